@@ -1,0 +1,11 @@
+# Writes every level map into one C++ source as string literals, keyed by file name.
+set(body "#include <map>\n#include <string>\n\nnamespace scenes {\nconst std::map<std::string, std::string>& embedded_maps() {\n    static const std::map<std::string, std::string> maps = {\n")
+separate_arguments(files UNIX_COMMAND "${INPUTS}")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} content)
+  set(body "${body}        {\"${name}\", R\"TIPTOEMAP(${content})TIPTOEMAP\"},\n")
+endforeach()
+set(body "${body}    };\n    return maps;\n}\n}  // namespace scenes\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,100 @@
+// tiptoe: the game. With no arguments it opens the window (desktop builds) or plays headless;
+// `tiptoe sim SCRIPT [--store FILE]` runs a script headless.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "backend/headless/sim.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+#include "platform/store_file.h"
+#include "scenes/scene_list.h"
+
+int run_desktop(int argc, char** argv);  // desktop.cpp; absent builds return -1
+
+namespace {
+
+void echo_log_to_stdout() {
+    plat::log().set_echo([](const plat::LogLine& line) {
+        std::printf("%s%s\n", line.level == plat::LogLevel::error ? "error: " : "", line.text.c_str());
+        std::fflush(stdout);
+    });
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tiptoe                      play (a window, or headless without one)\n"
+                 "       tiptoe --headless [--frames N] [--store FILE]\n"
+                 "       tiptoe sim SCRIPT [--store FILE]\n");
+    return 2;
+}
+
+std::unique_ptr<plat::ProgressStore> open_store(const std::string& path) {
+    if (path.empty()) return std::make_unique<plat::MemoryStore>();
+    auto s = std::make_unique<plat::FileStore>(path);
+    s->load();
+    return s;
+}
+
+int run_sim(const std::string& script, const std::string& store_path) {
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot open the script\n", script.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    plat::sim::ParseError error;
+    auto commands = plat::sim::parse(text.str(), script, error);
+    if (!commands) {
+        std::fprintf(stderr, "%s\n", error.message().c_str());
+        return 2;
+    }
+    plat::Engine engine;
+    plat::log().clear();
+    engine.set_store(open_store(store_path));
+    scenes::install();
+    engine.load_scene_now(0);
+    plat::sim::Runner runner(engine, std::cout, script);
+    auto result = runner.run(*commands);
+    engine.store().flush();
+    return (result.failed || result.error) ? 1 : 0;
+}
+
+int run_headless(int frames, const std::string& store_path) {
+    echo_log_to_stdout();
+    plat::Engine engine;
+    engine.set_store(open_store(store_path));
+    engine.settings().load_file(plat::Settings::default_path());
+    scenes::install();
+    engine.load_scene_now(0);
+    for (int i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
+    std::printf("scene: %s after %d frames\n", engine.active_scene().name.c_str(), frames);
+    engine.store().flush();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string store_path;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--store") == 0) store_path = argv[i + 1];
+    if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) {
+        if (argc < 3) return usage();
+        return run_sim(argv[2], store_path);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) {
+        int frames = 180;
+        for (int i = 2; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
+        return run_headless(frames, store_path.empty() ? plat::FileStore::default_path() : store_path);
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage();
+    int rc = run_desktop(argc, argv);
+    if (rc >= 0) return rc;
+    return run_headless(180, store_path.empty() ? plat::FileStore::default_path() : store_path);
+}

@@ -1,0 +1,427 @@
+#include "backend/headless/sim.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+
+#include "platform/ads/ads.h"
+#include "platform/ui/ui.h"
+
+namespace plat::sim {
+
+namespace {
+
+bool parse_number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+bool parse_long(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s.c_str(), &end, 10);
+    return end && *end == '\0' && errno == 0;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// Takes the next word (or "quoted words") off the front of `rest`.
+bool take(std::string& rest, std::string& word) {
+    rest = trim(rest);
+    if (rest.empty()) return false;
+    if (rest.front() == '"') {
+        size_t close = rest.find('"', 1);
+        if (close == std::string::npos) return false;
+        word = rest.substr(1, close - 1);
+        rest = rest.substr(close + 1);
+        return true;
+    }
+    size_t sp = rest.find_first_of(" \t");
+    word = rest.substr(0, sp);
+    rest = sp == std::string::npos ? std::string() : rest.substr(sp);
+    return true;
+}
+
+// The rest of the line as one text (quotes optional).
+std::string rest_text(const std::string& rest) {
+    std::string t = trim(rest);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return t.substr(1, t.size() - 2);
+    return t;
+}
+
+struct Shape {
+    const char* verb;
+    int min_args;
+    int max_args;
+    const char* usage;
+};
+
+const Shape kShapes[] = {
+    {"scene", 1, 1, "scene NAME"},
+    {"frames", 1, 2, "frames N [DT]"},
+    {"seconds", 1, 2, "seconds S [DT]"},
+    {"until log", 1, 2, "until log TEXT [MAX_S]"},
+    {"press", 1, 1, "press PATH"},
+    {"tap", 2, 2, "tap X Y"},
+    {"pointer", 3, 3, "pointer down|move|up X Y"},
+    {"stick", 2, 2, "stick X Y"},
+    {"drag", 3, 3, "drag PATH DX DY"},
+    {"store", 2, 2, "store KEY VALUE"},
+    {"timescale", 1, 1, "timescale VALUE"},
+    {"expect log", 1, 1, "expect log TEXT"},
+    {"expect nolog", 1, 1, "expect nolog TEXT"},
+    {"expect store", 2, 2, "expect store KEY VALUE"},
+    {"expect active", 2, 2, "expect active PATH true|false"},
+    {"expect text", 2, 2, "expect text PATH TEXT"},
+    {"expect scene", 1, 1, "expect scene NAME"},
+    {"expect timescale", 1, 1, "expect timescale VALUE"},
+    {"print", 1, 1, "print store|log|tree"},
+};
+
+// Checks the arguments' kinds; returns "" or what was expected.
+std::string check_args(const Command& c, const Shape& shape) {
+    auto number = [&](size_t i) {
+        double d;
+        return i < c.args.size() && parse_number(c.args[i], d);
+    };
+    auto whole = [&](size_t i) {
+        long v;
+        return i < c.args.size() && parse_long(c.args[i], v);
+    };
+    const std::string& v = c.verb;
+    std::string want = std::string("expected '") + shape.usage + "'";
+    if (v == "frames") {
+        long n;
+        if (!parse_long(c.args[0], n) || n < 0) return want + ": N must be a whole number >= 0";
+        if (c.args.size() > 1 && (!number(1) || std::strtod(c.args[1].c_str(), nullptr) < 0))
+            return want + ": DT must be a number >= 0";
+    } else if (v == "seconds") {
+        if (!number(0)) return want + ": S must be a number";
+        if (c.args.size() > 1 && (!number(1) || std::strtod(c.args[1].c_str(), nullptr) <= 0))
+            return want + ": DT must be a number > 0";
+    } else if (v == "until log") {
+        if (c.args.size() > 1 && !number(1)) return want + ": MAX_S must be a number";
+    } else if (v == "tap" || v == "stick") {
+        if (!number(0) || !number(1)) return want + ": X and Y must be numbers";
+    } else if (v == "pointer") {
+        if (c.args[0] != "down" && c.args[0] != "move" && c.args[0] != "up")
+            return want + ": the first word must be down, move or up";
+        if (!number(1) || !number(2)) return want + ": X and Y must be numbers";
+    } else if (v == "drag") {
+        if (!number(1) || !number(2)) return want + ": DX and DY must be numbers";
+    } else if (v == "store" || v == "expect store") {
+        long n;
+        if (!parse_long(c.args[1], n) || n < INT32_MIN || n > INT32_MAX)
+            return want + ": VALUE must be a 32-bit whole number";
+    } else if (v == "timescale" || v == "expect timescale") {
+        if (!number(0) || std::strtod(c.args[0].c_str(), nullptr) < 0) return want + ": VALUE must be a number >= 0";
+    } else if (v == "expect active") {
+        if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
+    } else if (v == "print") {
+        if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree")
+            return want + ": print store, log or tree";
+    }
+    (void)whole;
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error) {
+    std::vector<Command> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        // '#' starts a comment unless it sits inside quotes.
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            else if (line[i] == '#' && !quoted) {
+                line.resize(i);
+                break;
+            }
+        }
+        std::string rest = trim(line);
+        if (rest.empty()) continue;
+        if (quoted) {
+            error = {file, number, "unclosed quote"};
+            return std::nullopt;
+        }
+        Command c;
+        c.line = number;
+        std::string first;
+        take(rest, first);
+        c.verb = first;
+        if (first == "until" || first == "expect") {
+            std::string second;
+            if (!take(rest, second)) {
+                error = {file, number, "'" + first + "' needs a second word"};
+                return std::nullopt;
+            }
+            c.verb = first + " " + second;
+        }
+        const Shape* shape = nullptr;
+        for (const auto& s : kShapes)
+            if (c.verb == s.verb) shape = &s;
+        if (!shape) {
+            error = {file, number, "unknown command '" + c.verb + "'"};
+            return std::nullopt;
+        }
+        // Texts run to the end of the line; a trailing number after `until log` text is the limit.
+        if (c.verb == "expect log" || c.verb == "expect nolog" || c.verb == "scene" || c.verb == "expect scene") {
+            std::string t = rest_text(rest);
+            if (!t.empty()) c.args.push_back(t);
+        } else if (c.verb == "until log") {
+            std::string t = trim(rest);
+            size_t sp = t.find_last_of(" \t");
+            double limit;
+            if (sp != std::string::npos && parse_number(t.substr(sp + 1), limit)) {
+                c.args.push_back(rest_text(t.substr(0, sp)));
+                c.args.push_back(t.substr(sp + 1));
+            } else if (!t.empty()) {
+                c.args.push_back(rest_text(t));
+            }
+        } else if (c.verb == "expect text") {
+            std::string path;
+            if (take(rest, path)) {
+                c.args.push_back(path);
+                c.args.push_back(rest_text(rest));
+                if (trim(rest).empty()) c.args.pop_back();
+            }
+        } else {
+            std::string w;
+            while (take(rest, w)) c.args.push_back(w);
+            if (!trim(rest).empty()) {
+                error = {file, number, "unclosed quote"};
+                return std::nullopt;
+            }
+        }
+        if (int(c.args.size()) < shape->min_args || int(c.args.size()) > shape->max_args) {
+            error = {file, number, std::string("expected '") + shape->usage + "'"};
+            return std::nullopt;
+        }
+        if (std::string why = check_args(c, *shape); !why.empty()) {
+            error = {file, number, why};
+            return std::nullopt;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void Runner::fail(const Command& c, const std::string& what) {
+    out_ << file_ << ":" << c.line << ": " << c.verb << ": " << what << "\n";
+}
+
+void Runner::frames(int n, double dt) {
+    for (int i = 0; i < n; ++i) {
+        engine_.input().set_pointer(pointer_, pointer_down_);
+        engine_.frame(dt);
+    }
+}
+
+bool Runner::press(const Command& c, const std::string& path) {
+    SceneObject* o = engine_.find(path);
+    if (!o) {
+        fail(c, "no object at '" + path + "'");
+        return false;
+    }
+    auto* button = o->get_component<Button>();
+    if (!button) {
+        fail(c, "'" + path + "' is not a button");
+        return false;
+    }
+    if (!o->active_in_hierarchy()) {
+        fail(c, "'" + path + "' is hidden");
+        return false;
+    }
+    if (!button->usable()) {
+        fail(c, "'" + path + "' is not usable");
+        return false;
+    }
+    // A player can only press what is on top where the button is.
+    auto* rect = o->get_component<RectWidget>();
+    if (rect) {
+        Graphic* top = engine_.system<UiSystem>().hit(rect->screen_rect().center());
+        bool mine = false;
+        for (SceneObject* t = top ? &top->object() : nullptr; t; t = t->parent())
+            if (t == o) mine = true;
+        if (!mine) {
+            std::string what = engine_.ads().card_showing() ? "under an ad card"
+                                                            : "covered by '" + (top ? top->object().path() : "nothing") + "'";
+            fail(c, "'" + path + "' is " + what);
+            return false;
+        }
+    }
+    button->on_click.invoke();
+    return true;
+}
+
+bool Runner::exec(const Command& c) {
+    const auto& a = c.args;
+    const std::string& v = c.verb;
+    auto num = [&](size_t i) { return std::strtod(a[i].c_str(), nullptr); };
+    auto expect = [&](bool ok, const std::string& what) {
+        if (ok) ++result_.passed;
+        else {
+            ++result_.failed;
+            fail(c, what);
+        }
+        return true;
+    };
+    const double default_dt = 1.0 / 60.0;
+    if (v == "scene") {
+        if (engine_.scene_index(a[0]) < 0) {
+            fail(c, "no scene named '" + a[0] + "'");
+            return false;
+        }
+        engine_.load_scene(a[0]);
+        frames(1, default_dt);
+    } else if (v == "frames") {
+        frames(int(std::strtol(a[0].c_str(), nullptr, 10)), a.size() > 1 ? num(1) : default_dt);
+    } else if (v == "seconds") {
+        double dt = a.size() > 1 ? num(1) : default_dt;
+        frames(int(std::ceil(num(0) / dt - 1e-9)), dt);
+    } else if (v == "until log") {
+        double limit = a.size() > 1 ? num(1) : 60.0;
+        double waited = 0;
+        auto seen = [&] {
+            const auto& lines = engine_.log().lines();
+            for (size_t i = log_cursor_; i < lines.size(); ++i)
+                if (lines[i].text.find(a[0]) != std::string::npos) return true;
+            return false;
+        };
+        while (!seen()) {
+            if (waited >= limit) {
+                fail(c, "no log line with '" + a[0] + "' within " + (a.size() > 1 ? a[1] : std::string("60")) + " s");
+                return false;
+            }
+            frames(1, default_dt);
+            waited += default_dt;
+        }
+    } else if (v == "press") {
+        return press(c, a[0]);
+    } else if (v == "tap") {
+        pointer_ = {float(num(0)), float(num(1))};
+        pointer_down_ = true;
+        frames(1, default_dt);
+        pointer_down_ = false;
+        frames(1, default_dt);
+    } else if (v == "pointer") {
+        pointer_ = {float(num(1)), float(num(2))};
+        pointer_down_ = a[0] != "up";
+        frames(1, default_dt);
+    } else if (v == "stick" || v == "drag") {
+        fail(c, "needs the on-screen stick and touch areas of a level");
+        return false;
+    } else if (v == "store") {
+        engine_.store().set(a[0], int32_t(std::strtol(a[1].c_str(), nullptr, 10)));
+    } else if (v == "timescale") {
+        engine_.set_time_scale(float(num(0)));
+    } else if (v == "expect log" || v == "expect nolog") {
+        const auto& lines = engine_.log().lines();
+        size_t found = lines.size();
+        for (size_t i = log_cursor_; i < lines.size(); ++i)
+            if (lines[i].text.find(a[0]) != std::string::npos) {
+                found = i;
+                break;
+            }
+        if (v == "expect log") {
+            expect(found < lines.size(), "no log line with '" + a[0] + "' after the cursor");
+            if (found < lines.size()) log_cursor_ = found + 1;
+        } else {
+            expect(found == lines.size(), "a log line has '" + a[0] + "': '" +
+                                              (found < lines.size() ? lines[found].text : "") + "'");
+        }
+    } else if (v == "expect store") {
+        int32_t want = int32_t(std::strtol(a[1].c_str(), nullptr, 10));
+        int32_t got = engine_.store().get(a[0], 0);
+        expect(got == want, "'" + a[0] + "' is " + std::to_string(got) + ", expected " + a[1]);
+    } else if (v == "expect active") {
+        SceneObject* o = engine_.find(a[0]);
+        bool want = a[1] == "true";
+        if (!o) expect(!want, "no object at '" + a[0] + "'");
+        else expect(o->active_in_hierarchy() == want, "'" + a[0] + "' is " + (want ? "not active" : "active"));
+    } else if (v == "expect text") {
+        SceneObject* o = engine_.find(a[0]);
+        Text* t = o ? o->get_component<Text>() : nullptr;
+        std::string want = a.size() > 1 ? a[1] : std::string();
+        if (!t) expect(false, "no text at '" + a[0] + "'");
+        else expect(t->text == want, "'" + a[0] + "' shows '" + t->text + "', expected '" + want + "'");
+    } else if (v == "expect scene") {
+        expect(engine_.active_scene().name == a[0],
+               "the scene is '" + engine_.active_scene().name + "', expected '" + a[0] + "'");
+    } else if (v == "expect timescale") {
+        float want = float(num(0));
+        expect(std::fabs(engine_.time().scale - want) < 1e-6f,
+               "the time scale is " + std::to_string(engine_.time().scale) + ", expected " + a[0]);
+    } else if (v == "print") {
+        if (a[0] == "store") {
+            for (auto& [k, val] : engine_.store().values()) out_ << "store " << k << " = " << val << "\n";
+        } else if (a[0] == "log") {
+            for (auto& l : engine_.log().lines())
+                out_ << (l.level == LogLevel::error ? "error: " : "info: ") << l.text << "\n";
+        } else {
+            std::function<void(SceneObject*, int)> walk = [&](SceneObject* o, int depth) {
+                out_ << std::string(size_t(depth) * 2, ' ') << o->path() << (o->active_self() ? "" : " (inactive)");
+                if (o->tag != "Untagged") out_ << " [" << o->tag << "]";
+                out_ << "\n";
+                for (auto* ch : o->children()) walk(ch, depth + 1);
+            };
+            out_ << "scene " << engine_.active_scene().name << "\n";
+            for (auto* r : engine_.active_scene().roots()) walk(r, 1);
+            for (auto* r : engine_.persistent_scene().roots()) walk(r, 1);
+        }
+    }
+    return true;
+}
+
+Result Runner::run(const std::vector<Command>& commands) {
+    for (const auto& c : commands) {
+        if (!exec(c)) {
+            result_.error = true;
+            break;
+        }
+    }
+    out_ << result_.passed << " passed, " << result_.failed << " failed\n";
+    return result_;
+}
+
+uint64_t Runner::state_hash(Engine& engine) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto mix_str = [&](const std::string& s) { mix(s.data(), s.size()); };
+    mix_str(engine.active_scene().name);
+    mix(&engine.time().clock, sizeof(double));
+    mix(&engine.time().scale, sizeof(float));
+    for (auto& [k, v] : engine.store().values()) {
+        mix_str(k);
+        mix(&v, sizeof(v));
+    }
+    for (const Scene* s : {&engine.active_scene(), &engine.persistent_scene()})
+        for (auto& o : s->objects()) {
+            mix_str(o->name);
+            bool active = o->active_self();
+            mix(&active, 1);
+            vec3 p = o->transform.local_position;
+            mix(&p, sizeof(p));
+        }
+    return h;
+}
+
+}  // namespace plat::sim

@@ -1,0 +1,60 @@
+// The scripted headless runner: reads a script of commands (one a line, # comments), drives the
+// engine frame by frame like a player would, and checks expectations.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace plat::sim {
+
+struct Command {
+    int line = 0;
+    std::string verb;               // e.g. "frames", "expect log"
+    std::vector<std::string> args;  // parsed arguments
+};
+
+struct ParseError {
+    std::string file;
+    int line = 0;
+    std::string what;
+    std::string message() const { return file + ":" + std::to_string(line) + ": " + what; }
+};
+
+// Parses a whole script; on error returns nothing and fills `error`.
+std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error);
+
+struct Result {
+    int passed = 0;
+    int failed = 0;
+    bool error = false;  // a command could not run (bad path, timeout...)
+};
+
+// Runs parsed commands against an engine whose scene list is set and whose first scene is loaded.
+// Failures and `print` output go to `out`.
+class Runner {
+public:
+    Runner(Engine& engine, std::ostream& out, std::string file) : engine_(engine), out_(out), file_(std::move(file)) {}
+    Result run(const std::vector<Command>& commands);
+    // A hash of the state (positions, active flags, store, time): equal runs give equal hashes.
+    static uint64_t state_hash(Engine& engine);
+
+private:
+    bool exec(const Command& c);
+    void fail(const Command& c, const std::string& what);
+    void frames(int n, double dt);
+    bool press(const Command& c, const std::string& path);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::string file_;
+    Result result_;
+    size_t log_cursor_ = 0;
+    bool pointer_down_ = false;
+    vec2 pointer_{0, 0};
+};
+
+}  // namespace plat::sim

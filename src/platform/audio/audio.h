@@ -1,0 +1,55 @@
+// Audio clips, the backend interface that plays them, and microphone capture.
+// The headless backend records what played; the OpenAL backend plays it for real.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace plat {
+
+// Mono float samples in -1..1.
+struct ClipData {
+    std::string name;
+    int sample_rate = 44100;
+    std::vector<float> samples;
+    float seconds() const { return sample_rate > 0 ? float(samples.size()) / float(sample_rate) : 0.0f; }
+};
+using AudioClip = std::shared_ptr<const ClipData>;
+
+// One playing voice's settings, as the engine hands them to the backend.
+struct VoiceParams {
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool positional = false;
+    vec3 position{0, 0, 0};
+};
+
+class AudioBackend {
+public:
+    using VoiceId = uint32_t;
+    virtual ~AudioBackend() = default;
+    // Starts the clip from its beginning; returns a voice id (never 0).
+    virtual VoiceId play(const AudioClip& clip, const VoiceParams& params) = 0;
+    virtual void stop(VoiceId voice) = 0;
+    virtual bool is_playing(VoiceId voice) const = 0;
+    virtual void set_params(VoiceId voice, const VoiceParams& params) = 0;
+    // Called once a frame with the real time that passed.
+    virtual void update(float real_dt) {}
+    virtual void set_listener(const vec3& position, const vec3& forward) {}
+
+    // Microphone: begins capturing from the default device into a clip of `seconds` at `rate`.
+    // Returns false (and the game stays silent, not broken) when there is no microphone.
+    virtual bool start_capture(int seconds, int rate) = 0;
+    virtual void end_capture() = 0;
+    virtual bool capturing() const = 0;
+    // The samples captured so far (the whole buffer once capture ended).
+    virtual AudioClip captured_clip() const = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,53 @@
+// The headless sound backend: records every play and stop, keeps voices "playing" for the clip's
+// length at its pitch, and gives the microphone a synthetic signal.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+
+namespace plat {
+
+class RecordingAudio : public AudioBackend {
+public:
+    struct Played {
+        std::string clip;
+        VoiceParams params;
+        double at = 0;  // real clock when it started
+    };
+    std::vector<Played> played;
+    std::vector<std::string> stopped;
+    bool microphone_present = true;
+
+    VoiceId play(const AudioClip& clip, const VoiceParams& params) override;
+    void stop(VoiceId voice) override;
+    bool is_playing(VoiceId voice) const override;
+    void set_params(VoiceId voice, const VoiceParams& params) override;
+    void update(float real_dt) override;
+
+    bool start_capture(int seconds, int rate) override;
+    void end_capture() override;
+    bool capturing() const override { return capturing_; }
+    AudioClip captured_clip() const override { return captured_; }
+
+    int count(const std::string& clip) const;
+
+private:
+    struct Voice {
+        AudioClip clip;
+        VoiceParams params;
+        double left = 0;  // seconds of playback left
+    };
+    std::map<VoiceId, Voice> voices_;
+    VoiceId next_ = 1;
+    double clock_ = 0;
+    bool capturing_ = false;
+    int capture_rate_ = 44100;
+    size_t capture_limit_ = 0;
+    std::vector<float> capture_;
+    AudioClip captured_;
+};
+
+}  // namespace plat

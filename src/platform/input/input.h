@@ -1,0 +1,67 @@
+// Input as the frame sees it: the primary pointer, the touch list, the mouse, keys, the screen size.
+// Backends write it at step 1 of a frame; the game only reads it. Pixels, origin bottom-left, y up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace plat {
+
+enum class TouchPhase : uint8_t { began, moved, stationary, ended, canceled };
+
+struct Touch {
+    int id = 0;
+    vec2 position{0, 0};
+    vec2 delta{0, 0};
+    TouchPhase phase = TouchPhase::began;
+};
+
+enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, count };
+
+struct PointerState {
+    vec2 position{0, 0};
+    vec2 delta{0, 0};
+    bool down = false;          // held this frame
+    bool pressed = false;       // went down this frame
+    bool released = false;      // lifted this frame
+};
+
+class Input {
+public:
+    // What the backend says is true now; call once per frame before Engine::frame.
+    void set_screen_size(int w, int h) { screen_ = {float(w), float(h)}; }
+    void set_pointer(vec2 position, bool down);
+    void set_touches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    void set_key(Key key, bool down);
+    void set_mouse(vec2 position) { mouse_ = position; }
+
+    vec2 screen_size() const { return screen_; }
+    const PointerState& pointer() const { return pointer_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    vec2 mouse_position() const { return mouse_; }
+    bool key(Key k) const { return keys_[size_t(k)]; }
+    bool key_pressed(Key k) const { return keys_[size_t(k)] && !prev_keys_[size_t(k)]; }
+
+    // Called by the engine at the start of a frame: edges are measured against the last frame.
+    void begin_frame();
+    // Consumes the pointer for this frame (an ad card over everything takes it).
+    void block_pointer_this_frame() { pointer_blocked_ = true; }
+    bool pointer_blocked() const { return pointer_blocked_; }
+
+private:
+    vec2 screen_{1280, 720};
+    PointerState pointer_;
+    vec2 pending_position_{0, 0};
+    bool pending_down_ = false;
+    bool prev_down_ = false;
+    bool pointer_blocked_ = false;
+    vec2 mouse_{0, 0};
+    std::vector<Touch> touches_;
+    bool keys_[size_t(Key::count)] = {};
+    bool prev_keys_[size_t(Key::count)] = {};
+    bool pending_keys_[size_t(Key::count)] = {};
+};
+
+}  // namespace plat

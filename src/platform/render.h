@@ -1,0 +1,98 @@
+// What a frame shows, as plain data: the engine fills a RenderList from the scene, and a renderer
+// backend draws it. No game logic reaches the renderer and no GL reaches the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace plat {
+
+// Low-poly primitives the renderer can build and draw.
+enum class MeshKind : uint8_t {
+    cube,      // unit cube centred on the origin
+    sphere,    // unit-diameter sphere
+    capsule,   // upright capsule, unit diameter, height 2
+    cylinder,  // upright, unit diameter, height 1
+    cone,      // upright, unit diameter, height 1
+    plane,     // 1x1 in XZ, facing up
+    bottle,    // a bottle, height 1, centred
+    character, // a stylised humanoid, height 2, centred (feet at y = -1), facing +z (pose below)
+    pet,       // the pet, about 1 tall, centred, facing +z (expression from the parameters below)
+    gun,       // 1 long, barrel along +z
+};
+
+struct Material {
+    glm::vec4 color{1, 1, 1, 1};
+    float glossy = 0.0f;      // 0 matte .. 1 glass-like
+    float emissive = 0.0f;    // 0 lit .. 1 unlit glow
+};
+
+// Procedural pose inputs, read from the object's animator.
+struct Pose {
+    float run = 0;          // 0 idle .. 1 running
+    float crouch = 0;       // into the box
+    float aim = 0;          // layer 1 weight
+    float mouth_open = 0;
+    bool eating = false;
+    bool sleeping = false;
+    bool listening = false;
+    bool talking = false;
+    float phase = 0;        // animation clock, seconds
+    int variant = 0;        // roster look
+};
+
+struct MeshItem {
+    MeshKind kind = MeshKind::cube;
+    glm::mat4 model{1.0f};
+    Material material;
+    Pose pose;
+    bool outline = false;
+    glm::vec4 outline_color{0, 1, 0, 1};
+    bool blob_shadow = false;
+    float shadow_y = 0.0f;        // height of the floor the blob shadow lies on
+    float shadow_radius = 0.0f;   // 0 = from the item's footprint
+};
+
+enum class UiKind : uint8_t { rect, text };
+
+struct UiItem {
+    UiKind kind = UiKind::rect;
+    // Screen pixels, origin bottom-left, y up (the pointer's space).
+    glm::vec2 min{0, 0};
+    glm::vec2 max{0, 0};
+    glm::vec4 color{1, 1, 1, 1};
+    float fill = 1.0f;          // horizontal fill of an image, 0..1
+    std::string picture;        // a named built-in picture ("" = plain)
+    std::string text;           // for text items
+    float font_px = 24;
+    int align = 1;              // 0 left, 1 centre, 2 right
+    float corner_px = 0;        // rounded corners
+};
+
+struct CameraView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 position{0, 0, 0};
+};
+
+struct RenderList {
+    CameraView camera;
+    glm::vec4 clear_color{0.55f, 0.7f, 0.85f, 1};
+    glm::vec3 light_dir{-0.4f, -1.0f, -0.3f};    // the way the light travels
+    glm::vec3 light_color{0.72f, 0.68f, 0.6f};
+    glm::vec3 ambient_sky{0.44f, 0.48f, 0.56f};   // ambient from above ..
+    glm::vec3 ambient_ground{0.27f, 0.24f, 0.23f}; // .. and from below
+    float fog_density = 0.0f;                    // towards clear_color, per unit of distance
+    float outline_px = 3.0f;                     // outline width at a 720-pixel-high screen
+    std::vector<MeshItem> meshes;
+    std::vector<UiItem> ui;      // drawn in order, over the 3D scene
+    void clear() {
+        meshes.clear();
+        ui.clear();
+    }
+};
+
+}  // namespace plat

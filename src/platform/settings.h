@@ -1,0 +1,21 @@
+// The game's settings: the three links and the ad-unit id, from a settings file with built-in
+// defaults. A bad line is reported and skipped; the rest of the file still applies.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+struct Settings {
+    std::string store_page_url = "https://play.example.com/store/apps/details?id=com.tiptoe.game";
+    std::string privacy_menus_url = "https://tiptoe.example.com/privacy";
+    std::string privacy_pet_url = "https://tiptoe.example.com/pet-privacy";
+    std::string ad_unit_id = "house-interstitial-1";
+
+    // Reads "key = value" lines (# comments). Returns false if the file exists but had bad lines.
+    bool load_file(const std::string& path);
+    bool parse(const std::string& text, const std::string& source_name);
+    static std::string default_path();
+};
+
+}  // namespace plat

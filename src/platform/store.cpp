@@ -1,0 +1,34 @@
+#include "platform/store.h"
+
+namespace plat {
+
+int32_t ProgressStore::get(const std::string& key, int32_t fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void ProgressStore::set(const std::string& key, int32_t value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted && it->second == value) return;
+    it->second = value;
+    dirty_ = true;
+}
+
+void ProgressStore::remove(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+
+void ProgressStore::clear() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+bool ProgressStore::flush() {
+    if (!dirty_) return true;
+    if (!write_out()) return false;
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,413 @@
+#include "platform/store_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/log.h"
+
+namespace plat {
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'P', 'R', 'G'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kHeaderSize = 12;  // magic, version, body length
+constexpr size_t kTrailerSize = 4;  // CRC-32 of the body
+// Far beyond any real save; stops a stray huge file from being read into memory.
+constexpr size_t kMaxFileSize = 16u << 20;
+
+constexpr std::array<uint32_t, 256> make_crc_table() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+void put_u32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t get_u32(std::string_view bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dir_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p: every missing folder on the way is created.
+bool make_dirs(const std::string& dir, std::string* err) {
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string prefix = dir.substr(0, at);
+        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+            *err = "create folder " + prefix + ": " + errno_text(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool write_all(int fd, std::string_view bytes, std::string* err) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *err = "write: " + errno_text(errno);
+            return false;
+        }
+        if (n == 0) {
+            *err = "write: no progress";
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool fsync_retry(int fd) {
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool sync_dir(const std::string& dir, std::string* err) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *err = "open folder: " + errno_text(errno);
+        return false;
+    }
+    bool ok = fsync_retry(fd);
+    int e = errno;
+    ::close(fd);
+    // Some filesystems cannot sync a folder at all; the rename is then as durable as it gets.
+    if (!ok && e != EINVAL && e != ENOTSUP && e != EOPNOTSUPP) {
+        *err = "sync folder: " + errno_text(e);
+        return false;
+    }
+    return true;
+}
+
+enum class ReadState { missing, read, failed };
+
+struct ReadResult {
+    ReadState state;
+    std::string bytes;
+    std::string why;  // when failed
+};
+
+ReadResult read_whole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // ENOTDIR: a component of the path is a file, so this file cannot exist either.
+        if (errno == ENOENT || errno == ENOTDIR) return {ReadState::missing, {}, {}};
+        return {ReadState::failed, {}, "cannot open: " + errno_text(errno)};
+    }
+    ReadResult r{ReadState::read, {}, {}};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r = {ReadState::failed, {}, "not a regular file"};
+    } else {
+        char buf[8192];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r = {ReadState::failed, {}, "cannot read: " + errno_text(errno)};
+                break;
+            }
+            if (n == 0) break;
+            r.bytes.append(buf, size_t(n));
+            if (r.bytes.size() > kMaxFileSize) {
+                r = {ReadState::failed, {}, "too large"};
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+// rename() that fails with EEXIST instead of replacing `to`.
+bool rename_noreplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // No atomic form here: check first (only this game writes in the folder).
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a damaged file to `<file>.damaged-<unix time>-<n>`, never over an earlier one. Returns the
+// clause for the log line.
+std::string keep_aside(const std::string& file) {
+    std::string stem = file + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-";
+    for (int n = 1; n <= 1000; ++n) {
+        std::string name = stem + std::to_string(n);
+        if (rename_noreplace(file, name)) return "kept as " + base_name(name);
+        if (errno != EEXIST) return "could not keep it aside (" + errno_text(errno) + ")";
+    }
+    return "could not keep it aside (no free name)";
+}
+
+// Temporary files of writes that were cut short (a crash, a kill) are never needed again.
+void remove_stale_temps(const std::string& path) {
+    std::string dir = dir_name(path);
+    std::string prefix = base_name(path) + ".tmp-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+uint32_t crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string FileStore::default_path() {
+    // Relative values are invalid by the XDG rules and are ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoe/progress";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
+    }
+    return std::string(home) + "/.local/share/tiptoe/progress";
+}
+
+FileStore::FileStore(std::string path) : path_(std::move(path)) { assert(!path_.empty()); }
+
+std::string FileStore::serialize(const std::map<std::string, int32_t>& values) {
+    std::string body;
+    put_u32(body, uint32_t(values.size()));
+    for (const auto& [key, value] : values) {
+        assert(key.size() <= 0xFFFFFFFFu);
+        put_u32(body, uint32_t(key.size()));
+        body += key;
+        put_u32(body, static_cast<uint32_t>(value));
+    }
+    assert(body.size() <= 0xFFFFFFFFu);
+    std::string out(kMagic, sizeof kMagic);
+    put_u32(out, kVersion);
+    put_u32(out, uint32_t(body.size()));
+    out += body;
+    put_u32(out, crc32(body));
+    return out;
+}
+
+std::optional<std::map<std::string, int32_t>> FileStore::parse(std::string_view bytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::map<std::string, int32_t>> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (bytes.empty()) return fail("empty file");
+    if (bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic).substr(0, bytes.size()))
+        return fail("bad magic");
+    if (bytes.size() < kHeaderSize) return fail("truncated header, " + std::to_string(bytes.size()) + " bytes");
+    uint32_t version = get_u32(bytes, 4);
+    if (version != kVersion) return fail("unknown version " + std::to_string(version));
+    uint64_t expected = uint64_t(kHeaderSize) + get_u32(bytes, 8) + kTrailerSize;
+    if (bytes.size() < expected)
+        return fail("truncated, " + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes");
+    if (bytes.size() > expected)
+        return fail("wrong length, " + std::to_string(bytes.size()) + " bytes where the header says " +
+                    std::to_string(expected));
+    std::string_view body = bytes.substr(kHeaderSize, size_t(expected) - kHeaderSize - kTrailerSize);
+    if (crc32(body) != get_u32(bytes, size_t(expected) - kTrailerSize)) return fail("bad checksum");
+
+    // The checksum matched, so what follows only fails for a file written wrongly, not one damaged.
+    auto malformed = [&](const char* what) { return fail(std::string("malformed body, ") + what); };
+    if (body.size() < 4) return malformed("no entry count");
+    uint64_t count = get_u32(body, 0);
+    size_t at = 4;
+    if (count > (body.size() - at) / 8) return malformed("entry count beyond the body");
+    std::map<std::string, int32_t> values;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (body.size() - at < 4) return malformed("entry cut short");
+        uint64_t key_len = get_u32(body, at);
+        at += 4;
+        if (key_len + 4 > body.size() - at) return malformed("key beyond the body");
+        std::string key(body.substr(at, size_t(key_len)));
+        at += size_t(key_len);
+        int32_t value = static_cast<int32_t>(get_u32(body, at));
+        at += 4;
+        if (!values.emplace(std::move(key), value).second) return malformed("duplicate key");
+    }
+    if (at != body.size()) return malformed("bytes after the last entry");
+    return values;
+}
+
+bool FileStore::load() {
+    remove_stale_temps(path_);
+    std::string why;
+
+    ReadResult main = read_whole(path_);
+    if (main.state == ReadState::read) {
+        if (auto values = parse(main.bytes, &why)) {
+            values_ = std::move(*values);
+            dirty_ = false;
+            main_good_ = true;
+            return true;
+        }
+    } else {
+        why = main.why;
+    }
+    main_good_ = false;
+
+    const std::string bak = backup_path();
+    ReadResult backup = read_whole(bak);
+    if (main.state == ReadState::missing && backup.state == ReadState::missing) {
+        values_.clear();  // a fresh install
+        dirty_ = false;
+        return true;
+    }
+
+    std::string line = "[store] " + path_ + ": ";
+    if (main.state == ReadState::missing)
+        line += "missing";
+    else
+        line += "damaged (" + why + "), " + keep_aside(path_);
+
+    std::optional<std::map<std::string, int32_t>> recovered;
+    if (backup.state == ReadState::read) {
+        recovered = parse(backup.bytes, &why);
+    } else if (backup.state == ReadState::failed) {
+        why = backup.why;
+    }
+    if (recovered) {
+        values_ = std::move(*recovered);
+        // Write the main file back at the next flush, so two copies exist again.
+        dirty_ = true;
+        line += "; using backup";
+    } else {
+        if (backup.state != ReadState::missing) line += "; backup damaged (" + why + "), " + keep_aside(bak);
+        values_.clear();
+        dirty_ = false;
+        line += "; using defaults";
+    }
+    log_error(line);
+    return false;
+}
+
+bool FileStore::write_out() {
+    const std::string bytes = serialize(values_);
+    const std::string dir = dir_name(path_);
+    std::string tmp = path_ + ".tmp-XXXXXX";
+    int fd = -1;
+    std::string err;
+
+    auto fail = [&]() {
+        if (fd >= 0) ::close(fd);
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        log_error("[store] " + path_ + ": not saved (" + err + ")");
+        return false;
+    };
+
+    if (!make_dirs(dir, &err)) {
+        tmp.clear();
+        return fail();
+    }
+    fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        err = "create temporary file: " + errno_text(errno);
+        tmp.clear();
+        return fail();
+    }
+    if (!write_all(fd, bytes, &err)) return fail();
+    // Synced before the rename, so the name never points at data that a power cut could lose.
+    if (!fsync_retry(fd)) {
+        err = "sync: " + errno_text(errno);
+        return fail();
+    }
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR) {
+        err = "close: " + errno_text(errno);
+        return fail();
+    }
+
+    // The backup is a hard link to the current file, made under a temporary name and renamed over
+    // the old backup. The main name then always holds a complete file (the old one until the
+    // rename below swaps in the new one), and `.bak` is always a complete older one: a crash at
+    // any step leaves the main file verifying. Renaming the old file to `.bak` first would leave
+    // a moment with no main file at all, so that order is only the fallback for filesystems
+    // without hard links (load then takes the backup, which is the last completed write).
+    if (main_good_) {
+        const std::string bak = backup_path();
+        const std::string bak_tmp = path_ + ".tmp-bak";
+        ::unlink(bak_tmp.c_str());
+        if (::link(path_.c_str(), bak_tmp.c_str()) == 0) {
+            bool ok = ::rename(bak_tmp.c_str(), bak.c_str()) == 0;
+            int e = errno;
+            // Still there when .bak already was this very file: rename() then does nothing.
+            ::unlink(bak_tmp.c_str());
+            if (!ok) {
+                err = "keep backup: " + errno_text(e);
+                return fail();
+            }
+        } else if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EXDEV ||
+                   errno == EMLINK || errno == ENOSYS) {
+            if (::rename(path_.c_str(), bak.c_str()) != 0 && errno != ENOENT) {
+                err = "keep backup: " + errno_text(errno);
+                return fail();
+            }
+        } else if (errno != ENOENT) {  // ENOENT: the file went away, so there is nothing to keep
+            err = "keep backup: " + errno_text(errno);
+            return fail();
+        }
+    }
+
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+        err = "rename: " + errno_text(errno);
+        return fail();
+    }
+    tmp.clear();
+    main_good_ = true;
+    // Makes the rename itself durable; until then a power cut may bring back the old file.
+    if (!sync_dir(dir, &err)) return fail();
+    return true;
+}
+
+}  // namespace plat

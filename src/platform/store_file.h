@@ -1,0 +1,52 @@
+// The desktop backend of the progress store: one checksummed file, replaced atomically on each
+// flush, with the previous good copy kept beside it as `<path>.bak`. A file that does not verify is
+// moved aside (never overwritten) and the backup or the defaults are used instead.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/store.h"
+
+namespace plat {
+
+// CRC-32 with the IEEE polynomial (reflected, init and final xor ~0: the zlib/PNG checksum).
+uint32_t crc32(std::string_view bytes);
+
+class FileStore : public ProgressStore {
+public:
+    // `$XDG_DATA_HOME/tiptoe/progress`, else `$HOME/.local/share/tiptoe/progress`.
+    static std::string default_path();
+
+    explicit FileStore(std::string path);
+
+    // Replaces the values with the file's. True when the file verified or neither it nor a backup
+    // exists (a fresh install); false when it was missing or damaged and the backup or the defaults
+    // were used instead (one error line is logged, a damaged file is kept aside).
+    bool load();
+
+    const std::string& path() const { return path_; }
+    std::string backup_path() const { return path_ + ".bak"; }
+
+    // --- The file format, free of any I/O (the fuzz target calls these) ---
+    // Little-endian throughout:
+    //   "TPRG", u32 version (1), u32 body length, body, u32 CRC-32 of the body
+    //   body: u32 count, then per entry u32 key length, key bytes, i32 value
+    static std::string serialize(const std::map<std::string, int32_t>& values);
+    // The values in `bytes`, or nullopt with a short reason in `*why` (when not null).
+    static std::optional<std::map<std::string, int32_t>> parse(std::string_view bytes, std::string* why);
+
+protected:
+    bool write_out() override;
+
+private:
+    std::string path_;
+    // The file at path_ is one this store read and verified, or wrote: only such a file may
+    // become the backup.
+    bool main_good_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,22 @@
+// The fifteen stealth levels.
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+#include "scenes/builders.h"
+#include "scenes/ui_kit.h"
+#include "shell/MenuChanger.h"
+
+using namespace plat;
+
+namespace scenes {
+
+void build_level(int number) {
+    SceneObject* canvas = make_canvas("Canvas");
+    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    panel(canvas, "Background", {0.3f, 0.32f, 0.36f, 1});
+    text(canvas, "LevelNumber", "Level " + std::to_string(number), {0.5f, 1.0f}, {0, -80}, {800, 120}, 80);
+    SceneObject* gameplay = engine().create_object("Gameplay", canvas);
+    gameplay->add_component<RectWidget>()->stretch();
+    button(gameplay, "Home", "Home", {0, 1}, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
+}
+
+}  // namespace scenes

@@ -1,0 +1,93 @@
+// The splash, the menus and the pet game's title screen.
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+#include "scenes/builders.h"
+#include "scenes/ui_kit.h"
+#include "shell/MenuChanger.h"
+#include "shell/SoundManager.h"
+#include "shell/Splash.h"
+
+using namespace plat;
+
+namespace scenes {
+
+namespace {
+constexpr vec2 kCenter{0.5f, 0.5f};
+constexpr vec2 kTop{0.5f, 1.0f};
+constexpr vec2 kBottom{0.5f, 0.0f};
+constexpr vec2 kTopLeft{0.0f, 1.0f};
+
+SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
+}  // namespace
+
+void build_splash() {
+    SceneObject* sound = engine().create_object("SoundManager");
+    auto* sm = sound->add_component<SoundManager>();
+    (void)sm;
+
+    SceneObject* canvas = make_canvas("Canvas");
+    backdrop(canvas, {0.16f, 0.1f, 0.28f, 1});
+    text(canvas, "Title", "Tiptoe", kCenter, {0, 160}, {1200, 200}, 150);
+    SceneObject* bar = engine().create_object("LoadingBar", canvas);
+    add_rect(bar, kCenter, {0, -180}, {900, 40});
+    auto* track = bar->add_component<Image>();
+    track->color = {0.05f, 0.05f, 0.08f, 1};
+    track->corner_px = 20;
+    SceneObject* fill = engine().create_object("Fill", bar);
+    fill->add_component<RectWidget>()->stretch();
+    auto* fill_img = fill->add_component<Image>();
+    fill_img->color = Style::button;
+    fill_img->filled = true;
+    fill_img->set_fill_amount(0);
+    fill_img->corner_px = 20;
+    auto* slider = bar->add_component<Slider>();
+    slider->min_value = 0;
+    slider->max_value = 1;
+    slider->interactable = false;
+    slider->on_value_changed = [fill_img](float v) { fill_img->set_fill_amount(v); };
+
+    auto* splash = engine().create_object("Splash")->add_component<Splash>();
+    splash->slide = slider;
+    splash->speed = 0.5f;
+}
+
+void build_start_menu() {
+    SceneObject* canvas = make_canvas("Canvas");
+    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    SceneObject* main = panel(canvas, "MainMenu", {0.2f, 0.45f, 0.75f, 1});
+    text(main, "Title", "Tiptoe", kTop, {0, -140}, {1200, 180}, 130);
+    button(main, "Play", "Play", kCenter, {0, 40}, {520, 140}, [menu] { menu->To_Level_Menu(); });
+    button(main, "Rate", "Rate", kBottom, {-300, 120}, {260, 100}, [menu] { menu->RateUs(); });
+    button(main, "Privacy", "Privacy", kBottom, {0, 120}, {260, 100}, [menu] { menu->PrivacyButton2(); });
+}
+
+void build_levels_menu() {
+    SceneObject* canvas = make_canvas("Canvas");
+    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    backdrop(canvas, {0.18f, 0.55f, 0.45f, 1});
+    text(canvas, "Title", "Levels", kTop, {0, -100}, {1000, 140}, 100);
+    for (int n = 1; n <= 15; ++n) {
+        int col = (n - 1) % 5, row = (n - 1) / 5;
+        button(canvas, "Level" + std::to_string(n), std::to_string(n), kCenter,
+               {-520.0f + col * 260.0f, 200.0f - row * 230.0f}, {200, 200}, [menu, n] { menu->ToLevel(n); });
+    }
+    button(canvas, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
+}
+
+void build_pet_menu() {
+    SceneObject* canvas = make_canvas("Canvas");
+    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    backdrop(canvas, {0.95f, 0.6f, 0.7f, 1});
+    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120);
+    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
+    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
+}
+
+void build_pet_house() {
+    SceneObject* canvas = make_canvas("Canvas");
+    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    backdrop(canvas, {0.9f, 0.85f, 0.7f, 1});
+    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("018_Pet_Menu"); });
+}
+
+}  // namespace scenes

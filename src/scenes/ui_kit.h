@@ -1,0 +1,29 @@
+// Small helpers the scene builders share to lay out widgets.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui/ui.h"
+
+namespace scenes {
+
+struct Style {
+    static constexpr plat::vec4 panel{0.08f, 0.1f, 0.16f, 0.85f};
+    static constexpr plat::vec4 button{0.98f, 0.72f, 0.2f, 1};
+    static constexpr plat::vec4 text{1, 1, 1, 1};
+    static constexpr plat::vec4 dark_text{0.1f, 0.1f, 0.12f, 1};
+};
+
+plat::SceneObject* panel(plat::SceneObject* parent, const std::string& name, plat::vec4 color = Style::panel);
+plat::SceneObject* image(plat::SceneObject* parent, const std::string& name, plat::vec2 anchor, plat::vec2 pos,
+                         plat::vec2 size, plat::vec4 color, const std::string& picture = "");
+plat::Text* text(plat::SceneObject* parent, const std::string& name, const std::string& value, plat::vec2 anchor,
+                 plat::vec2 pos, plat::vec2 size, float font = 40);
+// A button with a label; `on_click` is wired as scene data.
+plat::Button* button(plat::SceneObject* parent, const std::string& name, const std::string& label,
+                     plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {});
+
+}  // namespace scenes

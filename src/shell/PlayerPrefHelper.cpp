@@ -1,0 +1,16 @@
+#include "shell/PlayerPrefHelper.h"
+
+#include "platform/engine.h"
+
+using plat::store;
+
+int PlayerPrefHelper::GetCash() { return store().get("cash", 0); }
+void PlayerPrefHelper::SetCash(int val) { store().set("cash", val); }
+int PlayerPrefHelper::GetCurrentSelectedPlayer() { return store().get("SelectedPlayer", 0); }
+void PlayerPrefHelper::SetCurrentSelectedPlayer(int val) { store().set("SelectedPlayer", val); }
+int PlayerPrefHelper::GetIsPlayerBought(int ID) { return store().get(PlayerKey(ID), 0); }
+void PlayerPrefHelper::SetIsPlayerBought(int ID) { store().set(PlayerKey(ID), 1); }
+int PlayerPrefHelper::GetIsLevelLocked(int ID) { return store().get(LevelKey(ID), 0); }
+void PlayerPrefHelper::SetIsLevelLocked(int ID) { store().set(LevelKey(ID), 1); }
+int PlayerPrefHelper::GetLevelStars(int ID) { return store().get(LevelStarsKey(ID), 0); }
+void PlayerPrefHelper::SetLevelStars(int ID, int Stars) { store().set(LevelStarsKey(ID), Stars); }

@@ -1,0 +1,25 @@
+// The stealth game's saved keys, straight to the store with no cache.
+#pragma once
+
+#include <string>
+
+class PlayerPrefHelper {
+public:
+    PlayerPrefHelper() = delete;
+
+    static int GetCash();
+    static void SetCash(int val);
+    static int GetCurrentSelectedPlayer();
+    static void SetCurrentSelectedPlayer(int val);
+    static int GetIsPlayerBought(int ID);
+    static void SetIsPlayerBought(int ID);
+    // 1 means unlocked, whatever the name says.
+    static int GetIsLevelLocked(int ID);
+    static void SetIsLevelLocked(int ID);
+    static int GetLevelStars(int ID);
+    static void SetLevelStars(int ID, int Stars);
+
+    static std::string PlayerKey(int ID) { return "Player" + std::to_string(ID); }
+    static std::string LevelKey(int ID) { return "Level" + std::to_string(ID); }
+    static std::string LevelStarsKey(int ID) { return "LevelStars" + std::to_string(ID); }
+};

@@ -1,0 +1,29 @@
+// A fresh engine per test, stepped at a chosen frame time, with the log captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        plat::log().clear();
+        plat::log().set_echo(nullptr);
+        eng.set_time_scale(1);
+    }
+    void step(int frames = 1, double dt = 1.0 / 64.0) {
+        for (int i = 0; i < frames; ++i) eng.frame(dt);
+    }
+    // Builds `fn` as scene data into a fresh scene.
+    void scene(const std::function<void()>& fn, const std::string& name = "Test") {
+        eng.open_empty_scene(name);
+        eng.build(fn);
+    }
+    bool logged(const std::string& text) const { return plat::log().count(text) > 0; }
+
+    plat::Engine eng;
+};

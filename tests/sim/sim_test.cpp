@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "backend/headless/sim.h"
+#include "engine_fixture.h"
+#include "platform/ads/ads.h"
+#include "platform/ui/ui.h"
+#include "scenes/ui_kit.h"
+
+using namespace plat;
+
+namespace {
+
+struct BadLine {
+    const char* script;
+    int line;
+    const char* what;
+};
+
+class SimParse : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(SimParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
+    sim::ParseError error;
+    auto parsed = sim::parse(GetParam().script, "t.sim", error);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.message().find("t.sim:" + std::to_string(GetParam().line) + ": "), std::string::npos);
+    EXPECT_NE(error.what.find(GetParam().what), std::string::npos) << error.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimParse,
+    ::testing::Values(BadLine{"frames 2\njump 3\n", 2, "unknown command 'jump'"},
+                      BadLine{"# ok\nframes x\n", 2, "N must be a whole number"},
+                      BadLine{"frames 1 -0.5\n", 1, "DT must be a number"},
+                      BadLine{"expect store cash\n", 1, "expect store KEY VALUE"},
+                      BadLine{"expect store cash 9999999999\n", 1, "32-bit"},
+                      BadLine{"expect active A/B maybe\n", 1, "true or false"},
+                      BadLine{"pointer hover 1 2\n", 1, "down, move or up"},
+                      BadLine{"expect\n", 1, "needs a second word"},
+                      BadLine{"expect text Canvas/T \"open\n", 1, "unclosed quote"},
+                      BadLine{"print everything\n", 1, "print store, log or tree"},
+                      BadLine{"timescale -1\n", 1, ">= 0"},
+                      BadLine{"until log\n", 1, "until log TEXT"}));
+
+TEST(SimParseOk, TextsRunToTheEndOfTheLineAndCommentsAreDropped) {
+    sim::ParseError error;
+    auto parsed = sim::parse("expect log Win Method! # a comment\nuntil log \"a # b\" 5\nexpect text P \"Level 1\"\n",
+                             "t.sim", error);
+    ASSERT_TRUE(parsed) << error.message();
+    ASSERT_EQ(parsed->size(), 3u);
+    EXPECT_EQ((*parsed)[0].args, (std::vector<std::string>{"Win Method!"}));
+    EXPECT_EQ((*parsed)[1].args, (std::vector<std::string>{"a # b", "5"}));
+    EXPECT_EQ((*parsed)[2].args, (std::vector<std::string>{"P", "Level 1"}));
+}
+
+class SimRun : public EngineTest {
+protected:
+    sim::Result run(const std::string& script) {
+        sim::ParseError error;
+        auto parsed = sim::parse(script, "t.sim", error);
+        EXPECT_TRUE(parsed) << error.message();
+        out.str("");
+        sim::Runner runner(eng, out, "t.sim");
+        return runner.run(*parsed);
+    }
+    std::ostringstream out;
+};
+
+TEST_F(SimRun, ExpectLogMovesTheCursorSoARowChecksAnOrder) {
+    scene([] {});
+    log_info("first");
+    log_info("second");
+    auto r = run("expect log second\nexpect log first\nexpect nolog first\n");
+    EXPECT_EQ(r.passed, 2);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_NE(out.str().find("t.sim:2: expect log"), std::string::npos);
+    EXPECT_NE(out.str().find("2 passed, 1 failed"), std::string::npos);
+}
+
+TEST_F(SimRun, PressRefusesWhatAPlayerCouldNotPress) {
+    Button* hidden = nullptr;
+    Button* grey = nullptr;
+    int clicks = 0;
+    scene([&] {
+        SceneObject* canvas = make_canvas("Canvas");
+        scenes::button(canvas, "Ok", "Ok", {0.5f, 0.5f}, {0, 0}, {200, 100}, [&] { ++clicks; });
+        hidden = scenes::button(canvas, "Hidden", "", {0.5f, 0.5f}, {400, 0}, {200, 100}, [&] { ++clicks; });
+        grey = scenes::button(canvas, "Grey", "", {0.5f, 0.5f}, {-400, 0}, {200, 100}, [&] { ++clicks; });
+        scenes::button(canvas, "Under", "", {0.5f, 0.2f}, {0, 0}, {200, 100}, [&] { ++clicks; });
+        scenes::panel(canvas, "Cover");
+    });
+    hidden->object().set_active(false);
+    grey->interactable = false;
+    eng.find("Canvas/Cover")->set_active(false);
+    EXPECT_FALSE(run("press Canvas/Ok\n").error);
+    EXPECT_EQ(clicks, 1);
+    for (auto* path : {"Canvas/Hidden", "Canvas/Grey", "Canvas/Missing"}) EXPECT_TRUE(run(std::string("press ") + path).error);
+    eng.find("Canvas/Cover")->set_active(true);
+    EXPECT_TRUE(run("press Canvas/Under").error);
+    EXPECT_NE(out.str().find("covered by 'Canvas/Cover'"), std::string::npos);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SimRun, UntilLogFailsAfterItsLimit) {
+    scene([] {});
+    auto r = run("until log never 0.5\n");
+    EXPECT_TRUE(r.error);
+    EXPECT_GE(eng.time().frame, 30u);
+    EXPECT_NE(out.str().find("within 0.5 s"), std::string::npos);
+}
+
+TEST_F(SimRun, TapClicksAButtonThroughTheInterfacePass) {
+    int clicks = 0;
+    scene([&] {
+        SceneObject* canvas = make_canvas("Canvas");
+        scenes::button(canvas, "Ok", "Ok", {0.5f, 0.5f}, {0, 0}, {200, 100}, [&] { ++clicks; });
+    });
+    eng.input().set_screen_size(1920, 1080);
+    run("tap 960 540\ntap 10 10\n");
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
