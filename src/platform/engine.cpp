@@ -579,7 +579,9 @@ void Engine::frame(double real_dt) {
     } else if (background_load_ >= 0 && --background_frames_ <= 0) {
         build_scene(background_load_);
     }
-    if (store_->dirty()) store_->flush();
+    // A failed write is retried, but not every frame: a full disk would flood the log.
+    if (store_->dirty() && time_.real_clock >= next_flush_attempt_ && !store_->flush())
+        next_flush_attempt_ = time_.real_clock + 1.0;
 }
 
 }  // namespace plat

@@ -177,6 +177,7 @@ private:
     bool tearing_down_ = false;
     bool in_physics_ = false;
     double accumulator_ = 0;
+    double next_flush_attempt_ = 0;
     uint64_t next_creation_ = 1;
     uint64_t next_sequence_ = 1;
 

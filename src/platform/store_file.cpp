@@ -48,7 +48,9 @@ uint32_t get_u32(std::string_view bytes, size_t at) {
     return v;
 }
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 std::string base_name(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -191,8 +193,7 @@ void remove_stale_temps(const std::string& path) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) ::unlinkat(::dirfd(d), e->d_name, 0);
     }
     ::closedir(d);
 }
@@ -217,7 +218,9 @@ std::string FileStore::default_path() {
     return std::string(home) + "/.local/share/tiptoe/progress";
 }
 
-FileStore::FileStore(std::string path) : path_(std::move(path)) { assert(!path_.empty()); }
+FileStore::FileStore(std::string path) : path_(std::move(path)) {
+    assert(!path_.empty());
+}
 
 std::string FileStore::serialize(const std::map<std::string, int32_t>& values) {
     std::string body;
@@ -245,12 +248,14 @@ std::optional<std::map<std::string, int32_t>> FileStore::parse(std::string_view 
     if (bytes.empty()) return fail("empty file");
     if (bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic).substr(0, bytes.size()))
         return fail("bad magic");
-    if (bytes.size() < kHeaderSize) return fail("truncated header, " + std::to_string(bytes.size()) + " bytes");
+    if (bytes.size() < kHeaderSize)
+        return fail("truncated header, " + std::to_string(bytes.size()) + " bytes");
     uint32_t version = get_u32(bytes, 4);
     if (version != kVersion) return fail("unknown version " + std::to_string(version));
     uint64_t expected = uint64_t(kHeaderSize) + get_u32(bytes, 8) + kTrailerSize;
     if (bytes.size() < expected)
-        return fail("truncated, " + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes");
+        return fail("truncated, " + std::to_string(bytes.size()) + " of " + std::to_string(expected) +
+                    " bytes");
     if (bytes.size() > expected)
         return fail("wrong length, " + std::to_string(bytes.size()) + " bytes where the header says " +
                     std::to_string(expected));
