@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/headless/sim.h"
+#include "platform/ads/house_ads.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/store_file.h"
@@ -16,6 +17,13 @@
 int run_desktop(int argc, char** argv);  // desktop.cpp; absent builds return -1
 
 namespace {
+
+// The game shows house ads; the scripted double is for unit tests only.
+void install_services(plat::Engine& engine) {
+    auto ads = std::make_shared<plat::HouseAds>();
+    engine.set_ads(ads);
+    engine.set_ad_network(ads);
+}
 
 void echo_log_to_stdout() {
     plat::log().set_echo([](const plat::LogLine& line) {
@@ -55,6 +63,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
     }
     plat::Engine engine;
     plat::log().clear();
+    install_services(engine);
     engine.set_store(open_store(store_path));
     scenes::install();
     engine.load_scene_now(0);
@@ -67,6 +76,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
 int run_headless(int frames, const std::string& store_path) {
     echo_log_to_stdout();
     plat::Engine engine;
+    install_services(engine);
     engine.set_store(open_store(store_path));
     engine.settings().load_file(plat::Settings::default_path());
     scenes::install();

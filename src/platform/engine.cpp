@@ -518,7 +518,8 @@ void Engine::frame(double real_dt) {
     const float frame_delta = time_.delta;
     audio_->update(float(real_dt));
     ads_->update(float(real_dt));
-    if (ad_network_.get() != static_cast<void*>(ads_.get())) ad_network_->update(float(real_dt));
+    if (dynamic_cast<void*>(ad_network_.get()) != dynamic_cast<void*>(ads_.get()))
+        ad_network_->update(float(real_dt));
 
     // 2.
     {

@@ -165,6 +165,12 @@ void UiSystem::pointer_up(int id, vec2 p) {
     Press press = it->second;
     presses_.erase(it);
     if (!press.target) return;
+    // A card that came up meanwhile takes the release too.
+    if (engine().ads().card_showing()) {
+        auto* r = press.target->get_component<RectWidget>();
+        Canvas* c = r ? r->canvas() : nullptr;
+        if (!c || !c->takes_all_input) return;
+    }
     press.handler->on_pointer_up({id, p, p - press.last, press.press_position});
 }
 

@@ -1,0 +1,239 @@
+#include "backend/gl/meshes.h"
+
+#include <cassert>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace plat::gl {
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+
+// Appends transformed vertices and orients every triangle by its vertex normals, so no builder
+// has to get the winding right by hand (and mirrored transforms stay outward-facing).
+class Builder {
+public:
+    Builder(MeshData& mesh, const mat4& xf, vec4 tint)
+        : mesh_(mesh), first_(mesh.vertices.size()), xf_(xf),
+          nxf_(glm::transpose(glm::inverse(glm::mat3(xf)))), tint_(tint) {}
+
+    uint16_t vert(vec3 p, vec3 n) {
+        assert(mesh_.vertices.size() < 65535);
+        vec3 wp = vec3(xf_ * vec4(p, 1.0f));
+        vec3 wn = glm::normalize(nxf_ * n);
+        mesh_.vertices.push_back({wp, wn, wn, tint_});
+        return static_cast<uint16_t>(mesh_.vertices.size() - 1);
+    }
+
+    void tri(uint16_t a, uint16_t b, uint16_t c) {
+        const auto& v = mesh_.vertices;
+        vec3 face = glm::cross(v[b].pos - v[a].pos, v[c].pos - v[a].pos);
+        if (glm::length(face) < 1e-9f) return;  // a pole of a lathe
+        if (glm::dot(face, v[a].normal + v[b].normal + v[c].normal) < 0) std::swap(b, c);
+        mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+    }
+
+    void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+
+    // Outline normals: every vertex at one position gets the same averaged direction, so the
+    // inflated shell has no cracks at hard edges.
+    ~Builder() {
+        std::map<std::tuple<int, int, int>, vec3> sums;
+        auto key = [](vec3 p) {
+            return std::make_tuple(int(std::lround(p.x * 1e4f)), int(std::lround(p.y * 1e4f)),
+                                   int(std::lround(p.z * 1e4f)));
+        };
+        for (size_t i = first_; i < mesh_.vertices.size(); ++i)
+            sums[key(mesh_.vertices[i].pos)] += mesh_.vertices[i].normal;
+        for (size_t i = first_; i < mesh_.vertices.size(); ++i) {
+            vec3 s = sums[key(mesh_.vertices[i].pos)];
+            if (glm::length(s) > 1e-6f) mesh_.vertices[i].smooth = glm::normalize(s);
+        }
+    }
+
+private:
+    MeshData& mesh_;
+    size_t first_;
+    mat4 xf_;
+    glm::mat3 nxf_;
+    vec4 tint_;
+};
+
+std::vector<ProfilePoint> sphere_profile(float radius, float centre_y, float from, float to,
+                                         int steps) {
+    std::vector<ProfilePoint> out;
+    for (int k = 0; k <= steps; ++k) {
+        float phi = from + (to - from) * float(k) / float(steps);
+        float r = radius * std::cos(phi);
+        out.push_back({std::abs(r) < 1e-5f ? 0.0f : r, centre_y + radius * std::sin(phi)});
+    }
+    return out;
+}
+
+mat4 at(vec3 p) { return glm::translate(mat4(1.0f), p); }
+
+void add_sphere(MeshData& m, int rings, int segments) {
+    auto p = sphere_profile(0.5f, 0.0f, -pi / 2, pi / 2, rings);
+    add_lathe(m, p, segments);
+}
+
+void add_capsule(MeshData& m, int cap_rings, int segments) {
+    auto p = sphere_profile(0.5f, -0.5f, -pi / 2, 0.0f, cap_rings);
+    auto top = sphere_profile(0.5f, 0.5f, 0.0f, pi / 2, cap_rings);
+    p.insert(p.end(), top.begin(), top.end());
+    add_lathe(m, p, segments);
+}
+
+}  // namespace
+
+void add_box(MeshData& mesh, vec3 size, const mat4& xf, vec4 tint) {
+    Builder b(mesh, xf, tint);
+    vec3 h = size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            vec3 n(0.0f), u(0.0f), v(0.0f);
+            n[axis] = sign;
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = 1.0f;
+            auto corner = [&](float su, float sv) { return (n + u * su + v * sv) * h; };
+            uint16_t i0 = b.vert(corner(-1, -1), n), i1 = b.vert(corner(1, -1), n),
+                     i2 = b.vert(corner(1, 1), n), i3 = b.vert(corner(-1, 1), n);
+            b.quad(i0, i1, i2, i3);
+        }
+    }
+}
+
+void add_lathe(MeshData& mesh, std::span<const ProfilePoint> profile, int segments, const mat4& xf,
+               vec4 tint) {
+    assert(segments >= 3);
+    const size_t bands = profile.size() < 2 ? 0 : profile.size() - 1;
+    // Outward normal of each band in the (r, y) half-plane; zero for an empty band.
+    std::vector<vec2> band_n(bands, vec2(0.0f));
+    for (size_t i = 0; i < bands; ++i) {
+        vec2 t(profile[i + 1].r - profile[i].r, profile[i + 1].y - profile[i].y);
+        if (glm::length(t) > 1e-7f) band_n[i] = glm::normalize(vec2(t.y, -t.x));
+    }
+    auto point_normal = [&](size_t point, size_t band) {
+        const ProfilePoint& p = profile[point];
+        if (p.crease) return band_n[band];
+        size_t other = point == band ? band - 1 : band + 1;  // the band on the point's other side
+        bool has_other = point == band ? band > 0 : band + 1 < bands;
+        if (p.r < 1e-6f) return vec2(0.0f, band_n[band].y >= 0 ? 1.0f : -1.0f);
+        if (!has_other || glm::length(band_n[other]) == 0.0f) return band_n[band];
+        return glm::normalize(band_n[band] + band_n[other]);
+    };
+
+    Builder b(mesh, xf, tint);
+    for (size_t i = 0; i < bands; ++i) {
+        if (glm::length(band_n[i]) == 0.0f) continue;
+        vec2 n0 = point_normal(i, i), n1 = point_normal(i + 1, i);
+        std::vector<uint16_t> lo, hi;
+        for (int j = 0; j <= segments; ++j) {
+            float th = 2.0f * pi * float(j % segments) / float(segments);
+            float c = std::cos(th), s = std::sin(th);
+            lo.push_back(b.vert({profile[i].r * c, profile[i].y, profile[i].r * s},
+                                {n0.x * c, n0.y, n0.x * s}));
+            hi.push_back(b.vert({profile[i + 1].r * c, profile[i + 1].y, profile[i + 1].r * s},
+                                {n1.x * c, n1.y, n1.x * s}));
+        }
+        for (int j = 0; j < segments; ++j) b.quad(lo[j], lo[j + 1], hi[j + 1], hi[j]);
+    }
+}
+
+void add_plane(MeshData& mesh, const mat4& xf, vec4 tint) {
+    Builder b(mesh, xf, tint);
+    vec3 up(0, 1, 0);
+    uint16_t i0 = b.vert({-0.5f, 0, -0.5f}, up), i1 = b.vert({0.5f, 0, -0.5f}, up),
+             i2 = b.vert({0.5f, 0, 0.5f}, up), i3 = b.vert({-0.5f, 0, 0.5f}, up);
+    b.quad(i0, i1, i2, i3);
+}
+
+MeshData build_mesh(MeshKind kind) {
+    MeshData m;
+    switch (kind) {
+    case MeshKind::cube:
+        add_box(m, vec3(1.0f));
+        break;
+    case MeshKind::sphere:
+        add_sphere(m, 9, 14);
+        break;
+    case MeshKind::capsule:
+        add_capsule(m, 4, 14);
+        break;
+    case MeshKind::cylinder: {
+        ProfilePoint p[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0.5f, 0.5f, true}, {0, 0.5f}};
+        add_lathe(m, p, 16);
+        break;
+    }
+    case MeshKind::cone: {
+        ProfilePoint p[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0, 0.5f, true}};
+        add_lathe(m, p, 16);
+        break;
+    }
+    case MeshKind::plane:
+        add_plane(m);
+        break;
+    case MeshKind::bottle: {
+        // Glass body (tint w = 0 lets glass show through); the cap and label stay opaque.
+        ProfilePoint body[] = {{0, -0.5f},      {0.16f, -0.5f, true}, {0.18f, -0.47f},
+                               {0.18f, 0.08f},  {0.165f, 0.17f},      {0.11f, 0.25f},
+                               {0.072f, 0.30f}, {0.066f, 0.36f},      {0.066f, 0.39f, true},
+                               {0, 0.39f}};
+        add_lathe(m, body, 14, mat4(1.0f), vec4(1, 1, 1, 0));
+        ProfilePoint cap[] = {{0, 0.38f},           {0.078f, 0.38f, true}, {0.078f, 0.48f},
+                              {0.07f, 0.5f, true},  {0, 0.5f}};
+        add_lathe(m, cap, 14, mat4(1.0f), vec4(0.42f, 0.42f, 0.45f, 1));
+        ProfilePoint label[] = {{0.186f, -0.24f, true}, {0.186f, 0.02f, true}};
+        add_lathe(m, label, 14, mat4(1.0f), vec4(1.45f, 1.4f, 1.25f, 1));
+        break;
+    }
+    case MeshKind::gun: {
+        const vec4 metal(1.0f), dark(0.7f, 0.7f, 0.75f, 1), grip(1.35f, 0.9f, 0.55f, 1);
+        add_box(m, {0.16f, 0.2f, 0.7f}, at({0, 0.08f, -0.15f}), metal);
+        mat4 along_z = glm::rotate(mat4(1.0f), pi / 2, vec3(1, 0, 0));
+        ProfilePoint barrel[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0.5f, 0.5f, true}, {0, 0.5f}};
+        add_lathe(m, barrel, 10,
+                  at({0, 0.11f, 0.34f}) * along_z * glm::scale(mat4(1.0f), {0.11f, 0.32f, 0.11f}),
+                  dark);
+        add_lathe(m, barrel, 10,
+                  at({0, 0.11f, 0.47f}) * along_z * glm::scale(mat4(1.0f), {0.14f, 0.06f, 0.14f}),
+                  dark);
+        add_box(m, {0.14f, 0.38f, 0.18f},
+                at({0, -0.16f, -0.25f}) * glm::rotate(mat4(1.0f), -0.3f, vec3(1, 0, 0)), grip);
+        add_box(m, {0.04f, 0.12f, 0.16f}, at({0, -0.07f, -0.04f}), dark);
+        add_box(m, {0.05f, 0.05f, 0.05f}, at({0, 0.2f, -0.38f}), dark);
+        add_box(m, {0.03f, 0.05f, 0.03f}, at({0, 0.19f, 0.44f}), dark);
+        break;
+    }
+    case MeshKind::character:
+    case MeshKind::pet:
+        break;
+    }
+    return m;
+}
+
+MeshData build_shape(size_t shape) {
+    MeshData m;
+    if (shape == shape_sphere_low) add_sphere(m, 6, 10);
+    else if (shape == shape_capsule_low) add_capsule(m, 3, 10);
+    else if (shape < shape_sphere_low) m = build_mesh(MeshKind(shape));
+    return m;
+}
+
+void mesh_bounds(const MeshData& mesh, vec3& lo, vec3& hi) {
+    lo = vec3(0.0f);
+    hi = vec3(0.0f);
+    if (mesh.vertices.empty()) return;
+    lo = hi = mesh.vertices[0].pos;
+    for (const auto& v : mesh.vertices) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+    }
+}
+
+}  // namespace plat::gl

@@ -1,0 +1,506 @@
+#include "backend/gl/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+
+#include "backend/gl/shaders.h"
+#include "platform/log.h"
+
+namespace plat {
+
+namespace {
+
+GLuint compile(GLenum type, const char* source, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log_error(std::string("[gl] init: shader ") + name + " does not compile: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs_src, const char* fs_src, const char* name) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vs_src, name);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        log_error(std::string("[gl] init: program ") + name + " does not link: " + info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Half the local height of each kind (for where its blob shadow starts to fade) and how wide its
+// shadow is against its local unit footprint.
+float half_height(MeshKind k) {
+    switch (k) {
+    case MeshKind::capsule:
+    case MeshKind::character: return 1.0f;
+    case MeshKind::plane: return 0.0f;
+    case MeshKind::gun: return 0.36f;
+    default: return 0.5f;
+    }
+}
+float footprint(MeshKind k) {
+    switch (k) {
+    case MeshKind::character: return 0.8f;
+    case MeshKind::pet: return 0.95f;
+    case MeshKind::bottle: return 0.45f;
+    default: return 1.1f;
+    }
+}
+
+constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
+                                         "arrow_right", "heart", "check", "close", "pause", "play"};
+
+}  // namespace
+
+GlRenderer::~GlRenderer() { shutdown(); }
+
+int GlRenderer::picture_id(std::string_view name) {
+    for (size_t i = 1; i < std::size(picture_names); ++i)
+        if (name == picture_names[i]) return int(i);
+    return 0;
+}
+
+bool GlRenderer::init_with_font_file(const std::string& font_path) {
+    std::ifstream in(font_path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    if (bytes.empty()) log_error("[gl] init: cannot read font file " + font_path);
+    return init(bytes);
+}
+
+bool GlRenderer::init(std::span<const uint8_t> font_ttf) {
+    shutdown();
+    if (!glGetString(GL_VERSION)) {
+        log_error("[gl] init: no current GL context");
+        return false;
+    }
+    mesh_prog_ = link(gl::shaders::mesh_vs, gl::shaders::mesh_fs, "mesh");
+    shadow_prog_ = link(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow");
+    ui_prog_ = link(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui");
+    if (!mesh_prog_ || !shadow_prog_ || !ui_prog_) {
+        shutdown();
+        return false;
+    }
+
+    glGenBuffers(1, &instance_vbo_);
+    for (size_t k = 0; k < gl::shape_count; ++k) {
+        gl::MeshData data = gl::build_shape(k);
+        GpuMesh& m = meshes_[k];
+        m.index_count = int(data.indices.size());
+        bound_radius_[k] = 0.0f;
+        for (const gl::Vertex& v : data.vertices) bound_radius_[k] = std::max(bound_radius_[k], glm::length(v.pos));
+        if (data.indices.empty()) continue;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(gl::Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(gl::Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, smooth)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, tint)));
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        bind_instances(0);
+    }
+
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &quad_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+
+    glGenVertexArrays(1, &shadow_vao_);
+    glGenBuffers(1, &shadow_vbo_);
+    glBindVertexArray(shadow_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), offset(offsetof(ShadowInstance, disc)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), offset(offsetof(ShadowInstance, alpha)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &ui_vao_);
+    glGenBuffers(1, &ui_vbo_);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    for (GLuint a = 1; a <= 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance), offset((a - 1) * sizeof(vec4)));
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    // The atlas; one texel of grey when there is no font, so the sampler is always complete.
+    if (!font_ttf.empty()) font_.bake(font_ttf);
+    glGenTextures(1, &atlas_tex_);
+    glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t none = 0;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.ready() ? font_.width() : 1, font_.ready() ? font_.height() : 1, 0,
+                 GL_RED, GL_UNSIGNED_BYTE, font_.ready() ? font_.pixels().data() : &none);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
+        shutdown();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::shutdown() {
+    if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
+        meshes_ = {};
+        mesh_prog_ = shadow_prog_ = ui_prog_ = 0;
+        instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
+        ready_ = false;
+        return;
+    }
+    for (GpuMesh& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = {};
+    }
+    for (unsigned* p : {&mesh_prog_, &shadow_prog_, &ui_prog_})
+        if (*p) glDeleteProgram(*p), *p = 0;
+    for (unsigned* b : {&instance_vbo_, &quad_vbo_, &shadow_vbo_, &ui_vbo_})
+        if (*b) glDeleteBuffers(1, b), *b = 0;
+    for (unsigned* a : {&shadow_vao_, &ui_vao_})
+        if (*a) glDeleteVertexArrays(1, a), *a = 0;
+    if (atlas_tex_) glDeleteTextures(1, &atlas_tex_), atlas_tex_ = 0;
+    ready_ = false;
+}
+
+void GlRenderer::resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+}
+
+float GlRenderer::measure_text(std::string_view text, float font_px) const {
+    return font_.measure(text, font_px);
+}
+
+// --- Building the frame's work lists
+
+void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive,
+                      float glass, bool outline, vec4 outline_color) {
+    MeshInstance inst{model, color, vec4(glossy, emissive, glass, 0.0f)};
+    if (color.w < 0.999f || glass > 0.0f) {
+        vec3 d = vec3(model[3]) - eye_;
+        transparent_.push_back({shape, glm::dot(d, d), inst});
+    } else {
+        opaque_[shape].push_back(inst);
+    }
+    if (outline) outline_[shape].push_back({model, outline_color, vec4(0.0f)});
+}
+
+bool GlRenderer::visible(const mat4& model, float radius) const {
+    const vec4 centre = model[3];
+    const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    for (const vec4& plane : frustum_)
+        if (glm::dot(plane, centre) < -radius * scale) return false;
+    return true;
+}
+
+void GlRenderer::add_item(const MeshItem& item) {
+    const Material& m = item.material;
+    // Figures reach past their unit size with hats and ears; the shadow may reach past the item.
+    const float radius = item.kind == MeshKind::character ? 1.4f
+                         : item.kind == MeshKind::pet     ? 0.9f
+                                                          : bound_radius_[size_t(item.kind)];
+    if (!visible(item.model, radius + (item.blob_shadow ? 1.0f : 0.0f))) return;
+    if (item.kind == MeshKind::character || item.kind == MeshKind::pet) {
+        parts_.clear();
+        if (item.kind == MeshKind::character) gl::build_character(item.pose, m, parts_);
+        else gl::build_pet(item.pose, m, parts_);
+        for (const gl::FigurePart& p : parts_) {
+            size_t shape = size_t(p.mesh);
+            if (std::max(glm::length(vec3(p.local[0])), glm::length(vec3(p.local[2]))) < 0.22f) {
+                if (p.mesh == MeshKind::sphere) shape = gl::shape_sphere_low;
+                if (p.mesh == MeshKind::capsule) shape = gl::shape_capsule_low;
+            }
+            push(shape, item.model * p.local, vec4(vec3(p.color), p.color.w * m.color.w), p.glossy, p.emissive,
+                 0.0f, item.outline, item.outline_color);
+        }
+    } else {
+        float glass = item.kind == MeshKind::bottle && m.glossy >= 0.5f ? m.glossy : 0.0f;
+        push(size_t(item.kind), item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color);
+    }
+    if (item.blob_shadow) add_shadow(item);
+}
+
+void GlRenderer::add_shadow(const MeshItem& item) {
+    const mat4& m = item.model;
+    const vec3 pos = vec3(m[3]);
+    const float bottom = pos.y - half_height(item.kind) * glm::length(vec3(m[1]));
+    const float above = std::max(0.0f, bottom - item.shadow_y);
+    const float alpha = 0.55f * std::clamp(1.0f - above / 2.5f, 0.0f, 1.0f);
+    if (alpha <= 0.0f) return;
+    float radius = item.shadow_radius > 0.0f
+                       ? item.shadow_radius
+                       : 0.5f * footprint(item.kind) * std::max(glm::length(vec3(m[0])), glm::length(vec3(m[2])));
+    radius *= 1.0f + 0.15f * above;
+    shadows_.push_back({vec4(pos.x, item.shadow_y + 0.01f, pos.z, radius), alpha});
+}
+
+void GlRenderer::build_ui(const std::vector<UiItem>& items) {
+    for (const UiItem& item : items) {
+        if (item.kind == UiKind::rect) {
+            if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
+            float fill_x = item.min.x + std::clamp(item.fill, 0.0f, 1.0f) * (item.max.x - item.min.x);
+            ui_.push_back({vec4(item.min, item.max), vec4(0.0f), item.color,
+                           vec4(0.0f, item.corner_px, fill_x, float(picture_id(item.picture)))});
+        } else {
+            glyphs_.clear();
+            font_.layout(item.text, item.font_px, item.min, item.max, item.align, glyphs_);
+            for (const gl::GlyphQuad& g : glyphs_)
+                ui_.push_back({vec4(g.p0, g.p1), vec4(g.uv0, g.uv1), item.color, vec4(1.0f, 0.0f, 1e9f, 0.0f)});
+        }
+    }
+}
+
+// --- Drawing
+
+void GlRenderer::bind_instances(size_t first_instance) {
+    const size_t base = first_instance * sizeof(MeshInstance);
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, offset(base + c * sizeof(vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, material)));
+}
+
+void GlRenderer::draw_batches(const std::vector<Batch>& batches) {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (const Batch& b : batches) {
+        const GpuMesh& m = meshes_[b.shape];
+        if (!m.vao || b.count == 0) continue;
+        glBindVertexArray(m.vao);
+        bind_instances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
+        ++stats_.draw_calls;
+        stats_.instances += int(b.count);
+    }
+}
+
+void GlRenderer::draw(const RenderList& list) {
+    stats_ = {};
+    if (!ready_) return;
+    eye_ = list.camera.position;
+    const mat4 view_proj = list.camera.projection * list.camera.view;
+    // Frustum planes from the rows of the view-projection matrix.
+    const glm::mat4 vpt = glm::transpose(view_proj);
+    for (int i = 0; i < 3; ++i) {
+        frustum_[size_t(2 * i)] = vpt[3] + vpt[i];
+        frustum_[size_t(2 * i + 1)] = vpt[3] - vpt[i];
+    }
+    for (vec4& plane : frustum_) {
+        float len = glm::length(vec3(plane));
+        if (len > 1e-12f) plane /= len;
+    }
+
+    for (auto& v : opaque_) v.clear();
+    for (auto& v : outline_) v.clear();
+    transparent_.clear();
+    shadows_.clear();
+    ui_.clear();
+    for (const MeshItem& item : list.meshes) add_item(item);
+    build_ui(list.ui);
+
+    // One upload: opaque batches, then see-through runs (far to near), then outline batches.
+    staging_.clear();
+    std::vector<Batch> opaque_batches, transparent_batches, outline_batches;
+    for (size_t k = 0; k < gl::shape_count; ++k)
+        if (!opaque_[k].empty()) {
+            opaque_batches.push_back({k, staging_.size(), opaque_[k].size()});
+            staging_.insert(staging_.end(), opaque_[k].begin(), opaque_[k].end());
+        }
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    for (const Transparent& t : transparent_) {
+        if (transparent_batches.empty() || transparent_batches.back().shape != t.shape)
+            transparent_batches.push_back({t.shape, staging_.size(), 0});
+        ++transparent_batches.back().count;
+        staging_.push_back(t.inst);
+    }
+    for (size_t k = 0; k < gl::shape_count; ++k)
+        if (!outline_[k].empty()) {
+            outline_batches.push_back({k, staging_.size(), outline_[k].size()});
+            staging_.insert(staging_.end(), outline_[k].begin(), outline_[k].end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(MeshInstance)), staging_.data(), GL_STREAM_DRAW);
+
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(list.clear_color.x, list.clear_color.y, list.clear_color.z, 1.0f);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    glUseProgram(mesh_prog_);
+    auto u = [&](const char* name) { return glGetUniformLocation(mesh_prog_, name); };
+    glUniformMatrix4fv(u("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniform2f(u("u_viewport"), float(width_), float(height_));
+    const vec3 light = glm::length(list.light_dir) > 1e-6f ? glm::normalize(list.light_dir) : vec3(0, -1, 0);
+    glUniform3fv(u("u_light_dir"), 1, &light[0]);
+    glUniform3fv(u("u_light_color"), 1, &list.light_color[0]);
+    glUniform3fv(u("u_sky"), 1, &list.ambient_sky[0]);
+    glUniform3fv(u("u_ground"), 1, &list.ambient_ground[0]);
+    glUniform3fv(u("u_eye"), 1, &eye_[0]);
+    glUniform4f(u("u_fog"), list.clear_color.x, list.clear_color.y, list.clear_color.z, std::max(list.fog_density, 0.0f));
+    const GLint outline_px = u("u_outline_px"), flat = u("u_flat");
+
+    // Lit, opaque.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glUniform1f(outline_px, 0.0f);
+    glUniform1f(flat, 0.0f);
+    draw_batches(opaque_batches);
+
+    // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!shadows_.empty()) {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(shadow_prog_);
+        glUniformMatrix4fv(glGetUniformLocation(shadow_prog_, "u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+        glBindVertexArray(shadow_vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadows_.size() * sizeof(ShadowInstance)), shadows_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(shadows_.size()));
+        ++stats_.draw_calls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glUseProgram(mesh_prog_);
+    }
+
+    // See-through (glass), far to near; they write depth so outlines stay outside them.
+    draw_batches(transparent_batches);
+    glDisable(GL_BLEND);
+
+    // Outlines: the outlined items mark the stencil, then their inflated back faces are drawn in
+    // flat colour only outside the marks, so a figure's parts do not outline each other.
+    if (!outline_batches.empty()) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        glUniform1f(outline_px, 0.0f);
+        draw_batches(outline_batches);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glCullFace(GL_FRONT);
+        glUniform1f(outline_px, std::max(list.outline_px, 0.0f) * float(height_) / 720.0f);
+        glUniform1f(flat, 1.0f);
+        draw_batches(outline_batches);
+        glCullFace(GL_BACK);
+        glDisable(GL_STENCIL_TEST);
+    }
+
+    // The UI, in list order, in one draw.
+    if (!ui_.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glUseProgram(ui_prog_);
+        glUniform2f(glGetUniformLocation(ui_prog_, "u_viewport"), float(width_), float(height_));
+        glUniform1f(glGetUniformLocation(ui_prog_, "u_edge"), gl::FontAtlas::edge);
+        glUniform1i(glGetUniformLocation(ui_prog_, "u_atlas"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+        glBindVertexArray(ui_vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.size() * sizeof(UiInstance)), ui_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(ui_.size()));
+        ++stats_.draw_calls;
+        stats_.ui_quads = int(ui_.size());
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+std::vector<uint8_t> GlRenderer::read_pixels_rgba(int& width, int& height) {
+    width = width_;
+    height = height_;
+    std::vector<uint8_t> px(size_t(width_) * size_t(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        log_error("[gl] read_pixels_rgba: GL error " + std::to_string(err));
+        std::fill(px.begin(), px.end(), uint8_t(0));
+    }
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the screen is opaque
+    return px;
+}
+
+}  // namespace plat

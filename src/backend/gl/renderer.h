@@ -1,0 +1,119 @@
+// The desktop (and later WebGL2) renderer: draws a plat::RenderList with OpenGL ES 3.0.
+// Meshes are built procedurally at init and drawn instanced, one draw call per primitive kind
+// and pass; figures (characters, the pet) are posed on the CPU from their parts. Needs a current
+// GL ES 3.0 context for every call from init() to shutdown().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/gl/figures.h"
+#include "backend/gl/font.h"
+#include "backend/gl/meshes.h"
+#include "platform/render.h"
+
+namespace plat {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // --- Lifetime
+    // Compiles the shaders, builds the meshes and bakes the text atlas from TrueType bytes
+    // (not kept). False, with the error logged, if GL setup fails; a bad font only disables text.
+    bool init(std::span<const uint8_t> font_ttf);
+    // As above with no font: text items are skipped.
+    bool init() { return init(std::span<const uint8_t>()); }
+    // As above, reading the font from a file.
+    bool init_with_font_file(const std::string& font_path);
+    // Frees the GL objects (also done by the destructor; the context must still be current).
+    void shutdown();
+    bool ready() const { return ready_; }
+
+    // --- Drawing
+    // Size of the framebuffer drawn into, in pixels.
+    void resize(int width, int height);
+    // Draws the list: clear, lit meshes, blob shadows, see-through meshes, outlines (these need a
+    // stencil buffer), then the UI.
+    void draw(const RenderList& list);
+    // The framebuffer's pixels, RGBA, rows bottom-up as GL reads them; sets width and height.
+    std::vector<uint8_t> read_pixels_rgba(int& width, int& height);
+
+    // --- Queries
+    // Width in pixels of the widest line of `text` at `font_px` (0 without a font).
+    float measure_text(std::string_view text, float font_px) const;
+    // Id of a built-in UI picture; 0 (a plain rect) for an unknown name.
+    static int picture_id(std::string_view name);
+    struct Stats {
+        int draw_calls = 0;
+        int instances = 0;   // mesh parts drawn, outlines included
+        int ui_quads = 0;
+    };
+    const Stats& last_stats() const { return stats_; }
+
+private:
+    struct MeshInstance {
+        mat4 model;
+        vec4 color;
+        vec4 material;  // glossy, emissive, glass, unused
+    };
+    struct ShadowInstance {
+        vec4 disc;      // centre, radius
+        float alpha;
+    };
+    struct UiInstance {
+        vec4 rect, uv, color, params;
+    };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int index_count = 0;
+    };
+    struct Batch {
+        size_t shape;
+        size_t first, count;  // in staging_
+    };
+
+    void add_item(const MeshItem& item);
+    void push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive, float glass,
+              bool outline, vec4 outline_color);
+    void add_shadow(const MeshItem& item);
+    bool visible(const mat4& model, float radius) const;
+    void build_ui(const std::vector<UiItem>& items);
+    void draw_batches(const std::vector<Batch>& batches);
+    void bind_instances(size_t first_instance);
+
+    bool ready_ = false;
+    int width_ = 1, height_ = 1;
+    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0;
+    std::array<GpuMesh, gl::shape_count> meshes_{};
+    std::array<float, gl::shape_count> bound_radius_{};  // around the origin, local units
+    unsigned instance_vbo_ = 0, quad_vbo_ = 0, shadow_vao_ = 0, shadow_vbo_ = 0;
+    unsigned ui_vao_ = 0, ui_vbo_ = 0, atlas_tex_ = 0;
+    gl::FontAtlas font_;
+
+    // Per-frame work lists, kept to reuse their memory.
+    std::array<std::vector<MeshInstance>, gl::shape_count> opaque_, outline_;
+    struct Transparent {
+        size_t shape;
+        float depth;
+        MeshInstance inst;
+    };
+    std::vector<Transparent> transparent_;
+    std::vector<MeshInstance> staging_;
+    std::vector<ShadowInstance> shadows_;
+    std::vector<UiInstance> ui_;
+    std::vector<gl::GlyphQuad> glyphs_;
+    std::vector<gl::FigurePart> parts_;
+    vec3 eye_{0.0f};
+    std::array<vec4, 6> frustum_{};  // planes, inside where dot(plane, (p, 1)) >= 0
+    Stats stats_;
+};
+
+}  // namespace plat

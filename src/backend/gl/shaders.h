@@ -1,0 +1,280 @@
+// Shader sources of the GL renderer. GLSL ES 3.00 only, so the same text compiles for WebGL2.
+// Attribute locations are fixed here and in renderer.cpp.
+#pragma once
+
+namespace plat::gl::shaders {
+
+// Lit meshes, instanced: per-vertex position, normal, outline normal, tint; per-instance model
+// matrix, colour and material (glossy, emissive, glass). With u_outline_px > 0 the vertices are
+// pushed out along the outline normal by that many pixels and drawn flat (the outline shell).
+inline constexpr const char* mesh_vs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec3 a_smooth;
+layout(location = 3) in vec4 a_tint;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_material;
+uniform mat4 u_view_proj;
+uniform vec2 u_viewport;
+uniform float u_outline_px;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_color;
+out vec4 v_material;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    // Cofactor matrix: the normal transform without an inverse, right for any scale.
+    vec3 c0 = m[0].xyz, c1 = m[1].xyz, c2 = m[2].xyz;
+    mat3 nm = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    nm *= sign(dot(c0, cross(c1, c2)));
+    vec4 world = m * vec4(a_pos, 1.0);
+    vec4 clip = u_view_proj * world;
+    if (u_outline_px > 0.0) {
+        vec2 dir = (u_view_proj * vec4(nm * a_smooth, 0.0)).xy;
+        float len = length(dir);
+        if (len > 1e-6) clip.xy += dir / len * (2.0 * u_outline_px / u_viewport) * clip.w;
+        v_color = i_color;
+    } else {
+        v_color = i_color * vec4(a_tint.rgb, 1.0);
+    }
+    v_normal = nm * a_normal;
+    v_world = world.xyz;
+    v_material = vec4(i_material.xyz, a_tint.a);
+    gl_Position = clip;
+}
+)";
+
+inline constexpr const char* mesh_fs = R"(#version 300 es
+precision highp float;
+in vec3 v_normal;
+in vec3 v_world;
+in vec4 v_color;
+in vec4 v_material;   // glossy, emissive, glass, how opaque this part stays in glass
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_eye;
+uniform vec4 u_fog;   // colour, density
+uniform float u_flat;
+out vec4 o_color;
+void main() {
+    if (u_flat > 0.5) {
+        o_color = v_color;
+        return;
+    }
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 l = normalize(-u_light_dir);
+    vec3 to_eye = u_eye - v_world;
+    float dist = length(to_eye);
+    vec3 v = to_eye / max(dist, 1e-4);
+    float ndl = dot(n, l);
+
+    // Soft toon bands over plain Lambert.
+    float d = max(ndl, 0.0);
+    float bands = 0.45 * smoothstep(0.0, 0.06, d) + 0.35 * smoothstep(0.32, 0.38, d) + 0.2 * smoothstep(0.72, 0.78, d);
+    float diffuse = mix(d, bands, 0.6);
+    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 base = v_color.rgb;
+    vec3 col = base * (ambient + u_light_color * diffuse);
+
+    float glossy = v_material.x;
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), mix(12.0, 140.0, glossy));
+    spec = mix(spec, smoothstep(0.35, 0.45, spec), 0.7) * glossy * step(0.0, ndl);
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    col += u_light_color * spec * 0.9 + u_sky * rim * (0.06 + 0.4 * glossy);
+    col = mix(col, base, v_material.y);
+
+    float alpha = v_color.a;
+    float glass = v_material.z * (1.0 - v_material.w);
+    if (glass > 0.0) alpha = mix(alpha, clamp(alpha * (0.35 + 0.65 * rim) + spec, 0.0, 1.0), glass);
+
+    float fog = 1.0 - exp(-u_fog.w * dist);
+    o_color = vec4(mix(col, u_fog.rgb, fog), alpha);
+}
+)";
+
+// Blob shadows: one soft dark disc per instance, lying on a floor.
+inline constexpr const char* shadow_vs = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_disc;   // centre, radius
+layout(location = 2) in float i_alpha;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out float v_alpha;
+void main() {
+    v_uv = a_corner;
+    v_alpha = i_alpha;
+    vec3 p = i_disc.xyz + vec3(a_corner.x, 0.0, a_corner.y) * i_disc.w;
+    gl_Position = u_view_proj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* shadow_fs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in float v_alpha;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a = (1.0 - smoothstep(0.35, 1.0, r)) * v_alpha;
+    o_color = vec4(0.05, 0.04, 0.08, a);
+}
+)";
+
+// The UI: rects (rounded, filled, built-in pictures) and glyphs in one instanced draw, in order.
+inline constexpr const char* ui_vs = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;   // -1..1
+layout(location = 1) in vec4 i_rect;     // pixels: min.xy, max.xy
+layout(location = 2) in vec4 i_uv;
+layout(location = 3) in vec4 i_color;
+layout(location = 4) in vec4 i_params;   // kind (0 shape, 1 glyph), corner px, fill edge x, picture
+uniform vec2 u_viewport;
+out vec2 v_px;
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec4 v_rect;
+flat out vec4 v_params;
+void main() {
+    vec2 t = a_corner * 0.5 + 0.5;
+    vec2 p = mix(i_rect.xy, i_rect.zw, t);
+    v_px = p;
+    v_uv = mix(i_uv.xy, i_uv.zw, t);
+    v_color = i_color;
+    v_rect = i_rect;
+    v_params = i_params;
+    gl_Position = vec4(p / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* ui_fs = R"(#version 300 es
+precision highp float;
+in vec2 v_px;
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec4 v_rect;
+flat in vec4 v_params;
+uniform sampler2D u_atlas;
+uniform float u_edge;
+out vec4 o_color;
+
+float sd_box(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sd_segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+float sd_triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                     vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+float sd_star5(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float sd_heart(vec2 p) {
+    p.x = abs(p.x);
+    if (p.y + p.x > 1.0) return sqrt(dot(p - vec2(0.25, 0.75), p - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
+    vec2 a = p - vec2(0.0, 1.0);
+    vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
+    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+}
+
+// Built-in pictures in a square of -1..1, y up: the distance (negative inside) and a shade.
+float picture(int id, vec2 q, out float shade) {
+    shade = 1.0;
+    if (id == 1) return length(q) - 0.95;
+    if (id == 2) {
+        float d = sd_star5(q + vec2(0.0, 0.08), 0.98, 0.48);
+        shade = mix(1.0, 0.72, smoothstep(-0.13, -0.09, d)) * (1.05 - 0.1 * q.y);
+        return d;
+    }
+    if (id == 3) {
+        float body = sd_box(q - vec2(0.0, -0.32), vec2(0.72, 0.58), 0.14);
+        vec2 c = q - vec2(0.0, 0.22);
+        float arc = c.y > 0.0 ? abs(length(c) - 0.42) : abs(abs(c.x) - 0.42);
+        float shackle = max(arc - 0.12, -(q.y + 0.1));
+        float hole = min(length(q - vec2(0.0, -0.22)) - 0.14, sd_box(q - vec2(0.0, -0.42), vec2(0.06, 0.2), 0.0));
+        shade = body < 0.0 ? (hole < 0.0 ? 0.35 : 1.0) : 0.8;
+        return min(body, shackle);
+    }
+    if (id == 4) {
+        float r = length(q);
+        shade = r > 0.8 ? 0.78 : (abs(r - 0.62) < 0.05 ? 0.82 : 1.0 + 0.12 * smoothstep(0.3, -0.6, q.x - q.y));
+        return r - 0.95;
+    }
+    if (id == 5 || id == 6) {
+        if (id == 5) q.x = -q.x;
+        float shaft = sd_box(q - vec2(-0.35, 0.0), vec2(0.5, 0.2), 0.06);
+        float head = sd_triangle(q, vec2(0.92, 0.0), vec2(0.05, 0.75), vec2(0.05, -0.75));
+        return min(shaft, head);
+    }
+    if (id == 7) {
+        float d = sd_heart(q * 1.05 + vec2(0.0, 0.55)) / 1.05;
+        shade = mix(1.0, 0.78, smoothstep(-0.12, -0.08, d));
+        return d;
+    }
+    if (id == 8) return min(sd_segment(q, vec2(-0.7, 0.0), vec2(-0.22, -0.5)),
+                            sd_segment(q, vec2(-0.22, -0.5), vec2(0.75, 0.55))) - 0.17;
+    if (id == 9) return min(sd_segment(q, vec2(-0.62, -0.62), vec2(0.62, 0.62)),
+                            sd_segment(q, vec2(-0.62, 0.62), vec2(0.62, -0.62))) - 0.17;
+    if (id == 10) return min(sd_box(q - vec2(-0.35, 0.0), vec2(0.2, 0.75), 0.06),
+                             sd_box(q - vec2(0.35, 0.0), vec2(0.2, 0.75), 0.06));
+    if (id == 11) return sd_triangle(q, vec2(0.85, 0.0), vec2(-0.6, 0.85), vec2(-0.6, -0.85)) - 0.04;
+    return -1.0;
+}
+
+void main() {
+    vec4 c = v_color;
+    float a;
+    if (v_params.x > 0.5) {
+        float d = texture(u_atlas, v_uv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        a = smoothstep(u_edge - w, u_edge + w, d);
+    } else {
+        vec2 half_size = (v_rect.zw - v_rect.xy) * 0.5;
+        vec2 p = v_px - (v_rect.xy + v_rect.zw) * 0.5;
+        int id = int(v_params.w + 0.5);
+        if (id == 0) {
+            float r = min(v_params.y, min(half_size.x, half_size.y));
+            a = clamp(0.5 - sd_box(p, half_size, r), 0.0, 1.0);
+        } else {
+            float s = max(min(half_size.x, half_size.y), 1.0);
+            float shade;
+            float d = picture(id, p / s, shade) * s;
+            a = clamp(0.5 - d, 0.0, 1.0);
+            c.rgb *= shade;
+        }
+        a *= clamp(v_params.z - v_px.x + 0.5, 0.0, 1.0);
+    }
+    if (a <= 0.0) discard;
+    o_color = vec4(c.rgb, c.a * a);
+}
+)";
+
+}  // namespace plat::gl::shaders

@@ -1,0 +1,147 @@
+#include "backend/glfw/window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <string>
+
+#include "platform/log.h"
+
+namespace plat {
+
+namespace {
+
+int open_windows = 0;  // GLFW is initialised while any window is open
+
+void on_glfw_error(int code, const char* text) {
+    log_error("[glfw] error " + std::to_string(code) + ": " + (text ? text : ""));
+}
+
+int glfw_key(Key key) {
+    switch (key) {
+    case Key::w: return GLFW_KEY_W;
+    case Key::a: return GLFW_KEY_A;
+    case Key::s: return GLFW_KEY_S;
+    case Key::d: return GLFW_KEY_D;
+    case Key::left: return GLFW_KEY_LEFT;
+    case Key::right: return GLFW_KEY_RIGHT;
+    case Key::up: return GLFW_KEY_UP;
+    case Key::down: return GLFW_KEY_DOWN;
+    case Key::space: return GLFW_KEY_SPACE;
+    case Key::e: return GLFW_KEY_E;
+    case Key::escape: return GLFW_KEY_ESCAPE;
+    case Key::f11: return GLFW_KEY_F11;
+    }
+    return GLFW_KEY_UNKNOWN;
+}
+
+}  // namespace
+
+GlfwWindow::~GlfwWindow() { close(); }
+
+bool GlfwWindow::open(int width, int height, const char* title, bool visible, int samples) {
+    close();
+    glfwSetErrorCallback(on_glfw_error);
+    if (open_windows == 0 && !glfwInit()) {
+        log_error("[glfw] open: cannot initialise (no display?)");
+        return false;
+    }
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, samples > 0 ? samples : 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);  // the renderer's outlines
+    window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+#ifndef __EMSCRIPTEN__
+    if (!window_) {
+        // Some X servers offer ES contexts only through EGL.
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    }
+#endif
+    if (!window_) {
+        log_error("[glfw] open: no window with an OpenGL ES 3.0 context");
+        if (open_windows == 0) glfwTerminate();
+        return false;
+    }
+    ++open_windows;
+    glfwMakeContextCurrent(window_);
+    fullscreen_ = false;
+    return true;
+}
+
+void GlfwWindow::close() {
+    if (!window_) return;
+    glfwDestroyWindow(window_);
+    window_ = nullptr;
+    if (--open_windows == 0) glfwTerminate();
+}
+
+bool GlfwWindow::should_close() const { return !window_ || glfwWindowShouldClose(window_); }
+
+void GlfwWindow::request_close() {
+    if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+
+void GlfwWindow::swap() {
+    if (window_) glfwSwapBuffers(window_);
+}
+
+void GlfwWindow::poll() {
+    if (window_) glfwPollEvents();
+}
+
+void GlfwWindow::set_vsync(bool on) {
+    if (window_) glfwSwapInterval(on ? 1 : 0);
+}
+
+void GlfwWindow::set_fullscreen(bool on) {
+    if (!window_ || on == fullscreen_) return;
+    if (on) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) {
+            log_error("[glfw] set_fullscreen: no monitor to go fullscreen on");
+            return;
+        }
+        glfwGetWindowPos(window_, &windowed_pos_.x, &windowed_pos_.y);
+        glfwGetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+        glfwSetWindowMonitor(window_, nullptr, windowed_pos_.x, windowed_pos_.y, windowed_size_.x,
+                             windowed_size_.y, GLFW_DONT_CARE);
+    }
+    fullscreen_ = on;
+}
+
+glm::ivec2 GlfwWindow::framebuffer_size() const {
+    glm::ivec2 size(0);
+    if (window_) glfwGetFramebufferSize(window_, &size.x, &size.y);
+    return size;
+}
+
+vec2 GlfwWindow::mouse_position() const {
+    if (!window_) return vec2(0.0f);
+    double x = 0, y = 0;
+    glfwGetCursorPos(window_, &x, &y);
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glm::ivec2 fb = framebuffer_size();
+    // Cursor positions are in screen units, top-left origin; scale to pixels and flip.
+    float sx = ww > 0 ? float(fb.x) / float(ww) : 1.0f;
+    float sy = wh > 0 ? float(fb.y) / float(wh) : 1.0f;
+    return vec2(float(x) * sx, float(fb.y) - float(y) * sy);
+}
+
+bool GlfwWindow::mouse_down(int button) const {
+    if (!window_ || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
+    return glfwGetMouseButton(window_, button) == GLFW_PRESS;
+}
+
+bool GlfwWindow::key_down(Key key) const {
+    return window_ && glfwGetKey(window_, glfw_key(key)) == GLFW_PRESS;
+}
+
+}  // namespace plat

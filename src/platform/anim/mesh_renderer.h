@@ -1,0 +1,31 @@
+// A primitive mesh drawn at its object's world transform. The RenderSystem turns every live,
+// visible MeshRenderer into a MeshItem at step 8, with the pose of the nearest Animator (on the
+// object or a parent) and an Outline on the same object.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace plat {
+
+class MeshRenderer : public Component {
+public:
+    MeshKind kind = MeshKind::cube;
+    Material material;
+    bool visible = true;
+    bool blob_shadow = false;
+    float shadow_y = 0.0f;       // height of the floor the shadow lies on
+    float shadow_radius = 0.0f;  // 0 = from the footprint
+
+    void on_create() override;
+    // What the renderer gets for this mesh now.
+    MeshItem item() const;
+};
+
+class RenderSystem : public System {
+public:
+    void collect(RenderList& out) override;
+};
+
+}  // namespace plat
