@@ -9,6 +9,11 @@
 #include "platform/device/device.h"
 #include "platform/render.h"
 #include "platform/settings.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/mesh_renderer.h"
+#include "platform/camera/camera.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/colliders.h"
 #include "platform/ui/ui.h"
 
 namespace plat {
@@ -64,7 +69,13 @@ Engine::Engine()
     ad_network_ = scripted;
     previous_ = g_current;
     g_current = this;
+    // Fixed order: the frame's passes visit systems in it (agents move before cameras follow).
     systems_.push_back(std::make_unique<UiSystem>());
+    systems_.push_back(std::make_unique<PhysicsSystem>());
+    systems_.push_back(std::make_unique<NavSystem>());
+    systems_.push_back(std::make_unique<AnimationSystem>());
+    systems_.push_back(std::make_unique<CameraSystem>());
+    systems_.push_back(std::make_unique<RenderSystem>());
 }
 
 Engine::~Engine() {
@@ -184,7 +195,7 @@ void Engine::tear_down(Scene& scene) {
     std::erase_if(doomed_components_, [&](Component* c) { return c->object_->scene_ == &scene; });
     scene.objects_.clear();
     tearing_down_ = false;
-    for (auto& s : systems_) s->on_scene_unloaded();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->on_scene_unloaded();
 }
 
 void Engine::keep_across_loads(SceneObject* object) {
@@ -543,7 +554,7 @@ void Engine::frame(double real_dt) {
         in_physics_ = true;
         time_.delta = Time::fixed_step;
         each_live([](Component* c) { c->on_physics_step(); });
-        for (auto& s : systems_) s->physics_step(Time::fixed_step);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(Time::fixed_step);
         time_.delta = frame_delta;
         in_physics_ = false;
         accumulator_ -= Time::fixed_step;
@@ -552,7 +563,7 @@ void Engine::frame(double real_dt) {
 
     // 4.
     if (ads_->card_showing()) input_.block_pointer_this_frame();
-    for (auto& s : systems_) s->ui_pass();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ui_pass();
 
     // 5.
     each_live([](Component* c) { c->on_frame(); });
@@ -561,12 +572,12 @@ void Engine::frame(double real_dt) {
     run_waiters(waiters_, false);
 
     // 7.
-    for (auto& s : systems_) s->late();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->late();
 
     // 8.
     if (render_) {
         render_list_->clear();
-        for (auto& s : systems_) s->collect(*render_list_);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->collect(*render_list_);
         render_(*render_list_);
     }
 

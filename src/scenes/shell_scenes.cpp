@@ -1,4 +1,5 @@
 // The splash, the menus and the pet game's title screen.
+#include "platform/audio/synth.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
@@ -23,7 +24,11 @@ SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "B
 void build_splash() {
     SceneObject* sound = engine().create_object("SoundManager");
     auto* sm = sound->add_component<SoundManager>();
-    (void)sm;
+    const std::pair<const char*, float> list[] = {{"menu", 0.5f},  {"click", 0.8f}, {"collect_cube", 0.9f},
+                                                  {"footstep", 0.6f}, {"box", 0.9f}, {"eat", 0.9f},
+                                                  {"water", 0.7f}, {"shot", 0.9f},  {"buy", 0.9f},
+                                                  {"win", 0.9f},  {"fail", 0.9f}, {"whoosh", 0.7f}};
+    for (auto [name, volume] : list) sm->sounds.push_back({name, volume, synth::clip_by_name(name), 1.0f, nullptr});
 
     SceneObject* canvas = make_canvas("Canvas");
     backdrop(canvas, {0.16f, 0.1f, 0.28f, 1});
