@@ -123,12 +123,17 @@ TEST(Character, NeverPassesThroughAThinWall) {
 // The end of a wall is an outer corner: sliding along the wall carries on past it, and walking
 // into the wall's 0.2 end face stops there.
 TEST(Character, PassesAnOuterCornerAndStopsAtAWallsEnd) {
-    Level level({0.5f, kStand, kWallGap});
+    Level level({-0.5f, kStand, kWallGap});
     level.world.create_body({.shape = Shape::box({2, 1, 0.1f}), .position = {-2, 1, -0.1f}});  // x in [-4, 0]
-    for (int i = 0; i < 10; ++i) level.move({-4, 0, -0.5f}, 0.1f);
-    // Pressed against the wall (z = gap) while beside it, drifting in -z once past its end x = -4.
-    EXPECT_LT(level.pos().x, -4.0f + 0.5f);
-    EXPECT_LT(level.pos().z, kWallGap);
+    for (int i = 0; i < 15; ++i) {
+        level.move({-4, 0, -0.5f}, 0.1f);
+        // Pressed against the wall while beside it, drifting in -z once past its end at x = -4.
+        if (level.pos().x > -4.0f) {
+            ASSERT_NEAR(level.pos().z, kWallGap, 1e-4f) << i;
+        }
+    }
+    EXPECT_NEAR(level.pos().x, -6.5f, 1e-3f);
+    EXPECT_LT(level.pos().z, kWallGap - 0.1f);
     EXPECT_LT(level.deepest_penetration(), 1e-5f);
 
     Level end({1.5f, kStand, -0.1f});
@@ -170,7 +175,9 @@ TEST(Character, WalksOffAnEdgeAndFalls) {
             ASSERT_TRUE(m.grounded) << x;
             ASSERT_NEAR(level.pos().y, kStand, 1e-4f) << x;
         }
-        if (x > 5.0f + kRadius + 0.05f) ASSERT_FALSE(m.grounded) << x;
+        if (x > 5.0f + kRadius + 0.05f) {
+            ASSERT_FALSE(m.grounded) << x;
+        }
         if (level.pos().y < -2.0f) {
             fell = true;
             break;
@@ -185,25 +192,27 @@ TEST(Character, OnlyCollidingLayersAndSolidBodiesBlock) {
     BodyId wall = level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = {-0.1f, 1, 0}, .layer = 4});
     level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = {1, 1, 0}, .is_trigger = true});
     level.world.set_layers_collide(0, 4, false);
-    for (int i = 0; i < 5; ++i) level.move({-5, 0, 0}, 0.1f);
-    EXPECT_LT(level.pos().x, -0.5f);  // through the trigger and the non-colliding wall
+    for (int i = 0; i < 6; ++i) level.move({-5, 0, 0}, 0.1f);
+    EXPECT_LT(level.pos().x, -0.9f);  // through the trigger and the non-colliding wall
     level.world.set_layers_collide(0, 4, true);
     level.world.set_pose(level.character, {2, kStand, 0}, quat(1, 0, 0, 0));
     for (int i = 0; i < 5; ++i) level.move({-5, 0, 0}, 0.1f);
     EXPECT_NEAR(level.pos().x, kWallGap, 1e-4f);
     level.world.set_enabled(wall, false);
-    for (int i = 0; i < 5; ++i) level.move({-5, 0, 0}, 0.1f);
-    EXPECT_LT(level.pos().x, -0.5f);
+    for (int i = 0; i < 6; ++i) level.move({-5, 0, 0}, 0.1f);
+    EXPECT_LT(level.pos().x, -0.9f);
 }
 
 TEST(Character, PushedOutOfWhatMovesIntoIt) {
     Level level({0, kStand, 0});
     BodyId door = level.world.create_body(
         {.shape = Shape::box({0.1f, 1, 2}), .position = {-1, 1, 0}, .kind = BodyKind::kinematic});
-    // The door slides into the character; the next move resolves the overlap out of the door's side.
+    // The door (x in [0.1, 0.3]) slides into the character; the next move pushes it out the short
+    // way, past the door's near face.
     level.world.set_pose(door, {0.2f, 1, 0}, quat(1, 0, 0, 0));
     level.move({0, 0, 0}, 0.02f);
-    EXPECT_NEAR(level.pos().x, 0.3f + kWallGap, 1e-4f);
+    EXPECT_NEAR(level.pos().x, 0.1f - kWallGap, 1e-4f);
+    EXPECT_NEAR(level.pos().y, kStand, 1e-4f);
     EXPECT_LT(level.deepest_penetration(), 1e-5f);
 }
 

@@ -75,8 +75,8 @@ void main() {
     vec3 v = to_eye / max(dist, 1e-4);
     float ndl = dot(n, l);
 
-    // Soft toon bands over plain Lambert.
-    float d = max(ndl, 0.0);
+    // Soft toon bands over wrapped Lambert (the wrap keeps the shadow line off faces and bellies).
+    float d = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
     float bands = 0.45 * smoothstep(0.0, 0.06, d) + 0.35 * smoothstep(0.32, 0.38, d) + 0.2 * smoothstep(0.72, 0.78, d);
     float diffuse = mix(d, bands, 0.6);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plat {
 
@@ -21,13 +22,20 @@ inline float octile(int dx, int dz) {
 }
 
 // Heap order: lowest f first; on equal f the deeper node, which walks straight at the goal instead of
-// widening a front of equal-cost cells.
-struct LowerPriority {
-    template <class Item>
-    bool operator()(const Item& a, const Item& b) const {
-        return a.f > b.f || (a.f == b.f && a.g < b.g);
-    }
-};
+// widening a front of equal-cost cells. Both go in one integer key (non-negative floats order like
+// their bits), so the heap compares without branching on ties.
+inline uint32_t float_bits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+inline float bits_float(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+inline uint64_t heap_key(float f, float g) { return (uint64_t(float_bits(f)) << 32) | uint32_t(~float_bits(g)); }
+inline float key_g(uint64_t key) { return bits_float(~uint32_t(key)); }
 
 }  // namespace
 
@@ -53,14 +61,13 @@ bool PathFinder::search(const NavGrid& grid, int start, int goal) {
 
     heap_.clear();
     nodes[goal] = Node{0.0f, -1, gen, 0};
-    heap_.push_back({octile(goal % pw - tx, goal / pw - tz), 0.0f, goal});
+    heap_push({heap_key(octile(goal % pw - tx, goal / pw - tz), 0.0f), goal});
     expanded_ = 0;
     while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), LowerPriority{});
-        const HeapItem top = heap_.back();
-        heap_.pop_back();
+        const HeapItem top = heap_pop();
+        const float top_g = key_g(top.key);
         Node& at = nodes[top.index];
-        if (at.closed == gen || top.g > at.g) continue;  // a stale entry: the cell was improved since
+        if (at.closed == gen || top_g > at.g) continue;  // a stale entry: the cell was improved since
         at.closed = gen;
         ++expanded_;
         if (top.index == start) return true;
@@ -70,17 +77,50 @@ bool PathFinder::search(const NavGrid& grid, int start, int goal) {
             if (!walk[to]) continue;
             // No corner cutting: a diagonal needs both cells beside it.
             if (n >= 4 && (!walk[top.index + kDx[n]] || !walk[top.index + kDz[n] * pw])) continue;
-            const float g = top.g + (n >= 4 ? kDiagonal : 1.0f);
+            const float g = top_g + (n >= 4 ? kDiagonal : 1.0f);
             Node& next = nodes[to];
             if (next.seen == gen) {
                 if (next.closed == gen || g >= next.g) continue;
             }
             next = Node{g, top.index, gen, 0};
-            heap_.push_back({g + octile(x + kDx[n] - tx, z + kDz[n] - tz), g, to});
-            std::push_heap(heap_.begin(), heap_.end(), LowerPriority{});
+            heap_push({heap_key(g + octile(x + kDx[n] - tx, z + kDz[n] - tz), g), to});
         }
     }
     return false;
+}
+
+// A plain binary heap, smallest key on top, sifting by moving a hole rather than swapping.
+void PathFinder::heap_push(HeapItem item) {
+    heap_.push_back(item);
+    HeapItem* h = heap_.data();
+    size_t i = heap_.size() - 1;
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (h[parent].key <= item.key) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = item;
+}
+
+PathFinder::HeapItem PathFinder::heap_pop() {
+    HeapItem* h = heap_.data();
+    const HeapItem top = h[0];
+    const HeapItem last = heap_.back();
+    heap_.pop_back();
+    const size_t n = heap_.size();
+    if (n == 0) return top;
+    size_t i = 0;
+    for (;;) {
+        size_t child = 2 * i + 1;
+        if (child >= n) break;
+        child += size_t(child + 1 < n) & size_t(h[child + 1].key < h[child].key);
+        if (h[child].key >= last.key) break;
+        h[i] = h[child];
+        i = child;
+    }
+    h[i] = last;
+    return top;
 }
 
 bool PathFinder::find_cells(const NavGrid& grid, Cell start, Cell goal, std::vector<Cell>& out) {

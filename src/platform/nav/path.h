@@ -48,13 +48,14 @@ private:
         uint32_t closed;  // == generation_ when closed in this query
     };
     struct HeapItem {
-        float f;
-        float g;
+        uint64_t key;  // f, then g, packed so that smaller is better
         int32_t index;
     };
 
     // A* from `goal` back to `start` over padded indices, so parents lead from start to goal.
     bool search(const NavGrid& grid, int start, int goal);
+    void heap_push(HeapItem item);
+    HeapItem heap_pop();
     void smooth(const NavGrid& grid, std::vector<vec3>& points, bool first_leg_free);
 
     std::vector<Node> nodes_;

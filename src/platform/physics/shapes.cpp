@@ -375,7 +375,7 @@ void collide_boxes(const Shape& a, const BodyPose& pa, const Shape& b, const Bod
     // Faces win over edges unless an edge separates clearly better, so the manifold does not flicker.
     bool use_b = sep_b > sep_a + 1e-3f;
     float face_sep = use_b ? sep_b : sep_a;
-    if (sep_e > 0.95f * face_sep + 0.01f) {
+    if (sep_e > face_sep + 0.01f) {
         vec3 n = glm::dot(T, edge_axis) < 0.0f ? -edge_axis : edge_axis;
         vec3 a_mid = A.c, b_mid = B.c;
         for (int k = 0; k < 3; ++k) {

@@ -537,6 +537,9 @@ struct PhysicsWorld::Impl {
                 }
             }
             if (s.state != CapsuleSweep::hit) continue;
+            // Touching and moving along the surface (rounding makes it look like a touch on a curved
+            // edge): a convex body cannot be entered that way.
+            if (s.distance < 1e-5f && glm::dot(dir, s.normal) > -1e-5f) continue;
             if (!best.hit || nearer(s.distance, o.serial, best.distance, best.serial)) {
                 best = {true, s.distance, s.normal, s.point, i, o.serial};
             }
@@ -629,9 +632,9 @@ struct PhysicsWorld::Impl {
                 if (glm::dot(v, planes[k]) >= -1e-6f) continue;
                 vec3 crease = glm::cross(n, planes[k]);
                 float cl = glm::length(crease);
-                if (cl < 1e-6f) {
-                    v = vec3(0.0f);
-                    break;
+                if (cl < 1e-3f) {
+                    v = clip(v, planes[k]);  // the same surface again (a curved edge): clip once more
+                    continue;
                 }
                 crease /= cl;
                 v = crease * glm::dot(rest, crease);
@@ -644,9 +647,14 @@ struct PhysicsWorld::Impl {
             remaining = v;
         }
 
-        if (!out.grounded) {
+        // Ground just below a move that was not upward: step down onto it, so grounded always means
+        // standing on it (no hover after landing, no skipping over a small drop).
+        if (!out.grounded && displacement.y <= 0.0f) {
             SweepBest below = sweep_character(c, ci, pos, vec3(0.0f, -1.0f, 0.0f), def.ground_probe);
-            out.grounded = below.hit && below.normal.y >= def.walkable_normal_y;
+            if (below.hit && below.normal.y >= def.walkable_normal_y) {
+                pos.y -= below.distance;
+                out.grounded = true;
+            }
         }
         c.pos = pos;
         c.grounded = out.grounded;
@@ -779,7 +787,8 @@ void PhysicsWorld::Impl::make_contacts(float dt) {
                     c.target = std::min(kBaumgarte * std::max(-c.sep - kSlop, 0.0f) / dt, kMaxPushOut);
                 }
                 float e = std::max(a.restitution, b.restitution);
-                if (vn0 < -kRestitutionSpeed && c.sep < -vn0 * dt) c.target = std::max(c.target, -e * vn0);
+                // Bounce only on touching: a fast body first closes the gap, then bounces off what is left.
+                if (vn0 < -kRestitutionSpeed && c.sep <= kSlop) c.target = std::max(c.target, -e * vn0);
                 contacts.push_back(c);
             }
         }

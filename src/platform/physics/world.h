@@ -168,8 +168,10 @@ public:
     // -- Characters --
     // Moves the capsule by `displacement`, sliding along what blocks it (solid static, kinematic,
     // dynamic and character bodies on colliding layers), first pushing it out of anything it overlaps.
-    // Gravity is the caller's: add it to the displacement. Dynamic bodies it walks into get an impulse
-    // that makes their touched point keep up with the character, assuming one move per step.
+    // Gravity is the caller's: add it to the displacement. Grounded: the move ended on a walkable
+    // surface; a move that is not upward also steps down onto one within ground_probe. Dynamic bodies
+    // it walks into (not those it stands on) get an impulse that makes their touched point keep up with
+    // the character, assuming one move per step.
     CharacterMove move_character(BodyId id, vec3 displacement);
     bool is_grounded(BodyId id) const;
 

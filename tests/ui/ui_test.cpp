@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "platform/ui/ui.h"
+
+using namespace plat;
+
+namespace {
+
+struct EdgeCase {
+    int screen_w, screen_h;
+    float px, py;  // the pixel tested
+    bool inside;
+};
+
+// A 200x100 unit button at the centre of a 1920x1080 reference canvas, on screens of other sizes.
+class HitEdges : public EngineTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(HitEdges, HitTestsUseTheScaledRectMinInclusiveMaxExclusive) {
+    const EdgeCase& c = GetParam();
+    eng.input().set_screen_size(c.screen_w, c.screen_h);
+    Image* img = nullptr;
+    scene([&] {
+        SceneObject* canvas = make_canvas("Canvas");
+        SceneObject* b = engine().create_object("B", canvas);
+        add_rect(b, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        img = b->add_component<Image>();
+    });
+    Graphic* hit = eng.system<UiSystem>().hit({c.px, c.py});
+    EXPECT_EQ(hit == img, c.inside) << c.screen_w << "x" << c.screen_h << " at " << c.px << "," << c.py;
+}
+
+// At 960x540 the scale is 0.5: the button spans x 430..530, y 245..295.
+INSTANTIATE_TEST_SUITE_P(Table, HitEdges,
+                         ::testing::Values(EdgeCase{960, 540, 430, 245, true}, EdgeCase{960, 540, 429.9f, 260, false},
+                                           EdgeCase{960, 540, 529.9f, 294.9f, true},
+                                           EdgeCase{960, 540, 530, 260, false}, EdgeCase{960, 540, 480, 295, false},
+                                           EdgeCase{1920, 1080, 860, 490, true}, EdgeCase{1920, 1080, 1060, 540, false},
+                                           // Wider screen, match 0.5: scale sqrt(2560/1920 * 1080/1080).
+                                           EdgeCase{2560, 1080, 1280 - 115.4f, 540, true},
+                                           EdgeCase{2560, 1080, 1280 - 115.6f, 540, false}));
+
+TEST_F(EngineTest, FillAndSliderValuesAreKeptInTheirRanges) {
+    Image* img = nullptr;
+    Slider* slider = nullptr;
+    scene([&] {
+        img = engine().create_object("i")->add_component<Image>();
+        slider = engine().create_object("s")->add_component<Slider>();
+    });
+    const std::pair<float, float> fills[] = {{-0.5f, 0}, {0.25f, 0.25f}, {1.5f, 1}, {NAN, 0}};
+    for (auto [in, out] : fills) {
+        img->set_fill_amount(in);
+        EXPECT_EQ(img->fill_amount(), out) << in;
+    }
+    slider->min_value = 2;
+    slider->max_value = 5;
+    const std::pair<float, float> values[] = {{1, 2}, {3.5f, 3.5f}, {9, 5}};
+    for (auto [in, out] : values) {
+        slider->set_value(in);
+        EXPECT_EQ(slider->value(), out) << in;
+    }
+    slider->whole_numbers = true;
+    slider->set_value(3.6f);
+    EXPECT_EQ(slider->value(), 4);
+}
+
+TEST_F(EngineTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
+    int clicks = 0;
+    Button* b = nullptr;
+    eng.input().set_screen_size(1920, 1080);
+    scene([&] {
+        SceneObject* canvas = make_canvas("Canvas");
+        SceneObject* o = engine().create_object("B", canvas);
+        add_rect(o, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        o->add_component<Image>();
+        b = o->add_component<Button>();
+        b->on_click.add_scene_listener([&] { ++clicks; });
+    });
+    auto frame = [&](vec2 p, bool down) {
+        eng.input().set_pointer(p, down);
+        eng.frame(1.0 / 64);
+    };
+    frame({960, 540}, true);
+    frame({960, 540}, false);
+    EXPECT_EQ(clicks, 1);
+    frame({960, 540}, true);
+    frame({100, 100}, true);  // slid off
+    frame({100, 100}, false);
+    EXPECT_EQ(clicks, 1);
+    b->interactable = false;
+    frame({960, 540}, true);
+    frame({960, 540}, false);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
