@@ -94,14 +94,14 @@ TEST_F(ShellTest, MenuNavigationInitialisesAdsAndRestartsTime) {
     EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
     EXPECT_EQ(eng.time().scale, 1.0f);
     menu = make<MenuChanger>();
+    menu->RateUs();
+    menu->PrivacyButton2();
+    EXPECT_EQ(device().opened, (std::vector<Link>{Link::store_page, Link::privacy_menus}));
     eng.set_time_scale(0);
     menu->HOME_Button();
     step();
     EXPECT_EQ(eng.active_scene().name, "01_Start_Menu");
     EXPECT_EQ(eng.time().scale, 1.0f);
-    menu->RateUs();
-    menu->PrivacyButton2();
-    EXPECT_EQ(device().opened, (std::vector<Link>{Link::store_page, Link::privacy_menus}));
 }
 
 TEST_F(ShellTest, ScenesManagementKeepsTheTimeScale) {
