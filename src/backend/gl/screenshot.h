@@ -1,4 +1,5 @@
-// Screenshots: RGBA pixels as read from GL (rows bottom-up) written to a PNG file (rows top-down).
+// Screenshots: RGBA pixels as read from GL (rows bottom-up) written to a PNG file (rows top-down)
+// with stb_image_write, for the screenshot test and for looking at what a scene renders.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,7 @@ int glfw_key(Key key) {
     case Key::e: return GLFW_KEY_E;
     case Key::escape: return GLFW_KEY_ESCAPE;
     case Key::f11: return GLFW_KEY_F11;
+    case Key::count: break;
     }
     return GLFW_KEY_UNKNOWN;
 }
@@ -141,7 +142,8 @@ bool GlfwWindow::mouse_down(int button) const {
 }
 
 bool GlfwWindow::key_down(Key key) const {
-    return window_ && glfwGetKey(window_, glfw_key(key)) == GLFW_PRESS;
+    const int code = glfw_key(key);
+    return window_ && code != GLFW_KEY_UNKNOWN && glfwGetKey(window_, code) == GLFW_PRESS;
 }
 
 }  // namespace plat

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/input/input.h"
 #include "platform/math.h"
 
 struct GLFWwindow;
 
 namespace plat {
-
-enum class Key : uint8_t { w, a, s, d, left, right, up, down, space, e, escape, f11 };
 
 class GlfwWindow {
 public:
@@ -43,6 +42,7 @@ public:
     vec2 mouse_position() const;
     // Button 0 is the left (primary) button.
     bool mouse_down(int button = 0) const;
+    // The engine's keys (platform/input/input.h); Key::count is never down.
     bool key_down(Key key) const;
     GLFWwindow* native() const { return window_; }
 
