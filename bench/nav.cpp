@@ -27,10 +27,10 @@ struct Rng {
     float uniform(float lo, float hi) { return lo + (hi - lo) * float(next() % 1000000) / 1000000.0f; }
 };
 
-constexpr int kRooms = 8;         // 8 x 8 rooms
-constexpr float kRoom = 4.0f;     // of 4 m
-constexpr float kWall = 0.1f;     // half thickness
-constexpr float kDoor = 1.4f;     // doorway width
+constexpr int kRooms = 8;      // 8 x 8 rooms
+constexpr float kRoom = 4.0f;  // of 4 m
+constexpr float kWall = 0.1f;  // half thickness
+constexpr float kDoor = 1.4f;  // doorway width
 
 // A wall along one room edge: solid, or with a doorway in the middle.
 void edge_wall(NavGridDef& def, vec2 a, vec2 b, bool door) {
@@ -39,7 +39,8 @@ void edge_wall(NavGridDef& def, vec2 a, vec2 b, bool door) {
     auto wall = [&](vec2 from, vec2 to) {
         const vec2 c = (from + to) * 0.5f;
         const float half = glm::distance(from, to) * 0.5f + kWall;
-        def.boxes.push_back({{c.x, 1.0f, c.y}, along_x ? vec3(half, 1.0f, kWall) : vec3(kWall, 1.0f, half), 0.0f});
+        def.boxes.push_back(
+            {{c.x, 1.0f, c.y}, along_x ? vec3(half, 1.0f, kWall) : vec3(kWall, 1.0f, half), 0.0f});
     };
     if (!door) return wall(a, b);
     const vec2 dir = glm::normalize(b - a) * (kDoor * 0.5f);
@@ -93,7 +94,8 @@ NavGridDef maze_level() {
                               z * kRoom + (q / 2 ? 3.0f : 1.0f) + rng.uniform(-0.1f, 0.1f)};
                 const bool turned = rng.next() % 3 == 0;
                 const float h = turned ? 0.2f : 0.3f;  // a turned crate reaches further
-                def.boxes.push_back({at, {rng.uniform(0.12f, h), 0.5f, rng.uniform(0.12f, h)},
+                def.boxes.push_back({at,
+                                     {rng.uniform(0.12f, h), 0.5f, rng.uniform(0.12f, h)},
                                      turned ? rng.uniform(0.0f, 90.0f) : 0.0f});
             }
         }
@@ -145,7 +147,8 @@ void path_query_random(benchmark::State& state) {
     Rng rng(7);
     std::vector<std::pair<vec3, vec3>> pairs;
     for (int i = 0; i < 256; ++i)
-        pairs.push_back({g.cell_center(cells[rng.next() % cells.size()]), g.cell_center(cells[rng.next() % cells.size()])});
+        pairs.push_back({g.cell_center(cells[rng.next() % cells.size()]),
+                         g.cell_center(cells[rng.next() % cells.size()])});
     PathFinder finder;
     std::vector<vec3> out;
     size_t i = 0;

@@ -24,15 +24,16 @@ struct Walk {
     float travelled = 0.0f;
 
     // Runs until `done` or `seconds` pass; returns the frames run. `each` runs before every frame.
-    int run(float seconds, const std::function<bool()>& done = {}, const std::function<void(int)>& each = {}) {
+    int run(float seconds, const std::function<bool()>& done = {},
+            const std::function<void(int)>& each = {}) {
         const int frames = int(seconds / kDt);
         for (int f = 0; f < frames; ++f) {
             if (each) each(f);
             const vec3 before = agent.position;
             agent.update(grid, kDt, finder);
             travelled += glm::distance(before, agent.position);
-            EXPECT_TRUE(grid.walkable(grid.cell_at(agent.position))) << "frame " << f << " at " << agent.position.x
-                                                                     << "," << agent.position.z;
+            EXPECT_TRUE(grid.walkable(grid.cell_at(agent.position)))
+                << "frame " << f << " at " << agent.position.x << "," << agent.position.z;
             EXPECT_TRUE(oracle_clear(grid, before, agent.position)) << "frame " << f;
             if (::testing::Test::HasFailure()) return f;
             if (done && done()) return f + 1;
@@ -50,16 +51,13 @@ NavAgentState agent_at(vec3 p) {
     return a;
 }
 
-float flat_distance(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
+float flat_distance(vec3 a, vec3 b) {
+    return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z));
+}
 
 const std::vector<std::string> kWallMap = {
-    "............",
-    "............",
-    "....####....",
-    ".....#......",
-    ".....#......",
-    ".....#......",
-    "............",
+    "............", "............", "....####....", ".....#......",
+    ".....#......", ".....#......", "............",
 };
 
 // ---- Getting there ----
@@ -70,7 +68,9 @@ TEST(AgentTravel, ReachesATargetBehindAWallByGoingAroundIt) {
     a.destination = {9.0f, 0, 4.5f};
     a.has_destination = true;
     Walk w{g, a};
-    w.run(10.0f, [&] { return flat_distance(a.position, a.destination) < 1e-3f && glm::length(a.velocity) == 0.0f; });
+    w.run(10.0f, [&] {
+        return flat_distance(a.position, a.destination) < 1e-3f && glm::length(a.velocity) == 0.0f;
+    });
     EXPECT_LT(flat_distance(a.position, a.destination), 1e-3f);
     EXPECT_TRUE(a.has_path());
     EXPECT_EQ(a.remaining_distance(), 0.0f);

@@ -18,7 +18,9 @@ struct InflateCase {
     float radius;
     vec3 half;
 };
-void PrintTo(const InflateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InflateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridInflation : public ::testing::TestWithParam<InflateCase> {};
 
@@ -37,7 +39,8 @@ TEST_P(GridInflation, EveryCellMatchesTheInflatedBoxAndInsetFloor) {
         for (int x = 0; x < g.width(); ++x) {
             const vec3 p = g.cell_center({x, z});
             const vec3 l = to_local * (p - box.center);
-            const float qx = std::max(std::abs(l.x) - c.half.x, 0.0f), qz = std::max(std::abs(l.z) - c.half.z, 0.0f);
+            const float qx = std::max(std::abs(l.x) - c.half.x, 0.0f),
+                        qz = std::max(std::abs(l.z) - c.half.z, 0.0f);
             const bool inside = std::abs(l.x) <= c.half.x && std::abs(l.z) <= c.half.z;
             // Signed: negative inside the box.
             const float to_box = inside ? -std::min(c.half.x - std::abs(l.x), c.half.z - std::abs(l.z))
@@ -76,8 +79,8 @@ TEST(GridBuild, TouchingFloorsLeaveNoSeamAndOnlyTheOutlineIsInset) {
     NavGridDef def;
     def.cell_size = 0.25f;
     def.agent_radius = 0.3f;
-    def.floors.push_back({{0, 0}, {5, 4}, 0.0f});   // an L: a 5x4 room
-    def.floors.push_back({{5, 0}, {8, 2}, 0.0f});   // with a 3x2 wing along its lower edge
+    def.floors.push_back({{0, 0}, {5, 4}, 0.0f});  // an L: a 5x4 room
+    def.floors.push_back({{5, 0}, {8, 2}, 0.0f});  // with a 3x2 wing along its lower edge
     const NavGrid g(def);
     // Along the shared edge x = 5 inside the wing: walkable on both sides.
     for (float z : {0.625f, 1.0f, 1.375f}) {
@@ -97,9 +100,9 @@ TEST(GridBuild, TouchingFloorsLeaveNoSeamAndOnlyTheOutlineIsInset) {
 
 TEST(GridBuild, OnlyBoxesAtBodyHeightBlock) {
     NavGridDef def = open_floor(6.0f, 6.0f);
-    def.boxes.push_back({{3.0f, -0.5f, 3.0f}, {3.0f, 0.5f, 3.0f}, 0.0f});  // the floor slab itself
-    def.boxes.push_back({{1.5f, 2.6f, 1.5f}, {0.5f, 0.5f, 0.5f}, 0.0f});  // a beam overhead
-    def.boxes.push_back({{4.5f, 0.25f, 4.5f}, {0.5f, 0.25f, 0.5f}, 0.0f}); // a low crate
+    def.boxes.push_back({{3.0f, -0.5f, 3.0f}, {3.0f, 0.5f, 3.0f}, 0.0f});   // the floor slab itself
+    def.boxes.push_back({{1.5f, 2.6f, 1.5f}, {0.5f, 0.5f, 0.5f}, 0.0f});    // a beam overhead
+    def.boxes.push_back({{4.5f, 0.25f, 4.5f}, {0.5f, 0.25f, 0.5f}, 0.0f});  // a low crate
     const NavGrid g(def);
     EXPECT_TRUE(g.walkable(g.cell_at({3.0f, 0, 3.0f})));
     EXPECT_TRUE(g.walkable(g.cell_at({1.5f, 0, 1.5f})));
@@ -119,7 +122,9 @@ struct BadDefCase {
     NavGridDef def;
     const char* log;
 };
-void PrintTo(const BadDefCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadDefCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridBadData : public ::testing::TestWithParam<BadDefCase> {};
 
@@ -141,7 +146,8 @@ NavGridDef with_cell(float cs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Defs, GridBadData,
-                         ::testing::Values(BadDefCase{"no_floor", NavGridDef{}, "[nav] NavGrid::build: no floor"},
+                         ::testing::Values(BadDefCase{"no_floor", NavGridDef{},
+                                                      "[nav] NavGrid::build: no floor"},
                                            BadDefCase{"zero_cell", with_cell(0.0f), "is not positive"},
                                            BadDefCase{"nan_cell", with_cell(NAN), "is not positive"},
                                            BadDefCase{"too_many", with_cell(0.0005f), "too many"}),
@@ -188,12 +194,14 @@ TEST(GridNearest, FromInsideAnObstacleFindsTheClosestFreeCentre) {
 
 TEST(GridNearest, RegionFilterSkipsCellsBeyondAWall) {
     // A point inside a wall, nearer its far side: the free cell nearest it is beyond the wall.
-    const NavGrid g(map_def({
-        "........",
-        "........",
-        "########",
-        "........",
-    }, 0.25f, 0.3f));
+    const NavGrid g(map_def(
+        {
+            "........",
+            "........",
+            "########",
+            "........",
+        },
+        0.25f, 0.3f));
     const vec3 p{1.5f, 0, 2.9f};
     const auto any = g.nearest_walkable(p, 3.0f);
     const Cell near_side = g.cell_at({1.5f, 0, 1.0f});
@@ -233,7 +241,10 @@ TEST(GridSegment, MatchesBruteForceClippingOnRandomSegments) {
         vec3 b{rng.uniform(0.0f, 16.0f), 0, rng.uniform(0.0f, 12.0f)};
         if (i % 4 == 1) b = {a.x, 0, b.z};
         if (i % 4 == 2) b = a + vec3(rng.uniform(-1, 1), 0, rng.uniform(-1, 1));
-        if (i % 4 == 3) { const float t = rng.uniform(-4, 4); b = {std::clamp(a.x + t, 0.0f, 15.99f), 0, std::clamp(a.z + t, 0.0f, 11.99f)}; }
+        if (i % 4 == 3) {
+            const float t = rng.uniform(-4, 4);
+            b = {std::clamp(a.x + t, 0.0f, 15.99f), 0, std::clamp(a.z + t, 0.0f, 11.99f)};
+        }
         const bool want = oracle_clear(g, a, b);
         EXPECT_EQ(g.segment_clear(a, b), want) << a.x << "," << a.z << " -> " << b.x << "," << b.z;
         if (g.segment_clear(a, b, 0.01f)) {
@@ -250,7 +261,9 @@ struct CornerCase {
     vec3 a, b;
     bool clear_with_margin;
 };
-void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CornerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridSegmentCorners : public ::testing::TestWithParam<CornerCase> {};
 

@@ -29,7 +29,8 @@ inline NavGridDef map_def(const std::vector<std::string>& rows, float cell = 0.2
     def.floors.push_back({{0.0f, 0.0f}, {w, d}, 0.0f});
     for (size_t z = 0; z < rows.size(); ++z)
         for (size_t x = 0; x < rows[z].size(); ++x)
-            if (rows[z][x] == '#') def.boxes.push_back({{x + 0.5f, 0.5f, z + 0.5f}, {0.5f, 0.5f, 0.5f}, 0.0f});
+            if (rows[z][x] == '#')
+                def.boxes.push_back({{x + 0.5f, 0.5f, z + 0.5f}, {0.5f, 0.5f, 0.5f}, 0.0f});
     return def;
 }
 
@@ -55,7 +56,8 @@ struct Rng {
 };
 
 // Crates of random size and yaw scattered over an open w x d floor.
-inline NavGridDef crate_field(uint64_t seed, float w, float d, int crates, float cell = 0.25f, float radius = 0.3f) {
+inline NavGridDef crate_field(uint64_t seed, float w, float d, int crates, float cell = 0.25f,
+                              float radius = 0.3f) {
     NavGridDef def = open_floor(w, d, cell, radius);
     Rng rng(seed);
     for (int i = 0; i < crates; ++i) {
@@ -96,7 +98,8 @@ inline bool oracle_clear(const NavGrid& g, vec3 a, vec3 b) {
     const int z0 = int(std::floor(std::min(pa.y, pb.y))) - 1, z1 = int(std::floor(std::max(pa.y, pb.y))) + 1;
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x)
-            if (!g.walkable({x, z}) && segment_touches_box(pa, pb, {float(x), float(z)}, {x + 1.0f, z + 1.0f}))
+            if (!g.walkable({x, z}) &&
+                segment_touches_box(pa, pb, {float(x), float(z)}, {x + 1.0f, z + 1.0f}))
                 return false;
     return true;
 }

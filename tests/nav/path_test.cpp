@@ -34,20 +34,25 @@ NavGridDef field_with_pen(uint64_t seed) {
     return def;
 }
 
-// ---- A* ----
+// Single cells blocked at random (through set_walkable), dense enough for every corner shape.
+NavGrid random_blocks(uint64_t seed, int w, int d, int percent) {
+    NavGrid g(open_floor(float(w), float(d), 1.0f, 0.0f));
+    Rng rng(seed);
+    for (int z = 0; z < d; ++z)
+        for (int x = 0; x < w; ++x)
+            if (int(rng.next() % 100) < percent) g.set_walkable({x, z}, false);
+    return g;
+}
 
-class PathSearch : public ::testing::TestWithParam<uint64_t> {};
-
-// Against Dijkstra on the same moves: the same cost (A* optimal, heuristic admissible), and every
+// Against Dijkstra on the same moves: the same cost (the jump-point search stays optimal), and every
 // step a legal move (8 neighbours, no corner cutting) between walkable cells.
-TEST_P(PathSearch, CellPathsAreLegalAndAsShortAsDijkstras) {
-    const NavGrid g(field_with_pen(GetParam()));
+void expect_optimal_paths(const NavGrid& g, uint64_t seed, int queries, bool some_unreachable) {
     const std::vector<Cell> cells = walkable_cells(g);
-    Rng rng(GetParam() + 100);
+    Rng rng(seed);
     PathFinder finder;
     std::vector<Cell> path;
     int found = 0, none = 0;
-    for (int q = 0; q < 60; ++q) {
+    for (int q = 0; q < queries; ++q) {
         const Cell a = cells[rng.next() % cells.size()], b = cells[rng.next() % cells.size()];
         const double want = dijkstra_cost(g, a, b);
         const bool ok = finder.find_cells(g, a, b, path);
@@ -72,13 +77,26 @@ TEST_P(PathSearch, CellPathsAreLegalAndAsShortAsDijkstras) {
             }
             cost += (dx && dz) ? std::sqrt(2.0) : 1.0;
         }
-        EXPECT_NEAR(cost, want, 1e-3);
+        EXPECT_NEAR(cost, want, 1e-4 * want + 1e-4);
     }
-    EXPECT_GT(found, 20);
-    EXPECT_GT(none, 0);
+    EXPECT_GE(found, 10);  // enough paths to have tested something
+    if (some_unreachable) {
+        EXPECT_GT(none, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PathSearch, ::testing::Values(1u, 2u, 3u));
+class PathSearch : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(PathSearch, CellPathsAreLegalAndAsShortAsDijkstrasAmongCrates) {
+    expect_optimal_paths(NavGrid(field_with_pen(GetParam())), GetParam() + 100, 60, true);
+}
+
+TEST_P(PathSearch, CellPathsAreLegalAndAsShortAsDijkstrasAmongRandomBlocks) {
+    for (int percent : {10, 25, 35})
+        expect_optimal_paths(random_blocks(GetParam(), 40, 30, percent), GetParam(), 80, percent >= 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PathSearch, ::testing::Values(1u, 2u, 3u, 4u));
 
 // ---- Smoothing ----
 
@@ -86,7 +104,9 @@ struct LineCase {
     const char* name;
     vec3 from, to;
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PathOpenFloor : public ::testing::TestWithParam<LineCase> {};
 
@@ -101,15 +121,14 @@ TEST_P(PathOpenFloor, AStraightLineIsTwoWaypoints) {
     EXPECT_EQ(out.back(), GetParam().to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, PathOpenFloor,
-    ::testing::Values(LineCase{"shallow", {1.0f, 0, 1.0f}, {9.0f, 0, 2.3f}},
-                      LineCase{"steep", {1.1f, 0, 1.0f}, {2.0f, 0, 9.0f}},
-                      LineCase{"backwards", {8.6f, 0, 0.7f}, {0.9f, 0, 5.1f}},
-                      LineCase{"one_degree", {0.5f, 0, 5.0f}, {9.5f, 0, 5.157f}},
-                      LineCase{"same_cell", {5.01f, 0, 5.01f}, {5.2f, 0, 5.22f}},
-                      LineCase{"same_point", {3.3f, 0, 4.4f}, {3.3f, 0, 4.4f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, PathOpenFloor,
+                         ::testing::Values(LineCase{"shallow", {1.0f, 0, 1.0f}, {9.0f, 0, 2.3f}},
+                                           LineCase{"steep", {1.1f, 0, 1.0f}, {2.0f, 0, 9.0f}},
+                                           LineCase{"backwards", {8.6f, 0, 0.7f}, {0.9f, 0, 5.1f}},
+                                           LineCase{"one_degree", {0.5f, 0, 5.0f}, {9.5f, 0, 5.157f}},
+                                           LineCase{"same_cell", {5.01f, 0, 5.01f}, {5.2f, 0, 5.22f}},
+                                           LineCase{"same_point", {3.3f, 0, 4.4f}, {3.3f, 0, 4.4f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every smoothed segment, checked by clipping against every cell, crosses walkable cells only; so it
 // keeps its clearance from every box to within half a cell's diagonal; and it is no longer than the
@@ -143,8 +162,10 @@ TEST_P(PathSearch, SmoothedSegmentsNeverCrossABlockedCell) {
         }
         // String-pulling only ever shortcuts the raw path through cell centres.
         ASSERT_TRUE(finder.find_cells(g, g.cell_at(a), g.cell_at(b), raw));
-        float raw_length = glm::distance(a, g.cell_center(raw.front())) + glm::distance(b, g.cell_center(raw.back()));
-        for (size_t i = 1; i < raw.size(); ++i) raw_length += glm::distance(g.cell_center(raw[i - 1]), g.cell_center(raw[i]));
+        float raw_length =
+            glm::distance(a, g.cell_center(raw.front())) + glm::distance(b, g.cell_center(raw.back()));
+        for (size_t i = 1; i < raw.size(); ++i)
+            raw_length += glm::distance(g.cell_center(raw[i - 1]), g.cell_center(raw[i]));
         EXPECT_LE(polyline_length(out), raw_length + 1e-3f);
     }
     EXPECT_GT(checked, 40);
@@ -208,7 +229,8 @@ TEST(PathEnds, ASnappedGoalStaysOnTheStartsSideOfAWall) {
     }));
     PathFinder finder;
     std::vector<vec3> out;
-    ASSERT_TRUE(finder.find_path(g, {1.0f, 0, 0.5f}, {3.5f, 0, 2.9f}, out));  // in the wall, near its far side
+    ASSERT_TRUE(
+        finder.find_path(g, {1.0f, 0, 0.5f}, {3.5f, 0, 2.9f}, out));  // in the wall, near its far side
     EXPECT_LT(out.back().z, 2.0f);
 }
 
@@ -256,7 +278,8 @@ TEST(PathReuse, ScratchStateNeverLeaksBetweenQueriesAndIsNotReallocated) {
     Rng rng(9);
     std::vector<std::pair<vec3, vec3>> queries;
     for (int i = 0; i < 40; ++i)
-        queries.push_back({g.cell_center(cells[rng.next() % cells.size()]), g.cell_center(cells[rng.next() % cells.size()])});
+        queries.push_back({g.cell_center(cells[rng.next() % cells.size()]),
+                           g.cell_center(cells[rng.next() % cells.size()])});
 
     PathFinder used;
     std::vector<vec3> out, fresh_out;

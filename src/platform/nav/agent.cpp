@@ -11,9 +11,13 @@ namespace plat {
 
 namespace {
 
-inline vec2 xz(vec3 p) { return {p.x, p.z}; }
+inline vec2 xz(vec3 p) {
+    return {p.x, p.z};
+}
 
-inline bool finite(vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+inline bool finite(vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // Moves `v` towards `target` by at most `rate`; a rate of 0 or less jumps there.
 inline float approach(float v, float target, float rate) {

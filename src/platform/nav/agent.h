@@ -40,7 +40,7 @@ struct NavAgentState {
 
     // ---- Results ----
     const std::vector<vec3>& path() const { return path_; }  // waypoints from where it planned to the goal
-    size_t next_waypoint() const { return next_; }          // index into path() it is walking to
+    size_t next_waypoint() const { return next_; }           // index into path() it is walking to
     bool has_path() const { return has_path_; }
     bool path_pending() const { return false; }  // planning is synchronous
     // Along the path; 0 without a destination, infinity when the destination is unreachable.
@@ -61,10 +61,10 @@ private:
     float remaining_ = 0.0f;
     int replans_ = 0;
 
-    bool planned_ = false;      // a plan (found or not) exists for planned_cell_ on planned_version_
+    bool planned_ = false;  // a plan (found or not) exists for planned_cell_ on planned_version_
     Cell planned_cell_;
     uint32_t planned_version_ = 0;
-    Cell failed_from_;          // where the agent stood when its last plan failed
+    Cell failed_from_;  // where the agent stood when its last plan failed
     bool goal_snapped_ = false;
     bool invalid_ = false;      // the path can no longer be walked from where the agent is
     float path_speed_ = 0.0f;   // current speed along the path

@@ -34,6 +34,7 @@ void NavGrid::clear_to_empty() {
     walk_.assign(4, 0);  // a padded 0x0 grid is its 2x2 border
     region_.assign(4, 0);
     floor_y_.clear();
+    build_bits();
     version_ = next_version();
 }
 
@@ -104,8 +105,8 @@ void NavGrid::build(const NavGridDef& def) {
             bool clear = true;
             for (int j = z - k; j <= z + k && clear; ++j) {
                 for (int i = x - k; i <= x + k; ++i) {
-                    const bool off = i < 0 || j < 0 || i >= width_ || j >= depth_ ||
-                                     !on_floor[size_t(j) * width_ + i];
+                    const bool off =
+                        i < 0 || j < 0 || i >= width_ || j >= depth_ || !on_floor[size_t(j) * width_ + i];
                     if (off && distance_to_square(x + 0.5, z + 0.5, i, j) < r) {
                         clear = false;
                         break;
@@ -144,7 +145,27 @@ void NavGrid::build(const NavGridDef& def) {
             }
         }
     }
+    build_bits();
     label_regions();
+}
+
+void NavGrid::build_bits() {
+    const int pw = width_ + 2, pd = depth_ + 2;
+    row_words_ = size_t(pw + 63) / 64 + 2;
+    col_words_ = size_t(pd + 63) / 64 + 2;
+    row_bits_.assign(row_words_ * pd, 0);
+    col_bits_.assign(col_words_ * pw, 0);
+    for (int z = 0; z < pd; ++z)
+        for (int x = 0; x < pw; ++x)
+            if (walk_[size_t(z) * pw + x]) set_bit(x, z, true);
+}
+
+void NavGrid::set_bit(int x, int z, bool on) {
+    const uint64_t rm = uint64_t(1) << (x & 63), cm = uint64_t(1) << (z & 63);
+    uint64_t& r = row_bits_[size_t(z) * row_words_ + 1 + size_t(x >> 6)];
+    uint64_t& c = col_bits_[size_t(x) * col_words_ + 1 + size_t(z >> 6)];
+    r = on ? (r | rm) : (r & ~rm);
+    c = on ? (c | cm) : (c & ~cm);
 }
 
 void NavGrid::set_walkable(Cell c, bool walkable) {
@@ -154,6 +175,7 @@ void NavGrid::set_walkable(Cell c, bool walkable) {
         return;
     }
     walk_[padded(c)] = walkable ? 1 : 0;
+    set_bit(c.x + 1, c.z + 1, walkable);
     version_ = next_version();
     label_regions();
 }
@@ -200,7 +222,8 @@ vec3 NavGrid::cell_center(Cell c) const {
 }
 
 std::optional<Cell> NavGrid::nearest_walkable(vec3 p, float max_distance, int in_region) const {
-    if (width_ == 0 || !(max_distance >= 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.z)) return std::nullopt;
+    if (width_ == 0 || !(max_distance >= 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.z))
+        return std::nullopt;
     const Cell c0 = cell_at(p);
     const double cs = cell_size_;
     const double max_d2 = double(max_distance) * max_distance;

@@ -102,11 +102,17 @@ public:
     int padded(Cell c) const { return (c.z + 1) * (width_ + 2) + (c.x + 1); }
     Cell unpadded(int index) const { return {index % (width_ + 2) - 1, index / (width_ + 2) - 1}; }
     const std::vector<uint8_t>& padded_walk() const { return walk_; }
+    // The same as bits, 64 cells a word: padded row z along X, and padded column x along Z (a word of
+    // zeros each side, so a scan may read one word past either end).
+    const uint64_t* row_bits(int padded_z) const { return &row_bits_[size_t(padded_z) * row_words_ + 1]; }
+    const uint64_t* column_bits(int padded_x) const { return &col_bits_[size_t(padded_x) * col_words_ + 1]; }
 
 private:
     int linear(Cell c) const { return c.z * width_ + c.x; }
     void clear_to_empty();
     void label_regions();
+    void build_bits();
+    void set_bit(int padded_x, int padded_z, bool on);
 
     int width_ = 0;
     int depth_ = 0;
@@ -114,9 +120,11 @@ private:
     float agent_radius_ = 0.0f;
     vec2 origin_{0.0f};
     uint32_t version_ = 0;
-    std::vector<uint8_t> walk_;     // padded; 1 = walkable
-    std::vector<int32_t> region_;   // padded
-    std::vector<float> floor_y_;    // unpadded
+    std::vector<uint8_t> walk_;    // padded; 1 = walkable
+    std::vector<int32_t> region_;  // padded
+    std::vector<float> floor_y_;   // unpadded
+    std::vector<uint64_t> row_bits_, col_bits_;
+    size_t row_words_ = 0, col_words_ = 0;  // per line, with the guard words
 };
 
 }  // namespace plat

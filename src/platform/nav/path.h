@@ -1,7 +1,7 @@
 // Path planning on a NavGrid: A* over 8 neighbours (no corner cutting, octile heuristic, binary
-// heap), then string-pulling by exact line of sight, so every smoothed segment crosses walkable
-// cells only. A PathFinder owns its scratch buffers: after the first query on a grid of a given size
-// a query allocates nothing (beyond growing `out`).
+// heap, jump-point pruning so open floor costs little), then string-pulling by exact line of sight,
+// so every smoothed segment crosses walkable cells only. A PathFinder owns its scratch buffers: once
+// warmed up on a grid, a query allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,7 @@ private:
     };
 
     // A* from `goal` back to `start` over padded indices, so parents lead from start to goal.
+    // Parents are jump points: each link is a straight or diagonal run of walkable cells.
     bool search(const NavGrid& grid, int start, int goal);
     void heap_push(HeapItem item);
     HeapItem heap_pop();
