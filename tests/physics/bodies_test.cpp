@@ -11,7 +11,9 @@
 namespace plat {
 namespace {
 
-BodyDef floor_def() { return {.shape = Shape::box({20, 0.5f, 20}), .position = {0, -0.5f, 0}}; }
+BodyDef floor_def() {
+    return {.shape = Shape::box({20, 0.5f, 20}), .position = {0, -0.5f, 0}};
+}
 
 BodyDef dynamic_def(Shape s, vec3 p, quat q = quat(1, 0, 0, 0)) {
     return {.shape = s, .position = p, .rotation = q, .kind = BodyKind::dynamic};
@@ -306,13 +308,18 @@ uint64_t run_scene() {
                            .rotation = euler_degrees(0, float(i) * 25, 0)});
     std::vector<BodyId> bottles;
     for (int i = 0; i < 8; ++i)
-        bottles.push_back(world.create_body(dynamic_def(
-            i % 2 ? Shape::capsule(0.08f, 0.4f) : Shape::box({0.1f, 0.2f, 0.1f}), {float(i) * 0.7f - 3, 0.6f, 0.5f})));
+        bottles.push_back(world.create_body(
+            dynamic_def(i % 2 ? Shape::capsule(0.08f, 0.4f) : Shape::box({0.1f, 0.2f, 0.1f}),
+                        {float(i) * 0.7f - 3, 0.6f, 0.5f})));
     for (int i = 0; i < 4; ++i)
-        world.create_body({.shape = Shape::box(vec3(0.6f)), .position = {float(i) * 2 - 3, 0.5f, 0.5f}, .is_trigger = true,
+        world.create_body({.shape = Shape::box(vec3(0.6f)),
+                           .position = {float(i) * 2 - 3, 0.5f, 0.5f},
+                           .is_trigger = true,
                            .user = uint64_t(100 + i)});
-    BodyId player = world.create_body(
-        {.shape = Shape::capsule(0.3f, 1.8f), .position = {-4, 0.905f, 0.5f}, .kind = BodyKind::character, .user = 7});
+    BodyId player = world.create_body({.shape = Shape::capsule(0.3f, 1.8f),
+                                       .position = {-4, 0.905f, 0.5f},
+                                       .kind = BodyKind::character,
+                                       .user = 7});
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* p, size_t n) {
         const unsigned char* c = static_cast<const unsigned char*>(p);

@@ -11,9 +11,9 @@ namespace {
 
 constexpr float kRadius = 0.3f;
 constexpr float kHeight = 1.8f;
-constexpr float kSkin = 0.005f;                     // WorldDef's default
-constexpr float kStand = 0.5f * kHeight + kSkin;    // centre height on a floor at y = 0
-constexpr float kWallGap = kRadius + kSkin;         // centre distance from a wall face
+constexpr float kSkin = 0.005f;                   // WorldDef's default
+constexpr float kStand = 0.5f * kHeight + kSkin;  // centre height on a floor at y = 0
+constexpr float kWallGap = kRadius + kSkin;       // centre distance from a wall face
 
 // A floor whose top is y = 0, the character standing on it, and gravity applied the way an owner
 // does: accumulated while falling, a small press down while grounded.
@@ -29,7 +29,8 @@ struct Level {
     }
     CharacterMove move(vec3 horizontal_velocity, float dt) {
         vy = world.is_grounded(character) ? -1.0f : vy - 9.81f * dt;
-        CharacterMove m = world.move_character(character, vec3(horizontal_velocity.x, vy, horizontal_velocity.z) * dt);
+        CharacterMove m =
+            world.move_character(character, vec3(horizontal_velocity.x, vy, horizontal_velocity.z) * dt);
         world.step(dt);
         return m;
     }
@@ -50,9 +51,9 @@ struct Level {
 
 struct CornerCase {
     const char* name;
-    float yaw;        // the whole scene turned about Y, degrees
-    vec2 start;       // (x, z) in the corner's frame
-    vec2 velocity;    // units per second
+    float yaw;      // the whole scene turned about Y, degrees
+    vec2 start;     // (x, z) in the corner's frame
+    vec2 velocity;  // units per second
     int steps;
 };
 
@@ -79,8 +80,10 @@ TEST_P(CharacterCorner, SlidesIntoTheCornerWithoutStickingOrTunnelling) {
     quat yaw = euler_degrees(0, c.yaw, 0);
     auto world_of = [&](vec2 p, float y) { return yaw * vec3(p.x, 0, p.y) + vec3(0, y, 0); };
     Level level(world_of(c.start, kStand));
-    level.world.create_body({.shape = Shape::box({5, 1, 0.1f}), .position = world_of({0, -0.1f}, 1), .rotation = yaw});
-    level.world.create_body({.shape = Shape::box({0.1f, 1, 5}), .position = world_of({-0.1f, 0}, 1), .rotation = yaw});
+    level.world.create_body(
+        {.shape = Shape::box({5, 1, 0.1f}), .position = world_of({0, -0.1f}, 1), .rotation = yaw});
+    level.world.create_body(
+        {.shape = Shape::box({0.1f, 1, 5}), .position = world_of({-0.1f, 0}, 1), .rotation = yaw});
     vec2 expect = c.start;
     const float dt = 0.1f;
     vec3 v = yaw * vec3(c.velocity.x, 0, c.velocity.y);
@@ -103,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CharacterCorner, testing::ValuesIn(kCornerCases)
     return n;
 });
 
+// A V of two walls at 30 degrees either side of -x, apex at the origin: walking into it, the character
+// follows the crease of the two planes, wedges where it touches both, and stays there.
+TEST(Character, WedgesIntoAnAcuteCornerAndStays) {
+    for (float speed : {1.0f, 4.0f, 8.0f}) {
+        Level level({3, kStand, 0.4f});
+        for (float side : {-1.0f, 1.0f}) {
+            quat q = euler_degrees(0, side * 30, 0);
+            // A wall 4 long whose inner face runs from the apex out along +x turned by 30 degrees.
+            level.world.create_body({.shape = Shape::box({2, 1, 0.1f}),
+                                     .position = q * vec3(2, 0, -side * 0.1f) + vec3(0, 1, 0),
+                                     .rotation = q});
+        }
+        vec3 last;
+        for (int i = 0; i < 40; ++i) {
+            level.move({-speed, 0, 0}, 0.1f);
+            ASSERT_LT(level.deepest_penetration(), 1e-5f) << speed << " move " << i;
+            if (i == 38) last = level.pos();
+        }
+        // Touching both faces: on the axis, skin-widened radius / sin(30) from the apex.
+        EXPECT_NEAR(level.pos().x, kWallGap / 0.5f, 2e-3f) << speed;
+        EXPECT_NEAR(level.pos().z, 0.0f, 2e-3f) << speed;
+        EXPECT_LT(glm::distance(level.pos(), last), 1e-4f) << speed;
+    }
+}
+
 // Head on into a 0.2 wall from anywhere within one move of it, at up to 8 units/s in 0.1 s moves.
 TEST(Character, NeverPassesThroughAThinWall) {
     for (float speed : {2.0f, 5.0f, 8.0f}) {
@@ -110,7 +138,8 @@ TEST(Character, NeverPassesThroughAThinWall) {
             for (float yaw : {0.0f, 17.0f, 90.0f}) {
                 quat q = euler_degrees(0, yaw, 0);
                 Level level(q * vec3(start, 0, 0) + vec3(0, kStand, 0));
-                level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = q * vec3(-0.1f, 0, 0) + vec3(0, 1, 0),
+                level.world.create_body({.shape = Shape::box({0.1f, 1, 3}),
+                                         .position = q * vec3(-0.1f, 0, 0) + vec3(0, 1, 0),
                                          .rotation = q});
                 for (int i = 0; i < 5; ++i) level.move(q * vec3(-speed, 0, 0), 0.1f);
                 vec3 local = glm::conjugate(q) * level.pos();
@@ -189,7 +218,8 @@ TEST(Character, WalksOffAnEdgeAndFalls) {
 
 TEST(Character, OnlyCollidingLayersAndSolidBodiesBlock) {
     Level level({2, kStand, 0});
-    BodyId wall = level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = {-0.1f, 1, 0}, .layer = 4});
+    BodyId wall =
+        level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = {-0.1f, 1, 0}, .layer = 4});
     level.world.create_body({.shape = Shape::box({0.1f, 1, 3}), .position = {1, 1, 0}, .is_trigger = true});
     level.world.set_layers_collide(0, 4, false);
     for (int i = 0; i < 6; ++i) level.move({-5, 0, 0}, 0.1f);
@@ -260,6 +290,26 @@ TEST(Character, DoesNotPushWhatItStandsOn) {
     EXPECT_TRUE(level.world.is_sleeping(crate));
 }
 
+// Owners copy the object's rotation in every step; turning must neither tilt the capsule nor stir
+// the bottles around it.
+TEST(Character, TurningChangesNothingInTheWorld) {
+    Level level({0, kStand, 0});
+    BodyId bottle = level.world.create_body({.shape = Shape::capsule(0.08f, 0.4f),
+                                             .position = {0.39f, 0.2f, 0},
+                                             .kind = BodyKind::dynamic});  // 1 cm away
+    for (int i = 0; i < 40; ++i) level.world.step(0.02f);
+    ASSERT_TRUE(level.world.is_sleeping(bottle));
+    quat tipped = euler_degrees(80, 45, 0);
+    level.world.set_pose(level.character, level.pos(), tipped);
+    EXPECT_TRUE(level.world.is_sleeping(bottle));
+    EXPECT_EQ(level.world.rotation(level.character), glm::normalize(tipped));  // kept for the owner
+    // Still upright: a ray down through the top of the capsule meets it at its tip.
+    auto hit = level.world.raycast(level.pos() + vec3(0, 5, 0), {0, -1, 0}, 10, 1u);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, level.character);
+    EXPECT_NEAR(hit->point.y, kStand + 0.5f * kHeight, 1e-5f);
+}
+
 TEST(Character, BadCallsAreLoggedAndHarmless) {
     Level level({0, kStand, 0});
     BodyId box = level.world.create_body({.shape = Shape::box(vec3(0.5f)), .position = {5, 0.5f, 0}});
@@ -268,7 +318,8 @@ TEST(Character, BadCallsAreLoggedAndHarmless) {
     EXPECT_EQ(level.world.move_character(BodyId{}, {1, 0, 0}).moved, vec3(0));
     EXPECT_EQ(level.world.move_character(level.character, {NAN, 0, 0}).moved, vec3(0));
     // A box given to a character becomes a capsule of its size.
-    BodyId odd = level.world.create_body({.shape = Shape::box({0.4f, 1, 0.4f}), .position = {8, 1, 0}, .kind = BodyKind::character});
+    BodyId odd = level.world.create_body(
+        {.shape = Shape::box({0.4f, 1, 0.4f}), .position = {8, 1, 0}, .kind = BodyKind::character});
     EXPECT_EQ(level.world.shape(odd).kind, ShapeKind::capsule);
 }
 

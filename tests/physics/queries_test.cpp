@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/physics/world.h"
@@ -52,18 +53,17 @@ TEST_P(RayBox, HitsWhereTheRayEntersTheInterior) {
     ASSERT_EQ(hit.has_value(), c.hit);
     if (!c.hit) return;
     EXPECT_NEAR(hit->distance, c.distance, 1e-5f);
-    EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0.0f, 1e-5f) << hit->normal.x << " " << hit->normal.y << " "
-                                                                   << hit->normal.z;
+    EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0.0f, 1e-5f)
+        << hit->normal.x << " " << hit->normal.y << " " << hit->normal.z;
     EXPECT_NEAR(glm::distance(hit->point, c.origin + c.dir * c.distance), 0.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RayBox, testing::ValuesIn(kRayCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, RayBox, testing::ValuesIn(kRayCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+});
 
 // A floor box turned about Y keeps its top face exactly level, so the graze stays a graze.
 TEST(RayBox, RotatedAboutYKeepsGrazesAndHits) {
@@ -102,8 +102,20 @@ const CastCase kCastCases[] = {
     {"face", {-3, 0.2f, 0.4f}, {1, 0, 0}, true, 1.5f, {-1, 0, 0}, {-1, 0.2f, 0.4f}},
     {"down beside a side face", {1.3f, 3, 0}, {0, -1, 0}, true, 1.6f, {0.6f, 0.8f, 0}, {1, 1, 0}},
     {"down along the widened face", {1.5f, 3, 0}, {0, -1, 0}, false, 0, {}, {}},
-    {"down grazing the edge", {1.499f, 3, 0}, {0, -1, 0}, true, 2 - kGraze, {0.998f, 2 * kGraze, 0}, {1, 1, 0}},
-    {"corner head on", {3, 3, 3}, {-kS3, -kS3, -kS3}, true, 2 * std::sqrt(3.0f) - 0.5f, {kS3, kS3, kS3}, {1, 1, 1}},
+    {"down grazing the edge",
+     {1.499f, 3, 0},
+     {0, -1, 0},
+     true,
+     2 - kGraze,
+     {0.998f, 2 * kGraze, 0},
+     {1, 1, 0}},
+    {"corner head on",
+     {3, 3, 3},
+     {-kS3, -kS3, -kS3},
+     true,
+     2 * std::sqrt(3.0f) - 0.5f,
+     {kS3, kS3, kS3},
+     {1, 1, 1}},
     {"passes alongside an edge", {3, 1.36f, 1.36f}, {-1, 0, 0}, false, 0, {}, {}},
     {"clips a corner", {3, 1.34f, 1.34f}, {-1, 0, 0}, true, 2 - kClip, {2 * kClip, 0.68f, 0.68f}, {1, 1, 1}},
     {"starts overlapping", {-1.2f, 0, 0}, {1, 0, 0}, false, 0, {}, {}},
@@ -129,13 +141,12 @@ TEST_P(SphereCastBox, FirstContactOfTheMovingSphere) {
     EXPECT_NEAR(glm::distance(center, hit->point), 0.5f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SphereCastBox, testing::ValuesIn(kCastCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SphereCastBox, testing::ValuesIn(kCastCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+});
 
 // A diagonal path past the edge along Z at (1, 1): the line x + y = c is tangent to the edge's
 // cylinder at c = 2 + r * sqrt(2). Just outside it misses (the widened box's square corner would
@@ -172,13 +183,18 @@ TEST(SphereCast, RoundShapesHitAtTheSumOfRadii) {
     };
     const Case cases[] = {
         {Shape::sphere(1), {0, 0, 0}, {-5, 0, 0}, {1, 0, 0}, true, 3.5f},
-        {Shape::sphere(1), {0, 0, 0}, {-5, 1.5f, 0}, {1, 0, 0}, false, 0},    // tangent
-        {Shape::sphere(1), {0, 0, 0}, {-5, 1.49f, 0}, {1, 0, 0}, true, 5 - std::sqrt(1.5f * 1.5f - 1.49f * 1.49f)},
-        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 0.9f, 0}, {1, 0, 0}, true, 4},  // side
-        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 1, 0}, {1, 0, 0}, true, 4},     // top of the side
-        {Shape::capsule(0.5f, 3), {0, 0, 0}, {0, 5, 0}, {0, -1, 0}, true, 3},     // onto the tip
-        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 0, 1}, {1, 0, 0}, false, 0},    // side tangent
-        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 2.5f, 0}, {1, 0, 0}, false, 0}, // over the tip, tangent
+        {Shape::sphere(1), {0, 0, 0}, {-5, 1.5f, 0}, {1, 0, 0}, false, 0},  // tangent
+        {Shape::sphere(1),
+         {0, 0, 0},
+         {-5, 1.49f, 0},
+         {1, 0, 0},
+         true,
+         5 - std::sqrt(1.5f * 1.5f - 1.49f * 1.49f)},
+        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 0.9f, 0}, {1, 0, 0}, true, 4},   // side
+        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 1, 0}, {1, 0, 0}, true, 4},      // top of the side
+        {Shape::capsule(0.5f, 3), {0, 0, 0}, {0, 5, 0}, {0, -1, 0}, true, 3},      // onto the tip
+        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 0, 1}, {1, 0, 0}, false, 0},     // side tangent
+        {Shape::capsule(0.5f, 3), {0, 0, 0}, {-5, 2.5f, 0}, {1, 0, 0}, false, 0},  // over the tip, tangent
     };
     for (const Case& c : cases) {
         PhysicsWorld world;
@@ -235,6 +251,11 @@ TEST(Raycast, NearestOfSeveralAndAllInOrder) {
     EXPECT_EQ(all[2].body, far);
     EXPECT_FLOAT_EQ(all[2].distance, 9.5f);
     EXPECT_EQ(world.raycast_all({0, 0, 0}, {1, 0, 0}, 7).size(), 2u);
+    // A camera ray has no end; straight down is a single column of cells.
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(world.raycast({-50, 0.2f, 0}, {1, 0, 0}, inf)->body, near);
+    EXPECT_EQ(world.raycast({10, 100, 0}, {0, -1, 0}, inf)->body, far);
+    EXPECT_FALSE(world.raycast({10, 100, 0}, {0, 1, 0}, inf));
 }
 
 TEST(Raycast, EqualDistancesGoToTheOlderBody) {
@@ -260,7 +281,7 @@ TEST(Queries, LayerMasksTriggersAndDisabledBodies) {
         {.shape = Shape::box(vec3(0.2f)), .position = {0.5f, 0, 0}, .is_trigger = true, .layer = 0});
 
     vec3 o(-1, 0, 0), d(1, 0, 0);
-    EXPECT_EQ(world.raycast(o, d, 10)->body, plain);              // default skips ignore-raycast and triggers
+    EXPECT_EQ(world.raycast(o, d, 10)->body, plain);  // default skips ignore-raycast and triggers
     EXPECT_EQ(world.raycast(o, d, 10, kAllLayers)->body, ignored);
     EXPECT_EQ(world.raycast(o, d, 10, kAllLayers, true)->body, trigger);
     EXPECT_EQ(world.raycast(o, d, 10, 1u << 5)->body, five);
@@ -287,7 +308,7 @@ TEST(Queries, OverlapsDoNotCountTouching) {
     PhysicsWorld world;
     world.create_body({.shape = Shape::box(vec3(1.0f))});
     quat none(1, 0, 0, 0);
-    EXPECT_EQ(world.overlap_sphere({2.5f, 0, 0}, 1.5f).size(), 0u);    // touches the face
+    EXPECT_EQ(world.overlap_sphere({2.5f, 0, 0}, 1.5f).size(), 0u);  // touches the face
     EXPECT_EQ(world.overlap_sphere({2.49f, 0, 0}, 1.5f).size(), 1u);
     EXPECT_EQ(world.overlap_box({3, 0, 0}, vec3(2, 1, 1), none).size(), 0u);  // face to face
     EXPECT_EQ(world.overlap_box({2.99f, 0, 0}, vec3(2, 1, 1), none).size(), 1u);
@@ -320,7 +341,8 @@ TEST(Queries, BroadphaseAgreesWithBruteForce) {
         int kind = i % 3;
         if (kind == 0) add(Shape::box({1 + u(rng) * 0.8f, 1 + u(rng) * 0.5f, 0.2f + std::abs(u(rng))}), p, q);
         if (kind == 1) add(Shape::sphere(0.3f + std::abs(u(rng))), p, q);
-        if (kind == 2) add(Shape::capsule(0.3f, 1.5f + std::abs(u(rng))), p, euler_degrees(u(rng) * 90, 0, 0));
+        if (kind == 2)
+            add(Shape::capsule(0.3f, 1.5f + std::abs(u(rng))), p, euler_degrees(u(rng) * 90, 0, 0));
     }
     for (int k = 0; k < 400; ++k) {
         vec3 o(u(rng) * 50, u(rng) * 3 + 1.5f, u(rng) * 50);
@@ -331,7 +353,8 @@ TEST(Queries, BroadphaseAgreesWithBruteForce) {
         for (const Placed& p : placed) {
             auto h = radius > 0 ? sphere_cast_shape(p.shape, p.pose, o, radius, d, max_dist)
                                 : raycast_shape(p.shape, p.pose, o, d, max_dist);
-            if (h && (!expect || h->distance < expect->distance)) expect = RaycastHit{p.id, h->point, h->normal, h->distance};
+            if (h && (!expect || h->distance < expect->distance))
+                expect = RaycastHit{p.id, h->point, h->normal, h->distance};
         }
         auto got = radius > 0 ? world.sphere_cast(o, radius, d, max_dist) : world.raycast(o, d, max_dist);
         ASSERT_EQ(got.has_value(), expect.has_value()) << "query " << k;

@@ -32,7 +32,8 @@ TEST(ClosestPoints, SegmentBoxMatchesSampling) {
         float d = closest_segment_box(p0, p1, c, q, h, on_s, on_b);
         float sampled = 1e9f;
         const int n = 4000;
-        for (int i = 0; i <= n; ++i) sampled = std::min(sampled, point_box_distance(glm::mix(p0, p1, float(i) / n), c, q, h));
+        for (int i = 0; i <= n; ++i)
+            sampled = std::min(sampled, point_box_distance(glm::mix(p0, p1, float(i) / n), c, q, h));
         float step = glm::distance(p0, p1) / n;
         EXPECT_LE(d, sampled + 1e-5f) << k;
         EXPECT_GE(d, sampled - step - 1e-5f) << k;
@@ -77,10 +78,18 @@ TEST(CapsuleSweep, FirstTouchMatchesSamplingThePath) {
         Shape target;
         BodyPose tp{{u(rng), u(rng), u(rng)}, quat(1, 0, 0, 0)};
         switch (k % 4) {
-            case 0: target = Shape::box({0.3f + std::abs(u(rng)), 0.3f + std::abs(u(rng)), 0.2f}); break;
-            case 1: target = Shape::sphere(0.2f + std::abs(u(rng)) * 0.5f); break;
-            case 2: target = Shape::capsule(0.2f, 0.6f + std::abs(u(rng))); break;
-            case 3: target = Shape::box({0.5f, 0.2f, 0.4f}); break;
+            case 0:
+                target = Shape::box({0.3f + std::abs(u(rng)), 0.3f + std::abs(u(rng)), 0.2f});
+                break;
+            case 1:
+                target = Shape::sphere(0.2f + std::abs(u(rng)) * 0.5f);
+                break;
+            case 2:
+                target = Shape::capsule(0.2f, 0.6f + std::abs(u(rng)));
+                break;
+            case 3:
+                target = Shape::box({0.5f, 0.2f, 0.4f});
+                break;
         }
         bool tilted = (k / 4) % 2;
         tp.rotation = tilted ? random_rotation(rng) : euler_degrees(0, u(rng) * 180, 0);
@@ -111,7 +120,8 @@ TEST(CapsuleSweep, FirstTouchMatchesSamplingThePath) {
             float t = max_dist * i / n;
             if (t > d - 2e-3f) break;
             vec3 off = dir * t;
-            ASSERT_FALSE(capsule_overlaps(a + off, b + off, r - 1e-4f, target, tp)) << k << " at " << t << " hit " << d;
+            ASSERT_FALSE(capsule_overlaps(a + off, b + off, r - 1e-4f, target, tp))
+                << k << " at " << t << " hit " << d;
         }
         // The normal points from the target to the capsule and opposes the motion.
         EXPECT_LT(glm::dot(s.normal, dir), 1e-4f) << k;
@@ -154,7 +164,11 @@ const ManifoldCase kManifoldCases[] = {
     {"box flat", Shape::box({0.5f, 0.5f, 0.5f}), {{0.2f, 0.5f, 0}, euler_degrees(0, 30, 0)}, 4, 0},
     {"box sunk", Shape::box({0.5f, 0.25f, 1}), {{0, 0.24f, 0}, quat(1, 0, 0, 0)}, 4, -0.01f},
     {"box above within margin", Shape::box({0.5f, 0.5f, 0.5f}), {{0, 0.51f, 0}, quat(1, 0, 0, 0)}, 4, 0.01f},
-    {"box on an edge", Shape::box({0.5f, 0.5f, 0.5f}), {{0, std::sqrt(0.5f), 0}, euler_degrees(0, 0, 45)}, 2, 0},
+    {"box on an edge",
+     Shape::box({0.5f, 0.5f, 0.5f}),
+     {{0, std::sqrt(0.5f), 0}, euler_degrees(0, 0, 45)},
+     2,
+     0},
     {"sphere", Shape::sphere(0.5f), {{1, 0.5f, 2}, quat(1, 0, 0, 0)}, 1, 0},
     {"capsule upright", Shape::capsule(0.1f, 0.5f), {{0, 0.25f, 0}, quat(1, 0, 0, 0)}, 1, 0},
     {"capsule lying", Shape::capsule(0.1f, 0.5f), {{0, 0.1f, 0}, euler_degrees(90, 0, 0)}, 2, 0},

@@ -22,10 +22,16 @@ struct Cast {
     vec3 normal{0.0f};
 };
 
-Cast make_hit(float t, vec3 normal) { return {Cast::hit, t, normal}; }
-Cast make_inside() { return {Cast::inside, 0.0f, vec3(0.0f)}; }
+Cast make_hit(float t, vec3 normal) {
+    return {Cast::hit, t, normal};
+}
+Cast make_inside() {
+    return {Cast::inside, 0.0f, vec3(0.0f)};
+}
 
-float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float sign_of(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 vec3 axis_of(int i) {
     vec3 e(0.0f);
@@ -320,7 +326,8 @@ void collide_rounded_box(const Rounded& A, const Shape& b, const BodyPose& pb, f
     // The cores meet: push out along the best separating axis, from the box's support plane.
     quat inv = glm::conjugate(pb.rotation);
     vec3 axis;
-    float core_sep = segment_box_axis(inv * (A.p0 - pb.position), inv * (A.p1 - pb.position), b.half_extents, axis);
+    float core_sep =
+        segment_box_axis(inv * (A.p0 - pb.position), inv * (A.p1 - pb.position), b.half_extents, axis);
     vec3 n = pb.rotation * axis;
     float plane = glm::dot(pb.position, n) + glm::dot(b.half_extents, glm::abs(axis));
     int before = out.count;
@@ -384,7 +391,8 @@ void collide_boxes(const Shape& a, const BodyPose& pa, const Shape& b, const Bod
         }
         vec3 ca, cb;
         closest_segment_segment(a_mid - A.ax[edge_i] * A.h[edge_i], a_mid + A.ax[edge_i] * A.h[edge_i],
-                                b_mid - B.ax[edge_j] * B.h[edge_j], b_mid + B.ax[edge_j] * B.h[edge_j], ca, cb);
+                                b_mid - B.ax[edge_j] * B.h[edge_j], b_mid + B.ax[edge_j] * B.h[edge_j], ca,
+                                cb);
         float sep = glm::dot(ca - cb, n);
         if (sep <= margin) out.add({0.5f * (ca + cb), n, sep});
         return;
@@ -469,7 +477,8 @@ std::optional<ShapeHit> sphere_cast_shape(const Shape& shape, const BodyPose& po
     switch (shape.kind) {
         case ShapeKind::box: {
             quat inv = glm::conjugate(pose.rotation);
-            c = ray_rounded_box(inv * (origin - pose.position), inv * dir, shape.half_extents, radius, max_dist);
+            c = ray_rounded_box(inv * (origin - pose.position), inv * dir, shape.half_extents, radius,
+                                max_dist);
             normal = pose.rotation * c.normal;
             break;
         }
@@ -546,7 +555,8 @@ CapsuleSweep sweep_capsule(vec3 a, vec3 b, float radius, vec3 dir, float max_dis
             vec3 pa = a + dir * t, pb = b + dir * t;
             float dist;
             if (shape.kind == ShapeKind::box) {
-                dist = closest_segment_box(pa, pb, pose.position, pose.rotation, shape.half_extents, on_s, on_t);
+                dist =
+                    closest_segment_box(pa, pb, pose.position, pose.rotation, shape.half_extents, on_s, on_t);
             } else {
                 closest_segment_segment(pa, pb, t0, t1, on_s, on_t);
                 dist = glm::distance(on_s, on_t);
@@ -614,7 +624,8 @@ bool shapes_overlap(const Shape& a, const BodyPose& pa, const Shape& b, const Bo
         const BodyPose& box_pose = a_box ? pa : pb;
         Rounded R = a_box ? rounded_of(b, pb) : rounded_of(a, pa);
         vec3 s, q;
-        return closest_segment_box(R.p0, R.p1, box_pose.position, box_pose.rotation, box.half_extents, s, q) < R.r;
+        return closest_segment_box(R.p0, R.p1, box_pose.position, box_pose.rotation, box.half_extents, s, q) <
+               R.r;
     }
     BoxFrame A = box_frame(a, pa), B = box_frame(b, pb);
     vec3 T = A.c - B.c;
@@ -663,7 +674,8 @@ std::optional<Penetration> capsule_penetration(vec3 a, vec3 b, float radius, con
     if (dist > kNearTouch) return Penetration{(on_s - on_b) / dist, radius - dist};
     quat inv = glm::conjugate(pose.rotation);
     vec3 axis;
-    float sep = segment_box_axis(inv * (a - pose.position), inv * (b - pose.position), shape.half_extents, axis);
+    float sep =
+        segment_box_axis(inv * (a - pose.position), inv * (b - pose.position), shape.half_extents, axis);
     return Penetration{pose.rotation * axis, radius - sep};
 }
 
@@ -745,7 +757,8 @@ float closest_segment_box(vec3 p0, vec3 p1, vec3 center, quat rotation, vec3 hal
             if (s > 0.0f && s < 1.0f) cand[n++] = s;
         }
     }
-    std::sort(cand, cand + n);
+    for (int i = 1; i < n; ++i)  // at most 8: insertion sort
+        for (int j = i; j > 0 && cand[j] < cand[j - 1]; --j) std::swap(cand[j], cand[j - 1]);
     auto g = [&](float s) {
         vec3 p = P + V * s;
         vec3 d = p - glm::clamp(p, -half, half);

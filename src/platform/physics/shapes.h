@@ -73,6 +73,9 @@ std::optional<ShapeHit> sphere_cast_shape(const Shape& shape, const BodyPose& po
 // A capsule (core segment a-b, radius) moving along unit `dir` against a shape, for the character.
 // `inside`: it already overlaps the shape at the start (see capsule_penetration). A capsule that starts
 // exactly touching and moves in hits at distance 0; one touching and moving along or away does not hit.
+// Exact (closed form) against spheres, parallel capsules and boxes with an axis along the capsule's
+// (any box turned about Y, for an upright capsule); otherwise conservative advancement, which stops
+// within 1e-5 of the touch and never past it.
 struct CapsuleSweep {
     enum State : uint8_t { miss, hit, inside } state = miss;
     float distance = 0.0f;

@@ -33,11 +33,19 @@ constexpr int kCellLimit = 1 << 20;
 constexpr int kCharacterIterations = 5;
 constexpr int kDepenetrateIterations = 4;
 
-bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool finite(vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
-ShapeBounds grow(ShapeBounds b, float m) { return {b.lo - vec3(m), b.hi + vec3(m)}; }
-ShapeBounds unite(ShapeBounds a, ShapeBounds b) { return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)}; }
+ShapeBounds grow(ShapeBounds b, float m) {
+    return {b.lo - vec3(m), b.hi + vec3(m)};
+}
+ShapeBounds unite(ShapeBounds a, ShapeBounds b) {
+    return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)};
+}
 
 bool same_pose(vec3 p, quat q, vec3 p2, quat q2) {
     return p == p2 && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
@@ -51,7 +59,8 @@ Shape checked_shape(Shape s, BodyKind kind, const char* where) {
         for (int i = 0; i < 3; ++i)
             if (!(s.half_extents[i] >= kMin) || !std::isfinite(s.half_extents[i])) {
                 bad("box half extents must be positive");
-                s.half_extents[i] = std::isfinite(s.half_extents[i]) ? std::max(std::abs(s.half_extents[i]), kMin) : 0.5f;
+                s.half_extents[i] =
+                    std::isfinite(s.half_extents[i]) ? std::max(std::abs(s.half_extents[i]), kMin) : 0.5f;
             }
     } else {
         if (!(s.radius >= kMin) || !std::isfinite(s.radius)) {
@@ -66,8 +75,9 @@ Shape checked_shape(Shape s, BodyKind kind, const char* where) {
     if (kind == BodyKind::character && s.kind != ShapeKind::capsule) {
         bad("a character needs a capsule");
         if (s.kind == ShapeKind::box)
-            s = Shape::capsule(std::max(s.half_extents.x, s.half_extents.z),
-                               std::max(2.0f * s.half_extents.y, 2.0f * std::max(s.half_extents.x, s.half_extents.z)));
+            s = Shape::capsule(
+                std::max(s.half_extents.x, s.half_extents.z),
+                std::max(2.0f * s.half_extents.y, 2.0f * std::max(s.half_extents.x, s.half_extents.z)));
         else
             s = Shape::capsule(s.radius, 2.0f * s.radius);
     }
@@ -142,7 +152,10 @@ struct PhysicsWorld::Impl {
 
         bool moving_kind() const { return kind != BodyKind::static_body; }
         bool solid() const { return !trigger; }
-        BodyPose pose() const { return {pos, rot}; }
+        // The pose its shape is placed by: a character's capsule never tilts, whatever its rotation.
+        BodyPose pose() const {
+            return {pos, kind == BodyKind::character ? quat(1.0f, 0.0f, 0.0f, 0.0f) : rot};
+        }
     };
 
     struct Pair {
@@ -154,13 +167,18 @@ struct PhysicsWorld::Impl {
         bool same(const Pair& o) const { return lo == o.lo && hi == o.hi; }
     };
 
+    // One contact point's three rows (normal, two frictions). For each row: the spin change of a and b
+    // per unit impulse, I^-1 (r x dir), so the solver loop needs no matrix products.
     struct Contact {
         uint32_t a = 0, b = 0;
-        bool b_moves = false;  // b is an awake dynamic body solved with a
-        vec3 ra{0.0f}, rb{0.0f}, n{0.0f}, t1{0.0f}, t2{0.0f};
-        float sep = 0.0f, mass_n = 0.0f, mass_t1 = 0.0f, mass_t2 = 0.0f;
-        float friction = 0.0f, target = 0.0f;
-        float jn = 0.0f, jt1 = 0.0f, jt2 = 0.0f;
+        bool b_moves = false;     // b is an awake dynamic body solved with a
+        bool b_velocity = false;  // b's motion counts (awake dynamic or kinematic)
+        vec3 ra{0.0f}, rb{0.0f};
+        vec3 dir[3];
+        vec3 spin_a[3], spin_b[3];
+        float mass[3] = {0, 0, 0};
+        float j[3] = {0, 0, 0};
+        float sep = 0.0f, friction = 0.0f, target = 0.0f;
     };
 
     struct SweepBest {
@@ -192,8 +210,10 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> new_pairs;
     std::vector<TriggerEvent> events;
     std::vector<Contact> contacts;
-    std::vector<uint32_t> scratch;
     std::vector<uint32_t> awake;
+    // Scratch lists, reused so a step allocates nothing once warm. Nothing that gathers runs while
+    // another gather's list is being walked.
+    mutable std::vector<uint32_t> near_step, near_move, near_query;
 
     explicit Impl(const WorldDef& d) : def(d), gravity(d.gravity) {
         std::fill(std::begin(layer_masks), std::end(layer_masks), kAllLayers);
@@ -327,7 +347,8 @@ struct PhysicsWorld::Impl {
             if (x0 <= x1 && z0 <= z1) {
                 if (int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > 4096) {
                     for (uint32_t i = 0; i < bodies.size(); ++i)
-                        if (bodies[i].alive && bodies[i].cells.in_grid && !bodies[i].cells.big) out.push_back(i);
+                        if (bodies[i].alive && bodies[i].cells.in_grid && !bodies[i].cells.big)
+                            out.push_back(i);
                 } else {
                     for (int x = x0; x <= x1; ++x)
                         for (int z = z0; z <= z1; ++z) collect_cell(x, z, stamp, out);
@@ -466,9 +487,8 @@ struct PhysicsWorld::Impl {
     // Wakes sleeping dynamic bodies near a region whose solid geometry changed.
     void wake_in(const ShapeBounds& region) {
         ShapeBounds q = grow(region, kSpeculative);
-        std::vector<uint32_t> near;
-        gather(q, near);
-        for (uint32_t i : near) {
+        gather(q, near_query);
+        for (uint32_t i : near_query) {
             Body& b = bodies[i];
             if (b.kind == BodyKind::dynamic && b.sleeping && b.bounds.overlaps(q)) wake_body(b);
         }
@@ -514,9 +534,8 @@ struct PhysicsWorld::Impl {
         ShapeBounds q = grow(unite({glm::min(a, b), glm::max(a, b)},
                                    {glm::min(a, b) + dir * dist, glm::max(a, b) + dir * dist}),
                              R + kGridMargin);
-        std::vector<uint32_t> near;
-        gather(q, near);
-        for (uint32_t i : near) {
+        gather(q, near_move);
+        for (uint32_t i : near_move) {
             if (!blocks_character(c, ci, i)) continue;
             const Body& o = bodies[i];
             if (!o.bounds.overlaps(q)) continue;
@@ -552,10 +571,9 @@ struct PhysicsWorld::Impl {
         for (int iter = 0; iter < kDepenetrateIterations; ++iter) {
             vec3 a, b;
             character_segment(c, pos, a, b);
-            std::vector<uint32_t> near;
-            gather(grow({glm::min(a, b), glm::max(a, b)}, R + kGridMargin), near);
+            gather(grow({glm::min(a, b), glm::max(a, b)}, R + kGridMargin), near_move);
             bool pushed = false;
-            for (uint32_t i : near) {
+            for (uint32_t i : near_move) {
                 if (!blocks_character(c, ci, i)) continue;
                 const Body& o = bodies[i];
                 character_segment(c, pos, a, b);
@@ -711,7 +729,7 @@ void PhysicsWorld::Impl::make_contacts(float dt) {
     for (uint32_t i : awake) max_margin = std::max(max_margin, margin_of(bodies[i]));
 
     // Fast bodies wake the sleeping ones they are about to touch, so both are solved together.
-    std::vector<uint32_t> near;
+    std::vector<uint32_t>& near = near_step;
     size_t awake_before = awake.size();
     for (size_t k = 0; k < awake_before; ++k) {
         const Body& a = bodies[awake[k]];
@@ -758,29 +776,26 @@ void PhysicsWorld::Impl::make_contacts(float dt) {
                 c.a = i;
                 c.b = j;
                 c.b_moves = b_moves;
-                c.n = cp.normal;
+                c.b_velocity = b_moves || b.kind == BodyKind::kinematic;
                 c.sep = cp.separation;
                 c.ra = cp.point - a.pos;
                 c.rb = cp.point - b.pos;
                 c.friction = friction;
-                vec3 t = std::abs(c.n.x) < 0.57f ? glm::cross(c.n, vec3(1, 0, 0)) : glm::cross(c.n, vec3(0, 1, 0));
-                c.t1 = glm::normalize(t);
-                c.t2 = glm::cross(c.n, c.t1);
-                auto eff = [&](vec3 dir) {
-                    vec3 rna = glm::cross(c.ra, dir);
-                    float k = a.inv_mass + glm::dot(rna, a.inv_inertia_world * rna);
-                    if (b_moves) {
-                        vec3 rnb = glm::cross(c.rb, dir);
-                        k += b.inv_mass + glm::dot(rnb, b.inv_inertia_world * rnb);
-                    }
-                    return k > 0.0f ? 1.0f / k : 0.0f;
-                };
-                c.mass_n = eff(c.n);
-                c.mass_t1 = eff(c.t1);
-                c.mass_t2 = eff(c.t2);
+                vec3 n = cp.normal;
+                vec3 t = std::abs(n.x) < 0.57f ? glm::cross(n, vec3(1, 0, 0)) : glm::cross(n, vec3(0, 1, 0));
+                c.dir[0] = n;
+                c.dir[1] = glm::normalize(t);
+                c.dir[2] = glm::cross(n, c.dir[1]);
+                for (int r = 0; r < 3; ++r) {
+                    c.spin_a[r] = a.inv_inertia_world * glm::cross(c.ra, c.dir[r]);
+                    c.spin_b[r] = b_moves ? b.inv_inertia_world * glm::cross(c.rb, c.dir[r]) : vec3(0.0f);
+                    float k = a.inv_mass + glm::dot(glm::cross(c.ra, c.dir[r]), c.spin_a[r]);
+                    if (b_moves) k += b.inv_mass + glm::dot(glm::cross(c.rb, c.dir[r]), c.spin_b[r]);
+                    c.mass[r] = k > 0.0f ? 1.0f / k : 0.0f;
+                }
                 // Kinematic bodies carry their speed; characters and sleepers stand still.
-                vec3 vb = (b_moves || b.kind == BodyKind::kinematic) ? b.vel + glm::cross(b.spin, c.rb) : vec3(0.0f);
-                float vn0 = glm::dot(a.vel + glm::cross(a.spin, c.ra) - vb, c.n);
+                vec3 vb = c.b_velocity ? b.vel + glm::cross(b.spin, c.rb) : vec3(0.0f);
+                float vn0 = glm::dot(a.vel + glm::cross(a.spin, c.ra) - vb, n);
                 if (c.sep > 0.0f) {
                     c.target = -c.sep / dt;  // may close the gap this step, no more
                 } else {
@@ -800,31 +815,26 @@ void PhysicsWorld::Impl::solve_contacts(float dt) {
         for (Contact& c : contacts) {
             Body& a = bodies[c.a];
             Body& b = bodies[c.b];
-            bool b_vel = c.b_moves || b.kind == BodyKind::kinematic;
-            auto rel = [&]() {
-                vec3 va = a.vel + glm::cross(a.spin, c.ra);
-                vec3 vb = b_vel ? b.vel + glm::cross(b.spin, c.rb) : vec3(0.0f);
-                return va - vb;
-            };
-            auto apply = [&](vec3 p) {
-                apply_impulse(a, p, c.ra);
-                if (c.b_moves) apply_impulse(b, -p, c.rb);
-            };
-            float vn = glm::dot(rel(), c.n);
-            float jn = std::max(c.jn + c.mass_n * (c.target - vn), 0.0f);
-            float dj = jn - c.jn;
-            c.jn = jn;
-            apply(c.n * dj);
-
-            float limit = c.friction * c.jn;
-            vec3 dv = rel();
-            float jt1 = std::clamp(c.jt1 - c.mass_t1 * glm::dot(dv, c.t1), -limit, limit);
-            apply(c.t1 * (jt1 - c.jt1));
-            c.jt1 = jt1;
-            dv = rel();
-            float jt2 = std::clamp(c.jt2 - c.mass_t2 * glm::dot(dv, c.t2), -limit, limit);
-            apply(c.t2 * (jt2 - c.jt2));
-            c.jt2 = jt2;
+            for (int r = 0; r < 3; ++r) {
+                vec3 dv = a.vel + glm::cross(a.spin, c.ra);
+                if (c.b_velocity) dv -= b.vel + glm::cross(b.spin, c.rb);
+                float v = glm::dot(dv, c.dir[r]);
+                float j;
+                if (r == 0) {
+                    j = std::max(c.j[0] + c.mass[0] * (c.target - v), 0.0f);
+                } else {
+                    float limit = c.friction * c.j[0];
+                    j = std::clamp(c.j[r] - c.mass[r] * v, -limit, limit);
+                }
+                float dj = j - c.j[r];
+                c.j[r] = j;
+                a.vel += c.dir[r] * (dj * a.inv_mass);
+                a.spin += c.spin_a[r] * dj;
+                if (c.b_moves) {
+                    b.vel -= c.dir[r] * (dj * b.inv_mass);
+                    b.spin -= c.spin_b[r] * dj;
+                }
+            }
         }
     }
 }
@@ -860,7 +870,7 @@ void PhysicsWorld::Impl::integrate_positions(float dt) {
 
 void PhysicsWorld::Impl::update_triggers() {
     new_pairs.clear();
-    std::vector<uint32_t> near;
+    std::vector<uint32_t>& near = near_step;
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         const Body& a = bodies[i];
         if (!a.alive || !a.enabled || !a.moving_kind()) continue;
@@ -984,7 +994,9 @@ void PhysicsWorld::destroy_body(BodyId id) {
     w.free_slots.push_back(i);
 }
 
-bool PhysicsWorld::is_valid(BodyId id) const { return impl_->get(id) != nullptr; }
+bool PhysicsWorld::is_valid(BodyId id) const {
+    return impl_->get(id) != nullptr;
+}
 
 void PhysicsWorld::set_pose(BodyId id, vec3 position, quat rotation) {
     Impl& w = *impl_;
@@ -997,8 +1009,10 @@ void PhysicsWorld::set_pose(BodyId id, vec3 position, quat rotation) {
     rotation = glm::normalize(rotation);
     if (same_pose(b->pos, b->rot, position, rotation)) return;
     ShapeBounds old = b->bounds;
+    bool moved = b->pos != position || b->kind != BodyKind::character;
     b->pos = position;
     b->rot = rotation;
+    if (!moved) return;  // a character turning changes nothing in the world
     uint32_t i = w.index_of(*b);
     w.update_bounds(i);
     if (b->kind == BodyKind::dynamic) {
@@ -1020,7 +1034,7 @@ quat PhysicsWorld::rotation(BodyId id) const {
 
 BodyPose PhysicsWorld::pose(BodyId id) const {
     const auto* b = impl_->get_or_log(id, "pose");
-    return b ? b->pose() : BodyPose{};
+    return b ? BodyPose{b->pos, b->rot} : BodyPose{};
 }
 
 void PhysicsWorld::set_enabled(BodyId id, bool enabled) {
@@ -1038,8 +1052,10 @@ void PhysicsWorld::set_enabled(BodyId id, bool enabled) {
         w.grid_insert(i);
         b->prev_pos = b->pos;
         b->prev_rot = b->rot;
-        if (b->kind == BodyKind::dynamic) w.wake_body(*b);
-        else if (b->solid()) w.wake_in(b->bounds);
+        if (b->kind == BodyKind::dynamic)
+            w.wake_body(*b);
+        else if (b->solid())
+            w.wake_in(b->bounds);
     }
 }
 
@@ -1186,7 +1202,7 @@ std::vector<BodyId> PhysicsWorld::overlap_sphere(vec3 center, float radius, uint
     Shape probe = Shape::sphere(radius);
     BodyPose pose{center, quat(1.0f, 0.0f, 0.0f, 0.0f)};
     ShapeBounds q = shape_bounds(probe, pose);
-    std::vector<uint32_t> near;
+    std::vector<uint32_t>& near = w.near_query;
     w.gather(q, near);
     std::vector<std::pair<uint64_t, uint32_t>> found;
     for (uint32_t i : near) {
@@ -1211,7 +1227,7 @@ std::vector<BodyId> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents, qu
     Shape probe = Shape::box(half_extents);
     BodyPose pose{center, glm::normalize(rotation)};
     ShapeBounds q = shape_bounds(probe, pose);
-    std::vector<uint32_t> near;
+    std::vector<uint32_t>& near = w.near_query;
     w.gather(q, near);
     std::vector<std::pair<uint64_t, uint32_t>> found;
     for (uint32_t i : near) {
@@ -1326,7 +1342,9 @@ void PhysicsWorld::step(float dt) {
     impl_->step(dt);
 }
 
-const std::vector<TriggerEvent>& PhysicsWorld::trigger_events() const { return impl_->events; }
+const std::vector<TriggerEvent>& PhysicsWorld::trigger_events() const {
+    return impl_->events;
+}
 
 std::vector<TriggerEvent> PhysicsWorld::take_trigger_events() {
     std::vector<TriggerEvent> out;
@@ -1334,7 +1352,9 @@ std::vector<TriggerEvent> PhysicsWorld::take_trigger_events() {
     return out;
 }
 
-vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::set_gravity(vec3 gravity) {
     if (!finite(gravity)) {

@@ -34,7 +34,8 @@ enum class BodyKind : uint8_t {
     static_body,  // level geometry; may be moved by set_pose, never by the world
     kinematic,    // moved by its owner every step; pushes dynamic bodies with the speed it moved at
     dynamic,      // a rigid body: gravity, forces, contacts
-    character,    // an upright capsule moved only by move_character
+    character,    // an upright capsule moved by move_character; its rotation is kept for the owner
+                  // but never tilts the capsule
 };
 
 struct BodyDef {
@@ -44,8 +45,8 @@ struct BodyDef {
     BodyKind kind = BodyKind::static_body;
     bool is_trigger = false;  // reports overlaps, never blocks
     bool enabled = true;
-    int layer = 0;            // 0..31
-    uint64_t user = 0;        // the owner's data, handed back in hits and events
+    int layer = 0;      // 0..31
+    uint64_t user = 0;  // the owner's data, handed back in hits and events
 
     // Dynamic bodies.
     float mass = 1.0f;
@@ -53,8 +54,8 @@ struct BodyDef {
     vec3 angular_velocity{0.0f};
     float linear_damping = 0.05f;  // drag: each step scales velocity by 1 / (1 + dt * damping)
     float angular_damping = 0.3f;
-    float friction = 0.5f;         // combined as sqrt(a * b)
-    float restitution = 0.1f;      // combined as max(a, b); below 1 m/s of approach nothing bounces
+    float friction = 0.5f;     // combined as sqrt(a * b)
+    float restitution = 0.1f;  // combined as max(a, b); below 1 m/s of approach nothing bounces
     float gravity_scale = 1.0f;
     bool fixed_rotation = false;
 };
@@ -78,19 +79,19 @@ struct TriggerEvent {
 };
 
 struct CharacterMove {
-    vec3 moved{0.0f};        // the displacement actually made
-    bool grounded = false;   // standing on a walkable surface after the move
+    vec3 moved{0.0f};       // the displacement actually made
+    bool grounded = false;  // standing on a walkable surface after the move
     bool hit_wall = false;
     bool hit_ceiling = false;
 };
 
 struct WorldDef {
     vec3 gravity{0.0f, -9.81f, 0.0f};
-    float cell_size = 4.0f;        // broadphase grid cell, in the XZ plane
+    float cell_size = 4.0f;  // broadphase grid cell, in the XZ plane
     int solver_iterations = 10;
-    float character_skin = 0.005f; // gap a character keeps from what it touches
-    float walkable_normal_y = 0.7f;// flatter than about 45 degrees counts as ground
-    float ground_probe = 0.02f;    // how far below the capsule ground still counts
+    float character_skin = 0.005f;   // gap a character keeps from what it touches
+    float walkable_normal_y = 0.7f;  // flatter than about 45 degrees counts as ground
+    float ground_probe = 0.02f;      // how far below the capsule ground still counts
 };
 
 // ---- The world ----
@@ -135,22 +136,29 @@ public:
     bool layers_collide(int a, int b) const;
 
     // -- Queries (enabled bodies whose layer bit is in `mask`; triggers only when asked) --
-    // The nearest hit; equal distances go to the older body. A shape the ray starts inside is not hit.
-    std::optional<RaycastHit> raycast(vec3 origin, vec3 dir, float max_dist, uint32_t mask = kDefaultRaycastLayers,
-                                      bool hit_triggers = false) const;
+    // Touching is not hitting: a ray lying in a face plane or meeting only an edge or a corner misses,
+    // as does a sphere that only grazes. A ray starting on a surface and pointing in hits at distance 0;
+    // one starting inside a shape skips that shape. A ray entering exactly through an edge or corner
+    // gets the normalised sum of the faces' normals. Boxes may have any rotation.
+    // The nearest hit; equal distances go to the older body. `max_dist` may be infinite.
+    std::optional<RaycastHit> raycast(vec3 origin, vec3 dir, float max_dist,
+                                      uint32_t mask = kDefaultRaycastLayers, bool hit_triggers = false) const;
     // Every hit, nearest first.
     std::vector<RaycastHit> raycast_all(vec3 origin, vec3 dir, float max_dist,
-                                        uint32_t mask = kDefaultRaycastLayers, bool hit_triggers = false) const;
+                                        uint32_t mask = kDefaultRaycastLayers,
+                                        bool hit_triggers = false) const;
     // The nearest body the moving sphere starts to overlap; shapes it overlaps at the start are skipped.
     std::optional<RaycastHit> sphere_cast(vec3 origin, float radius, vec3 dir, float max_dist,
-                                          uint32_t mask = kDefaultRaycastLayers, bool hit_triggers = false) const;
+                                          uint32_t mask = kDefaultRaycastLayers,
+                                          bool hit_triggers = false) const;
     // Bodies whose interiors overlap the sphere / box, oldest first.
     std::vector<BodyId> overlap_sphere(vec3 center, float radius, uint32_t mask = kAllLayers,
                                        bool hit_triggers = false) const;
     std::vector<BodyId> overlap_box(vec3 center, vec3 half_extents, quat rotation, uint32_t mask = kAllLayers,
                                     bool hit_triggers = false) const;
 
-    // -- Rigid bodies (dynamic; other kinds log an error) --
+    // -- Rigid bodies (the setters need a dynamic body; velocity() of a kinematic one is its speed over
+    // the last step) --
     vec3 velocity(BodyId id) const;
     void set_velocity(BodyId id, vec3 velocity);
     vec3 angular_velocity(BodyId id) const;
@@ -168,6 +176,7 @@ public:
     // -- Characters --
     // Moves the capsule by `displacement`, sliding along what blocks it (solid static, kinematic,
     // dynamic and character bodies on colliding layers), first pushing it out of anything it overlaps.
+    // It keeps WorldDef::character_skin from what it touches. A disabled character does not move.
     // Gravity is the caller's: add it to the displacement. Grounded: the move ended on a walkable
     // surface; a move that is not upward also steps down onto one within ground_probe. Dynamic bodies
     // it walks into (not those it stands on) get an impulse that makes their touched point keep up with
