@@ -85,15 +85,15 @@ void main() {
 
     float glossy = v_material.x;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(12.0, 140.0, glossy));
-    spec = mix(spec, smoothstep(0.35, 0.45, spec), 0.7) * glossy * step(0.0, ndl);
+    float specular = pow(max(dot(n, h), 0.0), mix(12.0, 140.0, glossy));
+    specular = mix(specular, smoothstep(0.35, 0.45, specular), 0.7) * glossy * step(0.0, ndl);
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-    col += u_light_color * spec * 0.9 + u_sky * rim * (0.06 + 0.4 * glossy);
+    col += u_light_color * specular * 0.9 + u_sky * rim * (0.06 + 0.4 * glossy);
     col = mix(col, base, v_material.y);
 
     float alpha = v_color.a;
     float glass = v_material.z * (1.0 - v_material.w);
-    if (glass > 0.0) alpha = mix(alpha, clamp(alpha * (0.35 + 0.65 * rim) + spec, 0.0, 1.0), glass);
+    if (glass > 0.0) alpha = mix(alpha, clamp(alpha * (0.35 + 0.65 * rim) + specular, 0.0, 1.0), glass);
 
     float fog = 1.0 - exp(-u_fog.w * dist);
     o_color = vec4(mix(col, u_fog.rgb, fog), alpha);
