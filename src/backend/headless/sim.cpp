@@ -300,19 +300,20 @@ std::string Runner::reaches(SceneObject* target, vec2 pixel) {
     return "covered by '" + (top ? top->object().path() : std::string("nothing")) + "'";
 }
 
-bool Runner::press(const Command& c, const std::string& path) {
+SceneObject* Runner::shown(const Command& c, const std::string& path) {
     SceneObject* o = engine_.find(path);
-    if (!o) {
-        fail(c, "no object at '" + path + "'");
-        return false;
-    }
+    if (!o) fail(c, "no object at '" + path + "'");
+    else if (!o->active_in_hierarchy()) fail(c, "'" + path + "' is hidden");
+    else return o;
+    return nullptr;
+}
+
+bool Runner::press(const Command& c, const std::string& path) {
+    SceneObject* o = shown(c, path);
+    if (!o) return false;
     auto* button = o->get_component<Button>();
     if (!button) {
         fail(c, "'" + path + "' is not a button");
-        return false;
-    }
-    if (!o->active_in_hierarchy()) {
-        fail(c, "'" + path + "' is hidden");
         return false;
     }
     if (!button->usable()) {
@@ -374,15 +375,8 @@ bool Runner::stick(const Command& c, vec2 value) {
 
 bool Runner::drag(const Command& c, const std::string& path, vec2 delta) {
     const double dt = 1.0 / 60.0;
-    SceneObject* o = engine_.find(path);
-    if (!o) {
-        fail(c, "no object at '" + path + "'");
-        return false;
-    }
-    if (!o->active_in_hierarchy()) {
-        fail(c, "'" + path + "' is hidden");
-        return false;
-    }
+    SceneObject* o = shown(c, path);
+    if (!o) return false;
     auto* rect = o->get_component<RectWidget>();
     if (!rect) {
         fail(c, "'" + path + "' is not a touch area (no widget)");

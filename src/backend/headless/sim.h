@@ -48,6 +48,8 @@ private:
     bool exec(const Command& c);
     void fail(const Command& c, const std::string& what);
     void frames(int n, double dt);
+    // The object at `path` if a player could see it; else fails `c` and gives null.
+    SceneObject* shown(const Command& c, const std::string& path);
     bool press(const Command& c, const std::string& path);
     bool stick(const Command& c, vec2 value);
     bool drag(const Command& c, const std::string& path, vec2 delta);
