@@ -27,6 +27,7 @@ inline LevelRunParts make_level_run(int level = 1) {
     SceneObject* canvas = make_canvas("Canvas");
     p.run = engine().create_object("canvasmanager")->add_component<canvasmanager>();
     p.gameplay = engine().create_object("Gameplay", canvas);
+    p.gameplay->add_component<RectWidget>()->stretch();
     auto* interact = engine().create_object("Interact", p.gameplay);
     add_rect(interact, {0.9f, 0.1f}, {0, 0}, {200, 200});
     interact->add_component<Image>();
