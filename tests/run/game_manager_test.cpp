@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,11 +135,11 @@ TEST_F(HubTest, CompletionStopsTheCountdownForGoodAndOverwritesTheLevelKey) {
 
 struct HubCall {
     const char* name;
-    void (GameManager::*op)();
+    std::function<void(GameManager&)> op;
     float scale;
     bool buttons_shown;
     int interstitials;
-    CustomEvents GameManager::*list;
+    std::function<CustomEvents&(GameManager&)> list;
 };
 
 class HubOperations : public HubTest, public ::testing::WithParamInterface<HubCall> {};
@@ -150,25 +151,26 @@ TEST_P(HubOperations, SetTimeButtonsAdsAndFireTheirOwnList) {
     eng.set_time_scale(c.scale == 0 ? 1.0f : 0.0f);
     buttons->set_active(!c.buttons_shown);
     for (int i = 1; i <= 2; ++i) {  // repeated calls repeat every step
-        (hub->*c.op)();
+        c.op(*hub);
         EXPECT_EQ(eng.time().scale, c.scale);
         EXPECT_EQ(buttons->active_self(), c.buttons_shown);
         EXPECT_EQ(ads().counts.interstitial, i * c.interstitials);
-        EXPECT_EQ(fired, std::vector<const CustomEvents*>(size_t(i), &(hub->*c.list)));
+        EXPECT_EQ(fired, std::vector<const CustomEvents*>(size_t(i), &c.list(*hub)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, HubOperations,
-    ::testing::Values(HubCall{"GameOver", &GameManager::GameOver, 0, false, 1, &GameManager::OnGameOver},
-                      HubCall{"GameComplete", &GameManager::GameComplete, 0, false, 1, &GameManager::OnGameComplete},
-                      HubCall{"pause", &GameManager::pause, 0, false, 1, &GameManager::OnPauseEvents},
-                      HubCall{"resume", &GameManager::resume, 1, true, 0, &GameManager::OnResumeEvents},
-                      HubCall{"Settings_enter", &GameManager::Settings_enter, 0, false, 0,
-                              &GameManager::OnSettingsEnterEvents},
-                      HubCall{"Settings_Exit", &GameManager::Settings_Exit, 1, true, 0,
-                              &GameManager::OnSettingsExitEvents}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The operation, then the time scale, the in-play buttons, interstitials and the list it leaves.
+#define HUB_CALL(op, scale, shown, ads, list) \
+    HubCall{#op, [](GameManager& g) { g.op(); }, scale, shown, ads, [](GameManager& g) -> CustomEvents& { return g.list; }}
+
+INSTANTIATE_TEST_SUITE_P(Calls, HubOperations,
+                         ::testing::Values(HUB_CALL(GameOver, 0, false, 1, OnGameOver),
+                                           HUB_CALL(GameComplete, 0, false, 1, OnGameComplete),
+                                           HUB_CALL(pause, 0, false, 1, OnPauseEvents),
+                                           HUB_CALL(resume, 1, true, 0, OnResumeEvents),
+                                           HUB_CALL(Settings_enter, 0, false, 0, OnSettingsEnterEvents),
+                                           HUB_CALL(Settings_Exit, 1, true, 0, OnSettingsExitEvents)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HubTest, FirstHubAndTimerKeepTheirInstancesUntilTheirSceneIsGone) {
     level(30);
