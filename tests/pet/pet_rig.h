@@ -82,6 +82,7 @@ protected:
             store->productsName = {"Apple", "Cake"};
             store->productsImage = {"circle", "star"};
             store->availableProductsUI = widget("Available", {0, 0});
+            store->availableProductsUI->get_component<RectWidget>()->stretch();
             store->myProductUI = widget("MyProduct", {0, 0}, store->availableProductsUI.get());
             SceneObject* food = widget("Food", foodHome, canvas);
             store->selectedProductImage = food->add_component<Image>();
@@ -110,6 +111,7 @@ protected:
             pm->openFridgeButton->set_active(false);
             pm->closeFridgeButton->set_active(false);
             pm->showerBottomUI = widget("ShowerUI", {0, 0});
+            pm->showerBottomUI->get_component<RectWidget>()->stretch();
             pm->showerBottomUI->set_active(false);
             pm->myCameraController = camera;
             pm->storeManager = store;
