@@ -164,3 +164,57 @@ TEST_F(GlTest, AnimatorParametersChangeThePose) {
         EXPECT_GT(posed.difference(c.kind == MeshKind::pet ? pet : idle), 0.002) << c.name;
     }
 }
+
+// UI items are in pointer pixels (origin bottom-left), fill bars fill from the left, text draws
+// glyphs in its colour inside its box, and named pictures differ from plain rects.
+TEST_F(GlTest, UiDrawsInPointerPixels) {
+    plat::RenderList list;
+    list.clear_color = vec4(0, 0, 0, 1);
+    plat::UiItem bar;
+    bar.min = {20, 20};
+    bar.max = {220, 60};
+    bar.color = vec4(0, 0, 1, 1);
+    bar.fill = 0.5f;
+    list.ui.push_back(bar);
+    plat::UiItem text;
+    text.kind = plat::UiKind::text;
+    text.min = {20, 150};
+    text.max = {460, 250};
+    text.text = "Tiptoe";
+    text.font_px = 60;
+    text.color = vec4(1, 1, 0, 1);
+    list.ui.push_back(text);
+    plat::UiItem star;
+    star.min = {300, 20};
+    star.max = {360, 80};
+    star.picture = "star";
+    star.color = vec4(1, 1, 1, 1);
+    list.ui.push_back(star);
+
+    target_->bind();
+    renderer_->resize(W, H);
+    renderer_->draw(list);
+    int w = 0, h = 0;
+    std::vector<uint8_t> up = target_->read_rgba();
+    (void)w, (void)h;
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &up[(size_t(y) * W + size_t(x)) * 4];
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    EXPECT_TRUE(near_colour(px(60, 40), {0, 0, 255}, 10)) << "the filled half";
+    EXPECT_TRUE(near_colour(px(180, 40), {0, 0, 0}, 10)) << "the empty half";
+    EXPECT_TRUE(near_colour(px(60, 80), {0, 0, 0}, 10)) << "above the bar";
+    int yellow = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            bool is = near_colour(px(x, y), {255, 255, 0}, 30);
+            bool inside = x >= 20 && x < 460 && y >= 150 && y < 250;
+            yellow += is && inside;
+            outside += is && !inside;
+        }
+    EXPECT_GT(yellow, 500) << "no glyphs";
+    EXPECT_EQ(outside, 0);
+    // A star leaves its corners empty; a plain rect would fill them.
+    EXPECT_TRUE(near_colour(px(302, 22), {0, 0, 0}, 30));
+    EXPECT_TRUE(near_colour(px(330, 50), {255, 255, 255}, 30));
+}
