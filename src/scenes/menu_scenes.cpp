@@ -114,7 +114,7 @@ void build_start_menu() {
     // ---- Main menu
     SceneObject* main = group(canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {330, 0}, {620, 1080}, Style::panel);
+    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
     text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 160}, 120);
     const float x = 330, w = 500, h = 120;
     menu_button(main, "Play", "Play", kLeft, {x, 200}, {w, 140}, [menu] { menu->To_Level_Menu(); });
@@ -151,7 +151,7 @@ void build_start_menu() {
     text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "+150 cash: watch a video", kBottomRight, {-330, 110}, {560, 120},
+    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 110}, {560, 120},
                 [menu] { menu->watchAds10Coins(); });
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
@@ -208,8 +208,10 @@ void build_levels_menu() {
             level->Stars.push_back(star);
         }
         level->StarsParent = stars;
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {210, 210}, {0.12f, 0.12f, 0.16f, 0.8f}, "lock");
+        // The lock dims the whole button and takes the stars' place.
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {210, 210}, {0.1f, 0.1f, 0.14f, 0.55f});
         lock->get_component<Image>()->corner_px = 18;
+        image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
         level->LockImage = lock;
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
