@@ -1,4 +1,4 @@
-// The splash and the pet game's title screen (the menus are in menu_scenes.cpp).
+// The splash screen (the menus are in menu_scenes.cpp, the pet game in pet_scenes.cpp).
 #include "platform/audio/synth.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -53,22 +53,6 @@ void build_splash() {
     auto* splash = engine().create_object("Splash")->add_component<Splash>();
     splash->slide = slider;
     splash->speed = 0.5f;
-}
-
-void build_pet_menu() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
-    backdrop(canvas, {0.95f, 0.6f, 0.7f, 1});
-    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120);
-    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
-}
-
-void build_pet_house() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
-    backdrop(canvas, {0.9f, 0.85f, 0.7f, 1});
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("018_Pet_Menu"); });
 }
 
 }  // namespace scenes
