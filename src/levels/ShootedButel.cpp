@@ -14,14 +14,17 @@ void ShootedButel::on_create() {
 }
 
 void ShootedButel::on_destroy() {
+    gone_ = true;
     if (counting_ != this) return;
     // Hand the count on within the scene, so a bottle made later in this run does not reset it.
     counting_ = nullptr;
     for (auto* b : plat::engine().find_all<ShootedButel>(true))
-        if (b != this && b->object().scene() == object().scene()) {
+        if (!b->gone_ && b->object().scene() == object().scene()) {
             counting_ = b;
             break;
         }
+    // The level's last bottle is gone (its scene is being left): the next scene starts from zero.
+    if (!counting_) shooted = 0;
 }
 
 void ShootedButel::on_start() { outline = get_component<plat::Outline>(); }

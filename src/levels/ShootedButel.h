@@ -7,7 +7,7 @@
 
 class ShootedButel : public plat::Component {
 public:
-    // Bottles shot in this level run; zero when a level's bottles are made.
+    // Bottles shot in this level run; zero again once the level's bottles are gone.
     static int shooted;
 
     plat::Ref<plat::Outline> outline;
@@ -21,4 +21,5 @@ public:
 private:
     // The bottle whose scene the count belongs to; a count opened by another scene starts again.
     static plat::Ref<ShootedButel> counting_;
+    bool gone_ = false;  // its scene is leaving it: not one to hand the count to
 };

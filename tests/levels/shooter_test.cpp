@@ -165,6 +165,8 @@ TEST_F(ShooterTest, LastBottleCompletesTheLevelAndAReplayNeedsThemAllAgain) {
         EXPECT_EQ(eng.time().scale, 0.0f);
         EXPECT_EQ(eng.store().get("Level"), 9);
     }
+    build_level();  // a level without bottles starts from zero too
+    EXPECT_EQ(ShootedButel::shooted, 0);
 }
 
 TEST_F(ShooterTest, EveryShotShakesTheAimCameraForAFifthOfASecondAndASilentMissStillShakes) {
