@@ -1,0 +1,178 @@
+// The desktop driver: the game in a GLFW window with GL ES 3.0 and OpenAL, and
+// `tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH]`, which renders a scene offscreen.
+#ifdef TIPTOE_HAVE_DESKTOP
+
+#include <GLES3/gl3.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/desktop_device.h"
+#include "app/play_loop.h"
+#include "backend/al/al_audio.h"
+#include "backend/gl/font_data.h"
+#include "backend/gl/offscreen.h"
+#include "backend/gl/renderer.h"
+#include "backend/gl/screenshot.h"
+#include "backend/glfw/window.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+#include "platform/store_file.h"
+
+namespace {
+
+void echo_log() {
+    plat::log().set_echo([](const plat::LogLine& line) {
+        std::printf("%s%s\n", line.level == plat::LogLevel::error ? "error: " : "", line.text.c_str());
+        std::fflush(stdout);
+    });
+}
+
+const char* arg_after(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    return nullptr;
+}
+
+bool parse_size(const char* text, int& w, int& h) {
+    char x = 0;
+    return text && std::sscanf(text, "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
+           w <= 8192 && h <= 8192;
+}
+
+int screenshot(int argc, char** argv, int at) {
+    if (at + 2 >= argc) {
+        std::fprintf(stderr, "usage: tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH]\n");
+        return 2;
+    }
+    const std::string scene = argv[at + 1], out = argv[at + 2];
+    int frames = 30, w = 1280, h = 720;
+    if (const char* f = arg_after(argc, argv, "--frames")) {
+        char* end = nullptr;
+        long n = std::strtol(f, &end, 10);
+        if (*f == '\0' || *end != '\0' || n < 1 || n > 100000) {
+            std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
+            return 2;
+        }
+        frames = int(n);
+    }
+    if (const char* s = arg_after(argc, argv, "--size"); s && !parse_size(s, w, h)) {
+        std::fprintf(stderr, "tiptoe: --size wants WIDTHxHEIGHT, as 1280x720, not '%s'\n", s);
+        return 2;
+    }
+    echo_log();
+
+    // The window stays hidden; the picture is drawn into a framebuffer of its own size.
+    plat::GlfwWindow window;
+    if (!window.open(64, 64, "Tiptoe", false, 0)) return 1;
+    plat::GlRenderer renderer;
+    if (!renderer.init(plat::gl::embedded_font())) return 1;
+    plat::gl::Offscreen target;
+    if (!target.create(w, h, 4)) return 1;
+
+    plat::Engine engine;
+    engine.set_store(std::make_unique<plat::MemoryStore>());  // a screenshot never touches progress
+    app::install_game(engine);
+    const int index = engine.scene_index(scene);
+    if (index < 0) {
+        std::fprintf(stderr, "tiptoe: no scene named '%s'\n", scene.c_str());
+        return 2;
+    }
+    engine.load_scene_now(index);
+    app::PlayLoop loop(engine, &renderer);
+    app::WindowInput in;
+    in.width = w;
+    in.height = h;
+    in.pointer = {-1.0f, -1.0f};
+    for (int i = 0; i < frames; ++i) {
+        target.bind();
+        loop.frame(1.0 / 60.0, in);
+    }
+    std::vector<uint8_t> px = target.read_rgba();
+    if (!plat::write_png(out, px, w, h)) return 1;
+    std::printf("screenshot: %s after %d frames in %s (%dx%d)\n", engine.active_scene().name.c_str(), frames,
+                out.c_str(), w, h);
+    return 0;
+}
+
+int play(int argc, char** argv) {
+    // --frames N ends the game after N frames (checks and measurements); 0 plays until closed.
+    long frame_limit = 0;
+    if (const char* f = arg_after(argc, argv, "--frames")) {
+        char* end = nullptr;
+        frame_limit = std::strtol(f, &end, 10);
+        if (*f == '\0' || *end != '\0' || frame_limit < 1) {
+            std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
+            return 2;
+        }
+    }
+    echo_log();
+    plat::GlfwWindow window;
+    if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
+    window.set_vsync(true);
+    plat::GlRenderer renderer;
+    if (!renderer.init(plat::gl::embedded_font())) return 1;
+
+    plat::Engine engine;
+    const char* store_path = arg_after(argc, argv, "--store");
+    auto store = std::make_unique<plat::FileStore>(store_path ? store_path : plat::FileStore::default_path());
+    store->load();
+    engine.set_store(std::move(store));
+    engine.settings().load_file(plat::Settings::default_path());
+    auto device = std::make_unique<app::DesktopDevice>(engine.settings());
+    app::DesktopDevice& dev = *device;
+    engine.set_device(std::move(device));
+    auto audio = std::make_unique<plat::AlAudio>();
+    audio->init();  // no device: one log line, then silence
+    engine.set_audio(std::move(audio));
+    app::install_game(engine);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--fullscreen") == 0) window.set_fullscreen(true);
+
+    app::PlayLoop loop(engine, &renderer);
+    app::WindowInput in;
+    double last = glfwGetTime();
+    bool f11_was_down = false;
+    const double started = last;
+    while (!window.should_close() && !dev.quit_requested &&
+           (frame_limit == 0 || loop.frames() < uint64_t(frame_limit))) {
+        window.poll();
+        const bool f11 = window.key_down(plat::Key::f11);
+        if (f11 && !f11_was_down) window.set_fullscreen(!window.fullscreen());
+        f11_was_down = f11;
+
+        const glm::ivec2 fb = window.framebuffer_size();
+        in.width = fb.x;
+        in.height = fb.y;
+        in.pointer = window.mouse_position();
+        in.pointer_down = window.mouse_down(0);
+        for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = window.key_down(plat::Key(k));
+        const double now = glfwGetTime();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        loop.frame(now - last, in);
+        last = now;
+        window.swap();
+    }
+    engine.store().flush();
+    if (frame_limit > 0) {
+        const double seconds = glfwGetTime() - started;
+        std::printf("played %llu frames in %.2f s, last scene %s\n", (unsigned long long)loop.frames(), seconds,
+                    engine.active_scene().name.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_desktop(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--screenshot") == 0) return screenshot(argc, argv, i);
+    return play(argc, argv);
+}
+
+#endif
