@@ -350,7 +350,14 @@ bool Runner::stick(const Command& c, vec2 value) {
         return false;
     }
     vec2 target = s->screen_point_for(value);
-    if (!fingers_[stick_finger].down()) {
+    Finger& finger = fingers_[stick_finger];
+    auto holds = [&] { return finger.down() && s->held() && s->pointer_id() == finger.id; };
+    // A finger left down on a stick that let go (hidden meanwhile, another scene) is lifted first.
+    if (finger.down() && !holds()) {
+        finger_up(stick_finger);
+        frames(1, dt);
+    }
+    if (!finger.down()) {
         // A finger lands inside the base; a push to its rim is a slide out from there.
         Rect r = rect->screen_rect();
         vec2 at = r.contains(target) ? target : r.center();
@@ -360,16 +367,20 @@ bool Runner::stick(const Command& c, vec2 value) {
         }
         finger_down(stick_finger, at);
         frames(1, dt);
-        if (!s->held()) {
-            finger_up(stick_finger);
+        if (at != target && holds()) {
+            finger_move(stick_finger, target);
             frames(1, dt);
-            fail(c, "the on-screen stick '" + s->object().path() + "' did not take the finger");
-            return false;
         }
-        if (at == target) return true;
+    } else {
+        finger_move(stick_finger, target);
+        frames(1, dt);
     }
-    finger_move(stick_finger, target);
-    frames(1, dt);
+    if (!holds()) {
+        finger_up(stick_finger);
+        frames(1, dt);
+        fail(c, "the on-screen stick '" + s->object().path() + "' did not take the finger");
+        return false;
+    }
     return true;
 }
 
