@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "backend/web/web_input.h"
 #include "backend/web/web_js.h"
 #include "backend/web/web_store.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/source.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -134,7 +138,77 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_widget(const char* path) {
                   o->active_in_hierarchy() ? "true" : "false", button ? "true" : "false",
                   button && button->usable() ? "true" : "false", on_top ? "true" : "false", r.min.x, r.min.y,
                   r.max.x, r.max.y, the_app->input->size().x, the_app->input->size().y);
-    out = "{\"found\":true,\"path\":\"" + json_text(path) + "\"," + buf;
+    out = "{\"found\":true,\"path\":\"" + json_text(path) + "\",";
+    if (auto* text = o->get_component<plat::Text>()) out += "\"text\":\"" + json_text(text->text) + "\",";
+    out += buf;
+    return out.c_str();
+}
+
+// Frames the game has run (it keeps counting while it plays).
+EMSCRIPTEN_KEEPALIVE int tiptoe_test_frames() { return the_app && the_app->loop ? int(the_app->loop->frames()) : 0; }
+
+// Paths of the active objects whose name contains `part`, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_find(const char* part) {
+    static std::string out;
+    out = "[";
+    if (the_app && part) {
+        for (const auto& o : the_app->engine.active_scene().objects()) {
+            if (!o->active_in_hierarchy() || o->name.find(part) == std::string::npos) continue;
+            if (out.size() > 1) out += ",";
+            out += "\"" + json_text(o->path()) + "\"";
+        }
+    }
+    out += "]";
+    return out.c_str();
+}
+
+// An object's world position, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_object(const char* path) {
+    static std::string out;
+    out = "{\"found\":false}";
+    plat::SceneObject* o = the_app && path ? the_app->engine.find(path) : nullptr;
+    if (!o) return out.c_str();
+    const plat::vec3 p = o->position();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"found\":true,\"active\":%s,\"x\":%.4f,\"y\":%.4f,\"z\":%.4f}",
+                  o->active_in_hierarchy() ? "true" : "false", p.x, p.y, p.z);
+    out = buf;
+    return out.c_str();
+}
+
+// The progress store as the game sees it, as a JSON object.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_store() {
+    static std::string out;
+    out = "{";
+    if (the_app) {
+        for (const auto& [k, v] : the_app->engine.store().values()) {
+            if (out.size() > 1) out += ",";
+            out += "\"" + json_text(k) + "\":" + std::to_string(v);
+        }
+    }
+    out += "}";
+    return out.c_str();
+}
+
+// The microphone and its playback: whether it records, how much it got and how loud, and whether
+// a source is playing the recording.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_audio() {
+    static std::string out;
+    out = "{}";
+    if (!the_app) return out.c_str();
+    plat::AudioBackend& audio = the_app->engine.audio();
+    plat::AudioClip clip = audio.captured_clip();
+    float peak = 0;
+    if (clip)
+        for (float s : clip->samples) peak = std::max(peak, std::abs(s));
+    bool playing = false;
+    for (auto* src : the_app->engine.find_all<plat::AudioSource>())
+        if (src->clip && src->clip == clip && src->is_playing()) playing = true;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"capturing\":%s,\"capturedSamples\":%zu,\"capturedPeak\":%.4f,\"playingRecording\":%s}",
+                  audio.capturing() ? "true" : "false", clip ? clip->samples.size() : size_t(0), peak,
+                  playing ? "true" : "false");
+    out = buf;
     return out.c_str();
 }
 

@@ -157,6 +157,11 @@
       audioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
       scene: function () { return call('tiptoe_test_scene'); },
       buttons: function () { return JSON.parse(call('tiptoe_test_buttons')); },
+      frames: function () { return Module.ccall('tiptoe_test_frames', 'number', [], []); },
+      find: function (part) { return JSON.parse(call('tiptoe_test_find', part)); },
+      object: function (path) { return JSON.parse(call('tiptoe_test_object', path)); },
+      store: function () { return JSON.parse(call('tiptoe_test_store')); },
+      audio: function () { return JSON.parse(call('tiptoe_test_audio')); },
       // The widget at `path` with its centre in page (CSS) pixels.
       widget: function (path) {
         var w = JSON.parse(call('tiptoe_test_widget', path));
