@@ -7,25 +7,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "nav/nav_helpers.h"
 #include "platform/nav/agent.h"
 #include "platform/nav/grid.h"
 #include "platform/nav/path.h"
+#include "timed.h"
 
 using namespace plat;
 
 namespace {
 
-struct Rng {
-    uint64_t s;
-    explicit Rng(uint64_t seed) : s(seed * 6364136223846793005ull + 1442695040888963407ull) {}
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return uint32_t(s >> 16);
-    }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * float(next() % 1000000) / 1000000.0f; }
-};
+using navtest::Rng;
 
 constexpr int kRooms = 8;      // 8 x 8 rooms
 constexpr float kRoom = 4.0f;  // of 4 m
@@ -128,10 +120,10 @@ void path_query(benchmark::State& state) {
     const vec3 from = g.cell_center(*g.nearest_walkable({0.5f, 0, 0.5f}, 2.0f));
     const vec3 to = g.cell_center(*g.nearest_walkable({31.5f, 0, 31.5f}, 2.0f));
     if (!finder.find_path(g, from, to, out)) state.SkipWithError("no path across the maze");
-    for (auto _ : state) {
+    timed(state, "path_query_us", [&] {
         benchmark::DoNotOptimize(finder.find_path(g, from, to, out));
         benchmark::ClobberMemory();
-    }
+    });
     float length = 0;
     for (size_t i = 1; i < out.size(); ++i) length += glm::distance(out[i - 1], out[i]);
     state.counters["cells_expanded"] = finder.expanded();
@@ -209,10 +201,10 @@ void agents100_frame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) chase.frame(1.0f / 60.0f);  // past the first plans
     const int replans_before = chase.replans();
     long frames = 0;
-    for (auto _ : state) {
+    timed(state, "agents100_frame_us", [&] {
         chase.frame(1.0f / 60.0f);
         ++frames;
-    }
+    });
     state.counters["replans_per_frame"] = double(chase.replans() - replans_before) / double(frames);
 }
 BENCHMARK(agents100_frame)->Unit(benchmark::kMicrosecond);

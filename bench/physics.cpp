@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/physics/world.h"
+#include "timed.h"
 
 namespace {
 
@@ -90,18 +91,20 @@ struct LevelWorld {
     }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+void physics_step(benchmark::State& state, bool keep_bottles_awake, const char* figure) {
     LevelWorld level;
-    for (auto _ : state) level.step(false);
+    timed(state, figure, [&] { level.step(keep_bottles_awake); });
     state.counters["trigger_events_per_s"] = benchmark::Counter(double(level.events) / (level.frame * 0.02));
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    physics_step(state, false, "physics_step_us");
     state.SetLabel("move_character + step(0.02), bottles sleep when left alone");
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepAllAwake(benchmark::State& state) {
-    LevelWorld level;
-    for (auto _ : state) level.step(true);
-    state.counters["trigger_events_per_s"] = benchmark::Counter(double(level.events) / (level.frame * 0.02));
+    physics_step(state, true, "physics_step_awake_us");
     state.SetLabel("same, every bottle kept awake and in contact");
 }
 BENCHMARK(BM_PhysicsStepAllAwake)->Unit(benchmark::kMicrosecond);

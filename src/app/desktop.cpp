@@ -101,6 +101,16 @@ int screenshot(int argc, char** argv, int at) {
 }
 
 int play(int argc, char** argv) {
+    // --frames N ends the game after N frames (checks and measurements); 0 plays until closed.
+    long frame_limit = 0;
+    if (const char* f = arg_after(argc, argv, "--frames")) {
+        char* end = nullptr;
+        frame_limit = std::strtol(f, &end, 10);
+        if (*f == '\0' || *end != '\0' || frame_limit < 1) {
+            std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
+            return 2;
+        }
+    }
     echo_log();
     plat::GlfwWindow window;
     if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
@@ -128,7 +138,9 @@ int play(int argc, char** argv) {
     app::WindowInput in;
     double last = glfwGetTime();
     bool f11_was_down = false;
-    while (!window.should_close() && !dev.quit_requested) {
+    const double started = last;
+    while (!window.should_close() && !dev.quit_requested &&
+           (frame_limit == 0 || loop.frames() < uint64_t(frame_limit))) {
         window.poll();
         const bool f11 = window.key_down(plat::Key::f11);
         if (f11 && !f11_was_down) window.set_fullscreen(!window.fullscreen());
@@ -147,6 +159,11 @@ int play(int argc, char** argv) {
         window.swap();
     }
     engine.store().flush();
+    if (frame_limit > 0) {
+        const double seconds = glfwGetTime() - started;
+        std::printf("played %llu frames in %.2f s, last scene %s\n", (unsigned long long)loop.frames(), seconds,
+                    engine.active_scene().name.c_str());
+    }
     return 0;
 }
 

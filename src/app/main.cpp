@@ -34,7 +34,8 @@ void echo_log_to_stdout() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tiptoe                      play (a window, or headless without one)\n"
+                 "usage: tiptoe [--fullscreen] [--frames N] [--store FILE]   play (a window, or headless without one)\n"
+                 "       tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH]\n"
                  "       tiptoe --headless [--frames N] [--store FILE]\n"
                  "       tiptoe sim SCRIPT [--store FILE]\n");
     return 2;

@@ -81,7 +81,7 @@ struct CameraView {
 struct RenderList {
     CameraView camera;
     glm::vec4 clear_color{0.55f, 0.7f, 0.85f, 1};
-    glm::vec3 light_dir{-0.4f, -1.0f, -0.3f};    // the way the light travels
+    glm::vec3 light_dir{-0.4f, -1.0f, 0.35f};    // the way the light travels: from over the shoulder of a camera facing +z
     glm::vec3 light_color{0.72f, 0.68f, 0.6f};
     glm::vec3 ambient_sky{0.44f, 0.48f, 0.56f};   // ambient from above ..
     glm::vec3 ambient_ground{0.27f, 0.24f, 0.23f}; // .. and from below

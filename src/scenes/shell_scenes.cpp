@@ -1,4 +1,4 @@
-// The splash, the menus and the pet game's title screen.
+// The splash screen (the menus are in menu_scenes.cpp, the pet game in pet_scenes.cpp).
 #include "platform/audio/synth.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -15,7 +15,6 @@ namespace scenes {
 namespace {
 constexpr vec2 kCenter{0.5f, 0.5f};
 constexpr vec2 kTop{0.5f, 1.0f};
-constexpr vec2 kBottom{0.5f, 0.0f};
 constexpr vec2 kTopLeft{0.0f, 1.0f};
 
 SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
@@ -54,45 +53,6 @@ void build_splash() {
     auto* splash = engine().create_object("Splash")->add_component<Splash>();
     splash->slide = slider;
     splash->speed = 0.5f;
-}
-
-void build_start_menu() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
-    SceneObject* main = panel(canvas, "MainMenu", {0.2f, 0.45f, 0.75f, 1});
-    text(main, "Title", "Tiptoe", kTop, {0, -140}, {1200, 180}, 130);
-    button(main, "Play", "Play", kCenter, {0, 40}, {520, 140}, [menu] { menu->To_Level_Menu(); });
-    button(main, "Rate", "Rate", kBottom, {-300, 120}, {260, 100}, [menu] { menu->RateUs(); });
-    button(main, "Privacy", "Privacy", kBottom, {0, 120}, {260, 100}, [menu] { menu->PrivacyButton2(); });
-}
-
-void build_levels_menu() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
-    backdrop(canvas, {0.18f, 0.55f, 0.45f, 1});
-    text(canvas, "Title", "Levels", kTop, {0, -100}, {1000, 140}, 100);
-    for (int n = 1; n <= 15; ++n) {
-        int col = (n - 1) % 5, row = (n - 1) / 5;
-        button(canvas, "Level" + std::to_string(n), std::to_string(n), kCenter,
-               {-520.0f + col * 260.0f, 200.0f - row * 230.0f}, {200, 200}, [menu, n] { menu->ToLevel(n); });
-    }
-    button(canvas, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
-}
-
-void build_pet_menu() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
-    backdrop(canvas, {0.95f, 0.6f, 0.7f, 1});
-    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120);
-    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
-}
-
-void build_pet_house() {
-    SceneObject* canvas = make_canvas("Canvas");
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
-    backdrop(canvas, {0.9f, 0.85f, 0.7f, 1});
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("018_Pet_Menu"); });
 }
 
 }  // namespace scenes

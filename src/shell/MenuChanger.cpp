@@ -1,5 +1,6 @@
 #include "shell/MenuChanger.h"
 
+#include "ads/Implementation.h"
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -65,6 +66,11 @@ void MenuChanger::Delete_All() {
 void MenuChanger::Delete_All_levels() {
     engine().store().remove("Level");
     plat::log_info("All Levels Are Deleted !");
+}
+
+void MenuChanger::watchAds10Coins() {
+    if (Implementation::instance) Implementation::instance->ShowRewardedVideo();
+    else plat::log_error("[shell] MenuChanger.watchAds10Coins: no Implementation in this scene");
 }
 
 void ScenesManagement::reloadScene() { engine().load_scene(engine().active_scene().build_index); }

@@ -29,6 +29,8 @@ public:
     void PrivacyButton2();
     void Delete_All();
     void Delete_All_levels();
+    // The start menu's rewarded video (it pays 150 cash, whatever the name says).
+    void watchAds10Coins();
 
     // Level n's loader (1..15), for scene data that binds loaders by number.
     void ToLevel(int n);

@@ -414,6 +414,9 @@ void GlRenderer::draw(const RenderList& list) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // The engine's cameras mirror z (objects use +z forward, +x right), which flips every
+    // triangle's winding on screen; follow the view's handedness rather than assume it.
+    glFrontFace(glm::determinant(glm::mat3(list.camera.view)) < 0.0f ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
     glUniform1f(outline_px, 0.0f);
     glUniform1f(flat, 0.0f);
@@ -460,7 +463,9 @@ void GlRenderer::draw(const RenderList& list) {
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glCullFace(GL_FRONT);
-        glUniform1f(outline_px, std::max(list.outline_px, 0.0f) * float(height_) / 720.0f);
+        // Never thinner than two pixels, or small screens lose the highlight to antialiasing.
+        const float width_px = std::max(list.outline_px, 0.0f) * float(height_) / 720.0f;
+        glUniform1f(outline_px, list.outline_px > 0.0f ? std::max(width_px, 2.0f) : 0.0f);
         glUniform1f(flat, 1.0f);
         draw_batches(outline_batches);
         glCullFace(GL_BACK);

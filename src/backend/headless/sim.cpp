@@ -1,5 +1,6 @@
 #include "backend/headless/sim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "platform/ads/ads.h"
+#include "platform/character/on_screen_stick.h"
 #include "platform/ui/ui.h"
 
 namespace plat::sim {
@@ -111,8 +113,12 @@ std::string check_args(const Command& c, const Shape& shape) {
             return want + ": DT must be a number > 0";
     } else if (v == "until log") {
         if (c.args.size() > 1 && !number(1)) return want + ": MAX_S must be a number";
-    } else if (v == "tap" || v == "stick") {
+    } else if (v == "tap") {
         if (!number(0) || !number(1)) return want + ": X and Y must be numbers";
+    } else if (v == "stick") {
+        if (!number(0) || !number(1)) return want + ": X and Y must be numbers";
+        for (size_t i = 0; i < 2; ++i)
+            if (std::fabs(std::strtod(c.args[i].c_str(), nullptr)) > 1) return want + ": X and Y must lie in -1..1";
     } else if (v == "pointer") {
         if (c.args[0] != "down" && c.args[0] != "move" && c.args[0] != "up")
             return want + ": the first word must be down, move or up";
@@ -227,24 +233,87 @@ void Runner::fail(const Command& c, const std::string& what) {
 
 void Runner::frames(int n, double dt) {
     for (int i = 0; i < n; ++i) {
-        engine_.input().set_pointer(pointer_, pointer_down_);
+        // The touch list in id order; the first finger on the screen is the pointer.
+        std::vector<Finger*> on;
+        for (auto& f : fingers_)
+            if (f.id >= 0) on.push_back(&f);
+        std::sort(on.begin(), on.end(), [](const Finger* a, const Finger* b) { return a->id < b->id; });
+        std::vector<Touch> touches;
+        for (Finger* f : on) {
+            Touch t;
+            t.id = f->id;
+            t.position = f->position;
+            t.delta = f->began ? vec2(0, 0) : f->position - f->last;
+            t.phase = f->began     ? TouchPhase::began
+                      : f->lifting ? TouchPhase::ended
+                      : f->position != f->last ? TouchPhase::moved
+                                               : TouchPhase::stationary;
+            touches.push_back(t);
+        }
+        bool down = false;
+        if (!on.empty()) {
+            pointer_ = on.front()->position;
+            down = on.front()->down();
+        }
+        Input& in = engine_.input();
+        in.set_touches(std::move(touches));
+        in.set_pointer(pointer_, down);
+        in.set_mouse(pointer_);
         engine_.frame(dt);
+        for (auto& f : fingers_) {
+            f.began = false;
+            f.last = f.position;
+            if (f.lifting) f = Finger{};
+        }
     }
 }
 
-bool Runner::press(const Command& c, const std::string& path) {
-    SceneObject* o = engine_.find(path);
-    if (!o) {
-        fail(c, "no object at '" + path + "'");
-        return false;
+void Runner::finger_down(FingerSlot slot, vec2 pixel) {
+    Finger& f = fingers_[slot];
+    if (f.id >= 0) f = Finger{};
+    int id = 0;
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (auto& other : fingers_)
+            if (other.id == id) taken = true;
+        if (!taken) break;
     }
+    f.id = id;
+    f.position = f.last = pixel;
+    f.began = true;
+}
+
+void Runner::finger_move(FingerSlot slot, vec2 pixel) {
+    if (fingers_[slot].down()) fingers_[slot].position = pixel;
+    else finger_down(slot, pixel);
+}
+
+void Runner::finger_up(FingerSlot slot) {
+    if (fingers_[slot].down()) fingers_[slot].lifting = true;
+}
+
+std::string Runner::reaches(SceneObject* target, vec2 pixel) {
+    Graphic* top = engine_.system<UiSystem>().hit(pixel);
+    for (SceneObject* t = top ? &top->object() : nullptr; t; t = t->parent())
+        if (t == target) return {};
+    if (engine_.ads().card_showing()) return "under an ad card";
+    return "covered by '" + (top ? top->object().path() : std::string("nothing")) + "'";
+}
+
+SceneObject* Runner::shown(const Command& c, const std::string& path) {
+    SceneObject* o = engine_.find(path);
+    if (!o) fail(c, "no object at '" + path + "'");
+    else if (!o->active_in_hierarchy()) fail(c, "'" + path + "' is hidden");
+    else return o;
+    return nullptr;
+}
+
+bool Runner::press(const Command& c, const std::string& path) {
+    SceneObject* o = shown(c, path);
+    if (!o) return false;
     auto* button = o->get_component<Button>();
     if (!button) {
         fail(c, "'" + path + "' is not a button");
-        return false;
-    }
-    if (!o->active_in_hierarchy()) {
-        fail(c, "'" + path + "' is hidden");
         return false;
     }
     if (!button->usable()) {
@@ -254,18 +323,85 @@ bool Runner::press(const Command& c, const std::string& path) {
     // A player can only press what is on top where the button is.
     auto* rect = o->get_component<RectWidget>();
     if (rect) {
-        Graphic* top = engine_.system<UiSystem>().hit(rect->screen_rect().center());
-        bool mine = false;
-        for (SceneObject* t = top ? &top->object() : nullptr; t; t = t->parent())
-            if (t == o) mine = true;
-        if (!mine) {
-            std::string what = engine_.ads().card_showing() ? "under an ad card"
-                                                            : "covered by '" + (top ? top->object().path() : "nothing") + "'";
-            fail(c, "'" + path + "' is " + what);
+        if (std::string why = reaches(o, rect->screen_rect().center()); !why.empty()) {
+            fail(c, "'" + path + "' is " + why);
             return false;
         }
     }
     button->on_click.invoke();
+    return true;
+}
+
+bool Runner::stick(const Command& c, vec2 value) {
+    const double dt = 1.0 / 60.0;
+    if (value == vec2(0, 0)) {  // letting go: the stick snaps back
+        finger_up(stick_finger);
+        frames(1, dt);
+        return true;
+    }
+    OnScreenStick* s = engine_.find_first<OnScreenStick>();
+    if (!s || !s->live()) {
+        fail(c, "the scene shows no on-screen stick");
+        return false;
+    }
+    auto* rect = s->get_component<RectWidget>();
+    if (!rect) {
+        fail(c, "the on-screen stick '" + s->object().path() + "' has no widget to touch");
+        return false;
+    }
+    vec2 target = s->screen_point_for(value);
+    if (!fingers_[stick_finger].down()) {
+        // A finger lands inside the base; a push to its rim is a slide out from there.
+        Rect r = rect->screen_rect();
+        vec2 at = r.contains(target) ? target : r.center();
+        if (std::string why = reaches(&s->object(), at); !why.empty()) {
+            fail(c, "the on-screen stick '" + s->object().path() + "' is " + why);
+            return false;
+        }
+        finger_down(stick_finger, at);
+        frames(1, dt);
+        if (!s->held()) {
+            finger_up(stick_finger);
+            frames(1, dt);
+            fail(c, "the on-screen stick '" + s->object().path() + "' did not take the finger");
+            return false;
+        }
+        if (at == target) return true;
+    }
+    finger_move(stick_finger, target);
+    frames(1, dt);
+    return true;
+}
+
+bool Runner::drag(const Command& c, const std::string& path, vec2 delta) {
+    const double dt = 1.0 / 60.0;
+    SceneObject* o = shown(c, path);
+    if (!o) return false;
+    auto* rect = o->get_component<RectWidget>();
+    if (!rect) {
+        fail(c, "'" + path + "' is not a touch area (no widget)");
+        return false;
+    }
+    vec2 at = rect->screen_rect().center();
+    if (std::string why = reaches(o, at); !why.empty()) {
+        fail(c, "'" + path + "' is " + why);
+        return false;
+    }
+    bool handled = false;
+    for (SceneObject* t = o; t && !handled; t = t->parent())
+        for (auto& comp : t->components())
+            if (comp->live() && dynamic_cast<PointerHandler*>(comp.get())) handled = true;
+    if (!handled) {
+        fail(c, "'" + path + "' takes no pointer events");
+        return false;
+    }
+    // Down, the whole way in one frame, up.
+    finger_down(drag_finger, at);
+    frames(1, dt);
+    finger_move(drag_finger, at + delta);
+    frames(1, dt);
+    finger_up(drag_finger);
+    frames(1, dt);
     return true;
 }
 
@@ -314,18 +450,26 @@ bool Runner::exec(const Command& c) {
     } else if (v == "press") {
         return press(c, a[0]);
     } else if (v == "tap") {
-        pointer_ = {float(num(0)), float(num(1))};
-        pointer_down_ = true;
+        finger_down(pointer_finger, {float(num(0)), float(num(1))});
         frames(1, default_dt);
-        pointer_down_ = false;
+        finger_up(pointer_finger);
         frames(1, default_dt);
     } else if (v == "pointer") {
-        pointer_ = {float(num(1)), float(num(2))};
-        pointer_down_ = a[0] != "up";
+        vec2 p{float(num(1)), float(num(2))};
+        if (a[0] == "up") {
+            fingers_[pointer_finger].position = p;
+            if (!fingers_[pointer_finger].down()) pointer_ = p;
+            finger_up(pointer_finger);
+        } else if (a[0] == "down" && !fingers_[pointer_finger].down()) {
+            finger_down(pointer_finger, p);
+        } else {
+            finger_move(pointer_finger, p);
+        }
         frames(1, default_dt);
-    } else if (v == "stick" || v == "drag") {
-        fail(c, "needs the on-screen stick and touch areas of a level");
-        return false;
+    } else if (v == "stick") {
+        return stick(c, {float(num(0)), float(num(1))});
+    } else if (v == "drag") {
+        return drag(c, a[0], {float(num(1)), float(num(2))});
     } else if (v == "store") {
         engine_.store().set(a[0], int32_t(std::strtol(a[1].c_str(), nullptr, 10)));
     } else if (v == "timescale") {
@@ -389,6 +533,7 @@ bool Runner::exec(const Command& c) {
 }
 
 Result Runner::run(const std::vector<Command>& commands) {
+    result_ = {};  // per script; fingers and the log cursor carry over
     for (const auto& c : commands) {
         if (!exec(c)) {
             result_.error = true;

@@ -1,5 +1,7 @@
 // The scripted headless runner: reads a script of commands (one a line, # comments), drives the
-// engine frame by frame like a player would, and checks expectations.
+// engine frame by frame like a player would, and checks expectations. Pointer, stick and drag
+// commands are fingers on a touch screen: each has a touch id (the lowest free one, as phones give
+// them) and the first finger down is also the primary pointer and the mouse.
 #pragma once
 
 #include <iosfwd>
@@ -46,15 +48,34 @@ private:
     bool exec(const Command& c);
     void fail(const Command& c, const std::string& what);
     void frames(int n, double dt);
+    // The object at `path` if a player could see it; else fails `c` and gives null.
+    SceneObject* shown(const Command& c, const std::string& path);
     bool press(const Command& c, const std::string& path);
+    bool stick(const Command& c, vec2 value);
+    bool drag(const Command& c, const std::string& path, vec2 delta);
+    // "" when a finger at `pixel` lands on `target` (or a child); else why not.
+    std::string reaches(SceneObject* target, vec2 pixel);
+
+    struct Finger {
+        int id = -1;  // -1: not on the screen
+        vec2 position{0, 0};
+        vec2 last{0, 0};
+        bool began = false;
+        bool lifting = false;  // reported as ended in the next frame, then gone
+        bool down() const { return id >= 0 && !lifting; }
+    };
+    enum FingerSlot { pointer_finger, stick_finger, drag_finger, finger_count };
+    void finger_down(FingerSlot slot, vec2 pixel);
+    void finger_move(FingerSlot slot, vec2 pixel);
+    void finger_up(FingerSlot slot);
 
     Engine& engine_;
     std::ostream& out_;
     std::string file_;
     Result result_;
     size_t log_cursor_ = 0;
-    bool pointer_down_ = false;
-    vec2 pointer_{0, 0};
+    Finger fingers_[finger_count];
+    vec2 pointer_{0, 0};  // where the primary pointer was last
 };
 
 }  // namespace plat::sim

@@ -64,6 +64,30 @@ double hit(double t, double attack, double decay, double length, double release)
     return e > 0 ? e * std::exp(-std::max(0.0, t - attack) / decay) : 0.0;
 }
 
+// Adds fn(t, i) to each sample of `length` seconds from `start` (t and i count from there); cut at the
+// buffer's end. Every voice and one-shot below is one of these.
+template <class Fn>
+void mix_in(std::vector<float>& out, double start, double length, Fn&& fn) {
+    const size_t s0 = frames(start), count = frames(length);
+    for (size_t i = 0; i < count && s0 + i < out.size(); ++i) out[s0 + i] += float(fn(seconds_at(i), i));
+}
+
+// A sine whose frequency may change every sample.
+class Sine {
+public:
+    double phase() const { return phase_; }
+    // This sample's value, then on by one sample at `hz`.
+    double next(double hz) {
+        double v = std::sin(phase_);
+        advance(hz);
+        return v;
+    }
+    void advance(double hz) { phase_ = std::fmod(phase_ + two_pi * hz / sample_rate, two_pi); }
+
+private:
+    double phase_ = 0;
+};
+
 // Second-order filter (the usual audio-cookbook shapes), direct form II transposed.
 class Biquad {
 public:
@@ -143,9 +167,7 @@ void add_note(std::vector<float>& out, double start, double length, double hz, d
         level[p] = amp * tb.partials[p].amp;
         fall[p] = std::exp(-1.0 / (sample_rate * tb.decay * tb.partials[p].decay));
     }
-    const size_t s0 = frames(start), count = frames(length);
-    for (size_t i = 0; i < count && s0 + i < out.size(); ++i) {
-        double t = seconds_at(i);
+    mix_in(out, start, length, [&](double t, size_t) {
         double f = hz * (1.0 + tb.bend * t / length);
         if (tb.vibrato > 0 && t > tb.vibrato_delay) {
             double since = t - tb.vibrato_delay;
@@ -158,31 +180,24 @@ void add_note(std::vector<float>& out, double start, double length, double hz, d
             phase[p] = std::fmod(phase[p] + two_pi * fp / sample_rate, two_pi);
             if (t >= tb.attack) level[p] *= fall[p];
         }
-        out[s0 + i] += float(sum * edges(t, tb.attack, length, tb.release));
-    }
+        return sum * edges(t, tb.attack, length, tb.release);
+    });
 }
 
 // A sine whose frequency falls from `from` to `to` with time constant `glide`: kicks and thumps.
 void add_drop(std::vector<float>& out, double start, double length, double from, double to, double glide,
               double amp, double attack, double decay) {
-    double phase = 0;
-    const size_t s0 = frames(start), count = frames(length);
-    for (size_t i = 0; i < count && s0 + i < out.size(); ++i) {
-        double t = seconds_at(i);
-        double f = to + (from - to) * std::exp(-t / glide);
-        out[s0 + i] += float(amp * std::sin(phase) * hit(t, attack, decay, length, 0.02));
-        phase = std::fmod(phase + two_pi * f / sample_rate, two_pi);
-    }
+    Sine osc;
+    mix_in(out, start, length, [&](double t, size_t) {
+        return amp * osc.next(to + (from - to) * std::exp(-t / glide)) * hit(t, attack, decay, length, 0.02);
+    });
 }
 
 // Filtered noise burst; `filter` is set up by the caller.
 void add_noise(std::vector<float>& out, Noise& noise, Biquad filter, double start, double length, double amp,
                double attack, double decay) {
-    const size_t s0 = frames(start), count = frames(length);
-    for (size_t i = 0; i < count && s0 + i < out.size(); ++i) {
-        double t = seconds_at(i);
-        out[s0 + i] += float(amp * filter.run(noise.next()) * hit(t, attack, decay, length, 0.01));
-    }
+    mix_in(out, start, length,
+           [&](double t, size_t) { return amp * filter.run(noise.next()) * hit(t, attack, decay, length, 0.01); });
 }
 
 // --- Finishing ----------------------------------------------------------------------------------------
@@ -232,30 +247,26 @@ ClipData ui_click() {
     Noise noise(0xC11C);
     Biquad tick;
     tick.highpass(3000, 0.7);
-    double phase = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = seconds_at(i);
-        double f = 900 + 1100 * std::exp(-t / 0.006);
-        double tone = std::sin(phase) * hit(t, 0.0008, 0.009, len, 0.004);
+    Sine osc;
+    mix_in(s, 0, len, [&](double t, size_t) {
+        double tone = osc.next(900 + 1100 * std::exp(-t / 0.006)) * hit(t, 0.0008, 0.009, len, 0.004);
         double click = 0.5 * tick.run(noise.next()) * hit(t, 0.0002, 0.002, len, 0.004);
-        s[i] = float(tone + click);
-        phase = std::fmod(phase + two_pi * f / sample_rate, two_pi);
-    }
+        return tone + click;
+    });
     return one_shot("click", std::move(s), 0.5f);
 }
 
 ClipData collect() {
     const double len = 0.12;
     std::vector<float> s(frames(len));
-    double phase = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = seconds_at(i);
+    Sine osc;
+    mix_in(s, 0, len, [&](double t, size_t) {
+        const double p = osc.phase();
+        double v = std::sin(p) + 0.3 * std::sin(2 * p) + 0.15 * std::sin(3 * p);
         // A quick fifth upwards from C6 makes it sparkle rather than beep.
-        double f = midi_hz(84) * std::pow(2.0, 7.0 / 12.0 * smooth(t / 0.03));
-        double v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
-        s[i] = float(v * hit(t, 0.002, 0.05, len, 0.02));
-        phase = std::fmod(phase + two_pi * f / sample_rate, two_pi);
-    }
+        osc.advance(midi_hz(84) * std::pow(2.0, 7.0 / 12.0 * smooth(t / 0.03)));
+        return v * hit(t, 0.002, 0.05, len, 0.02);
+    });
     return one_shot("collect_cube", std::move(s), 0.6f);
 }
 
@@ -265,11 +276,10 @@ ClipData footstep() {
     Noise noise(0xF007);
     Biquad soft;
     soft.lowpass(1200, 0.7);
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = seconds_at(i);
+    mix_in(s, 0, len, [&](double t, size_t) {
         double heel = hit(t, 0.002, 0.018, 0.09, 0.01), toe = 0.6 * hit(t - 0.045, 0.002, 0.015, 0.09, 0.01);
-        s[i] = soft.run(noise.next() * float(heel + toe));
-    }
+        return soft.run(noise.next() * float(heel + toe));
+    });
     add_drop(s, 0.0, 0.08, 180, 120, 0.02, 0.2, 0.002, 0.02);
     add_drop(s, 0.045, 0.08, 200, 130, 0.02, 0.1, 0.002, 0.018);
     return one_shot("footstep", std::move(s), 0.6f);
@@ -297,13 +307,12 @@ ClipData eating() {
         Biquad crunch;
         crunch.bandpass(noise.range(1500, 2500), 0.9);
         // Random grains of a few milliseconds make noise sound broken into crumbs.
-        const size_t s0 = frames(start), grain = frames(0.004);
+        const size_t grain = frames(0.004);
         float gate = 0;
-        for (size_t i = 0; i < frames(bite) && s0 + i < s.size(); ++i) {
+        mix_in(s, start, bite, [&](double t, size_t i) {
             if (i % grain == 0) gate = float(std::pow(noise.range(0, 1), 2.0));
-            double t = seconds_at(i);
-            s[s0 + i] += float(crunch.run(noise.next() * gate) * hit(t, 0.004, 0.05, bite, 0.02)) * 2.0f;
-        }
+            return 2.0 * crunch.run(noise.next() * gate) * hit(t, 0.004, 0.05, bite, 0.02);
+        });
         add_drop(s, start, 0.1, 200, 150, 0.02, 0.3, 0.003, 0.03);
     }
     return one_shot("eat", std::move(s), 0.6f);
@@ -314,11 +323,10 @@ ClipData shot() {
     std::vector<float> s(frames(len));
     Noise noise(0x5407);
     Biquad crack;
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = seconds_at(i);
+    mix_in(s, 0, len, [&](double t, size_t i) {
         if (i % 16 == 0) crack.lowpass(300 + 7000 * std::exp(-t / 0.03), 0.7);
-        s[i] = float(1.5 * crack.run(noise.next()) * hit(t, 0.0005, 0.045, len, 0.05));
-    }
+        return 1.5 * crack.run(noise.next()) * hit(t, 0.0005, 0.045, len, 0.05);
+    });
     add_drop(s, 0.0, 0.3, 230, 65, 0.025, 0.6, 0.001, 0.07);
     Biquad room;
     room.lowpass(500, 0.7);
@@ -375,12 +383,12 @@ ClipData whoosh() {
     Noise noise(0x3005);
     Biquad band, air;
     air.lowpass(5000, 0.7);
-    for (size_t i = 0; i < s.size(); ++i) {
-        double u = seconds_at(i) / len;
+    mix_in(s, 0, len, [&](double t, size_t i) {
+        double u = t / len;
         if (i % 16 == 0) band.bandpass(300 * std::pow(8.0, std::sin(pi * u)), 1.4);
         double swell = std::pow(std::sin(pi * std::pow(u, 0.8)), 2.0);
-        s[i] = float(air.run(band.run(noise.next())) * swell);
-    }
+        return air.run(band.run(noise.next())) * swell;
+    });
     return one_shot("whoosh", std::move(s), 0.6f);
 }
 
@@ -473,11 +481,10 @@ ClipData running_water() {
     for (int k = 0; k < 45; ++k) {
         const size_t start = size_t(noise.range(0, double(n))) % n;
         const double f0 = noise.range(500, 1400), len = noise.range(0.03, 0.07), amp = noise.range(0.1, 0.35);
-        double phase = 0;
+        Sine osc;
         for (size_t j = 0; j < frames(len); ++j) {
             double t = seconds_at(j);
-            s[(start + j) % n] += float(amp * std::sin(phase) * hit(t, 0.003, len / 3, len, 0.01));
-            phase = std::fmod(phase + two_pi * f0 * (1.0 + 1.5 * t / len) / sample_rate, two_pi);
+            s[(start + j) % n] += float(amp * osc.next(f0 * (1.0 + 1.5 * t / len)) * hit(t, 0.003, len / 3, len, 0.01));
         }
     }
     return finish("water", std::move(s), 0.5f);

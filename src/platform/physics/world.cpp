@@ -423,6 +423,22 @@ struct PhysicsWorld::Impl {
         return b.enabled && ((mask >> b.layer) & 1u) && (triggers || !b.trigger);
     }
 
+    // Bodies whose interiors overlap `probe` at `pose`, oldest first.
+    std::vector<BodyId> overlapping(const Shape& probe, const BodyPose& pose, uint32_t mask, bool triggers) const {
+        ShapeBounds q = shape_bounds(probe, pose);
+        gather(q, near_query);
+        std::vector<std::pair<uint64_t, uint32_t>> found;
+        for (uint32_t i : near_query) {
+            const Body& b = bodies[i];
+            if (!accept(b, mask, triggers) || !b.bounds.overlaps(q)) continue;
+            if (shapes_overlap(probe, pose, b.shape, b.pose())) found.push_back({b.serial, i});
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<BodyId> out;
+        for (auto& f : found) out.push_back(id_of(f.second));
+        return out;
+    }
+
     static bool nearer(float d, uint64_t serial, float best_d, uint64_t best_serial) {
         return d < best_d || (d == best_d && serial < best_serial);
     }
@@ -1193,51 +1209,21 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(vec3 origin, float radius, v
 
 std::vector<BodyId> PhysicsWorld::overlap_sphere(vec3 center, float radius, uint32_t mask,
                                                  bool hit_triggers) const {
-    std::vector<BodyId> out;
     if (!finite(center) || !(radius > 0.0f) || !std::isfinite(radius)) {
         log_error("[physics] overlap_sphere: bad centre or radius");
-        return out;
+        return {};
     }
-    const Impl& w = *impl_;
-    Shape probe = Shape::sphere(radius);
-    BodyPose pose{center, quat(1.0f, 0.0f, 0.0f, 0.0f)};
-    ShapeBounds q = shape_bounds(probe, pose);
-    std::vector<uint32_t>& near = w.near_query;
-    w.gather(q, near);
-    std::vector<std::pair<uint64_t, uint32_t>> found;
-    for (uint32_t i : near) {
-        const Impl::Body& b = w.bodies[i];
-        if (!w.accept(b, mask, hit_triggers) || !b.bounds.overlaps(q)) continue;
-        if (shapes_overlap(probe, pose, b.shape, b.pose())) found.push_back({b.serial, i});
-    }
-    std::sort(found.begin(), found.end());
-    for (auto& f : found) out.push_back(w.id_of(f.second));
-    return out;
+    return impl_->overlapping(Shape::sphere(radius), {center, quat(1.0f, 0.0f, 0.0f, 0.0f)}, mask, hit_triggers);
 }
 
 std::vector<BodyId> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents, quat rotation, uint32_t mask,
                                               bool hit_triggers) const {
-    std::vector<BodyId> out;
     if (!finite(center) || !finite(half_extents) || !finite(rotation) || glm::length(rotation) < 1e-6f ||
         !(half_extents.x > 0.0f && half_extents.y > 0.0f && half_extents.z > 0.0f)) {
         log_error("[physics] overlap_box: bad centre, size or rotation");
-        return out;
+        return {};
     }
-    const Impl& w = *impl_;
-    Shape probe = Shape::box(half_extents);
-    BodyPose pose{center, glm::normalize(rotation)};
-    ShapeBounds q = shape_bounds(probe, pose);
-    std::vector<uint32_t>& near = w.near_query;
-    w.gather(q, near);
-    std::vector<std::pair<uint64_t, uint32_t>> found;
-    for (uint32_t i : near) {
-        const Impl::Body& b = w.bodies[i];
-        if (!w.accept(b, mask, hit_triggers) || !b.bounds.overlaps(q)) continue;
-        if (shapes_overlap(probe, pose, b.shape, b.pose())) found.push_back({b.serial, i});
-    }
-    std::sort(found.begin(), found.end());
-    for (auto& f : found) out.push_back(w.id_of(f.second));
-    return out;
+    return impl_->overlapping(Shape::box(half_extents), {center, glm::normalize(rotation)}, mask, hit_triggers);
 }
 
 namespace {

@@ -1,0 +1,27 @@
+#include "levels/Interactable.h"
+
+#include "levels/PlayerController.h"
+#include "platform/engine.h"
+#include "platform/physics/colliders.h"
+
+void Interactable::SetUp() {
+    outline = get_component<plat::Outline>();
+    player = plat::engine().find_first<PlayerController>();
+}
+
+void Interactable::OnHoverEnter() {
+    if (outline) outline->color = kGreen;
+}
+
+void Interactable::OnHoverExit() {
+    if (outline) outline->color = kRed;
+}
+
+void Interactable::OutDated() {
+    object().layer = 1;
+    // The world keeps a body's layer from its creation: move the volumes too, so probes skip them.
+    for (auto* c : object().get_components<plat::Collider>())
+        if (c->body() && plat::physics().world().is_valid(c->body())) plat::physics().world().set_layer(c->body(), 1);
+    if (outline) outline->set_enabled(false);
+    set_enabled(false);
+}

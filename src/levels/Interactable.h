@@ -1,0 +1,29 @@
+// The base of everything the player can use in a level: an outline that turns green while the
+// player is at it and red when the player leaves, and what using it does. The player controller
+// makes one current through trigger volumes tagged "Interactable" and drives these calls.
+#pragma once
+
+#include "platform/anim/outline.h"
+#include "platform/object.h"
+
+class PlayerController;
+
+class Interactable : public plat::Component {
+public:
+    plat::Ref<plat::Outline> outline;
+    plat::Ref<PlayerController> player;
+
+    void on_start() override { SetUp(); }
+
+    // ---- In slot order
+    // Before the first frame: the outline on this object and the scene's first player controller.
+    virtual void SetUp();
+    virtual void OnHoverEnter();
+    virtual void OnHoverExit();
+    virtual void OnInteracting() = 0;
+    // Retires it: layer 1, no outline, disabled; it stays in the scene.
+    virtual void OutDated();
+
+    static constexpr plat::vec4 kGreen{0, 1, 0, 1};
+    static constexpr plat::vec4 kRed{1, 0, 0, 1};
+};

@@ -1,0 +1,223 @@
+// The start menu (main menu and character selection joined by a camera move) and the level menu.
+#include "ads/Implementation.h"
+#include "ads/NetworkAdsScript.h"
+#include "menus/LevelSelectButton.h"
+#include "menus/MainMenuController.h"
+#include "menus/Menu_Cinema.h"
+#include "platform/anim/mesh_renderer.h"
+#include "platform/camera/camera.h"
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+#include "scenes/builders.h"
+#include "scenes/roster.h"
+#include "scenes/ui_kit.h"
+#include "shell/MenuChanger.h"
+#include "shell/SoundManager.h"
+
+using namespace plat;
+
+namespace scenes {
+
+namespace {
+constexpr vec2 kCenter{0.5f, 0.5f};
+constexpr vec2 kTop{0.5f, 1.0f};
+constexpr vec2 kBottom{0.5f, 0.0f};
+constexpr vec2 kTopLeft{0.0f, 1.0f};
+constexpr vec2 kTopRight{1.0f, 1.0f};
+constexpr vec2 kLeft{0.0f, 0.5f};
+constexpr vec2 kRight{1.0f, 0.5f};
+constexpr vec2 kBottomRight{1.0f, 0.0f};
+
+// Every menu button clicks.
+std::function<void()> clicked(std::function<void()> fn) {
+    return [fn = std::move(fn)] {
+        if (SoundManager::instance) SoundManager::instance->Play("click");
+        fn();
+    };
+}
+
+Button* menu_button(SceneObject* parent, const std::string& name, const std::string& label, vec2 anchor, vec2 pos,
+                    vec2 size, std::function<void()> fn) {
+    return button(parent, name, label, anchor, pos, size, clicked(std::move(fn)));
+}
+
+// A holder that fills its parent and draws nothing, so the 3D view shows through.
+SceneObject* group(SceneObject* parent, const std::string& name) {
+    SceneObject* o = engine().create_object(name, parent);
+    o->add_component<RectWidget>()->stretch();
+    return o;
+}
+
+SceneObject* box(SceneObject* parent, const std::string& name, vec3 pos, vec3 scale, vec4 color,
+                 MeshKind kind = MeshKind::cube) {
+    SceneObject* o = engine().create_object(name, parent);
+    o->transform.local_position = pos;
+    o->transform.local_scale = scale;
+    auto* mesh = o->add_component<MeshRenderer>();
+    mesh->kind = kind;
+    mesh->material.color = color;
+    return o;
+}
+
+VirtualCamera* virtual_camera(const std::string& name, vec3 pos, SceneObject* look_at, float fov) {
+    SceneObject* o = engine().create_object(name);
+    o->set_position(pos);
+    auto* cam = o->add_component<VirtualCamera>();
+    cam->look_at = look_at;
+    cam->field_of_view = fov;
+    return cam;
+}
+
+// The room the roster stands in; the character stands on the podium at the origin.
+SceneObject* build_stage() {
+    SceneObject* stage = engine().create_object("Stage");
+    box(stage, "Floor", {0, -0.05f, 0}, {30, 0.1f, 30}, {0.42f, 0.46f, 0.55f, 1});
+    box(stage, "BackWall", {0, 4, -6}, {30, 8, 0.2f}, {0.3f, 0.34f, 0.5f, 1});
+    box(stage, "Podium", {0, 0.1f, 0}, {2.4f, 0.2f, 2.4f}, {0.98f, 0.72f, 0.2f, 1}, MeshKind::cylinder);
+    box(stage, "Crate", {-3.2f, 0.6f, -2.5f}, {1.2f, 1.2f, 1.2f}, {0.62f, 0.44f, 0.26f, 1});
+    box(stage, "Crate2", {-2.1f, 0.4f, -3.4f}, {0.8f, 0.8f, 0.8f}, {0.58f, 0.4f, 0.22f, 1});
+    box(stage, "Box", {3.0f, 0.5f, -2.0f}, {1.0f, 1.0f, 1.0f}, {0.72f, 0.6f, 0.42f, 1});
+    return stage;
+}
+}  // namespace
+
+void build_start_menu() {
+    // Hubs first: navigation, ads and the menu's own components; their fields are set below.
+    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    engine().create_object("NetworkAds")->add_component<NetworkAdsScript>();
+    auto* roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();
+    auto* cinema = engine().create_object("Menu_Cinema")->add_component<Menu_Cinema>();
+    auto* howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
+    auto* ads = engine().create_object("Implementation")->add_component<Implementation>();
+    ads->main = roster;
+
+    // ---- The 3D view: two virtual cameras the brain blends between
+    SceneObject* stage = build_stage();
+    SceneObject* characters = engine().create_object("Characters", stage);
+    characters->transform.local_position = {0, 0.2f, 0};
+    std::vector<SceneObject*> models = make_roster_models(characters, 0);
+    SceneObject* focus_wide = engine().create_object("FocusWide", stage);
+    focus_wide->transform.local_position = {-1.4f, 1.4f, 0};
+    SceneObject* focus_close = engine().create_object("FocusClose", stage);
+    focus_close->transform.local_position = {0.6f, 1.3f, 0};
+    cinema->Cams = {virtual_camera("CM_MainMenu", {-3.5f, 3.2f, 10}, focus_wide, 55),
+                    virtual_camera("CM_Selection", {1.4f, 1.8f, 4.2f}, focus_close, 45)};
+    SceneObject* main_camera = engine().create_object("Main Camera");
+    main_camera->tag = "MainCamera";
+    main_camera->set_position({-3.5f, 3.2f, 10});
+    main_camera->add_component<Camera>();
+    main_camera->add_component<CameraBrain>()->default_blend_seconds = 2.0f;  // over before the panel shows
+
+    SceneObject* canvas = make_canvas("Canvas");
+
+    // ---- Main menu
+    SceneObject* main = group(canvas, "MainMenu");
+    cinema->MainMenu = main;
+    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 160}, 120);
+    const float x = 330, w = 500, h = 120;
+    menu_button(main, "Play", "Play", kLeft, {x, 200}, {w, 140}, [menu] { menu->To_Level_Menu(); });
+    menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema] { cinema->GoTo_playerSelection(); });
+    menu_button(main, "Pet", "Pet game", kLeft, {x, -110}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
+    menu_button(main, "Help", "How to play", kLeft, {x, -260}, {w, h}, [howto] { howto->OpenPanel(); });
+    menu_button(main, "Rate", "Rate", kBottomRight, {-760, 90}, {260, 100}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-480, 90}, {260, 100}, [menu] { menu->PrivacyButton2(); });
+
+    // ---- Character selection, shown by the camera move
+    SceneObject* selection = group(canvas, "CharacterSelection");
+    cinema->TimerSelection = selection;
+    image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
+    image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
+    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
+    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema] { cinema->Go_back_toMenu(); });
+    roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
+    image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
+    roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
+    Button* previous = menu_button(selection, "Previous", "", kLeft, {140, -60}, {150, 150}, [roster] { roster->PreviousPlayer(); });
+    image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
+    Button* next = menu_button(selection, "Next", "", kRight, {-140, -60}, {150, 150}, [roster] { roster->NextPlayer(); });
+    image(&next->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_right");
+    SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 110}, {420, 120}, {0.3f, 0.75f, 0.4f, 1});
+    text(in_use, "Label", "In use", kCenter, {0, 0}, {400, 110}, 56)->color = Style::dark_text;
+    roster->SelectedButton = in_use;
+    roster->SelectButton = &menu_button(selection, "Select", "Select", kBottom, {-520, 110}, {420, 120},
+                                        [roster] { roster->OnClickSelectButton(); })->object();
+    roster->BuyButton = &menu_button(selection, "Buy", "Buy", kBottom, {-520, 110}, {420, 120},
+                                     [roster] { roster->OnClickBuyButton(); })->object();
+    roster->SelectButton->set_active(false);
+    roster->BuyButton->set_active(false);
+    SceneObject* not_enough = image(selection, "NotEnoughCash", kTop, {0, -230}, {760, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    not_enough->set_active(false);
+    roster->Flos_Walo = not_enough;
+    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 110}, {560, 120},
+                [menu] { menu->watchAds10Coins(); });
+    for (size_t i = 0; i < kRoster.size(); ++i)
+        roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
+    roster->OnBuySuccessfullEvents.add([] {
+        if (SoundManager::instance) SoundManager::instance->Play("buy");
+    });
+
+    // ---- Help and the reset confirmation, over both views
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.92f});
+    howto->Panel = help;
+    text(help, "Title", "How to play", kTop, {0, -140}, {1200, 140}, 96);
+    text(help, "Body",
+         "Sneak past the guards. Hide in your box when they look your way.\n"
+         "Carry the bottle to its place or out through the exit before time runs out.\n"
+         "Win levels for cash and stars, and spend the cash on new characters.",
+         kCenter, {0, 20}, {1500, 420}, 46);
+    menu_button(help, "Close", "Close", kBottom, {0, 140}, {360, 120}, [howto] { howto->OpenPanel(); });
+    help->set_active(false);
+
+    SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
+    text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
+    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 50}, {1400, 90}, 44);
+    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -130}, {360, 130}, [menu, roster, confirm] {
+        menu->Delete_All();
+        roster->SetPlayer();  // back to the default character and no cash
+        confirm->set_active(false);
+    });
+    menu_button(confirm, "No", "Keep", kCenter, {220, -130}, {360, 130}, [confirm] { confirm->set_active(false); });
+    confirm->set_active(false);
+    menu_button(main, "Reset", "Reset", kBottomRight, {-200, 90}, {260, 100}, [confirm] { confirm->set_active(true); });
+}
+
+void build_levels_menu() {
+    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    SceneObject* canvas = make_canvas("Canvas");
+    panel(canvas, "Background", {0.18f, 0.55f, 0.45f, 1});
+    text(canvas, "Title", "Levels", kTop, {0, -100}, {1000, 140}, 100);
+    for (int n = 1; n <= 15; ++n) {
+        int col = (n - 1) % 5, row = (n - 1) / 5;
+        Button* b = button(canvas, "Level" + std::to_string(n), "", kCenter,
+                           {-520.0f + col * 260.0f, 170.0f - row * 250.0f}, {210, 210});
+        SceneObject* o = &b->object();
+        auto* level = o->add_component<LevelSelectButton>();
+        level->Level = n;
+        level->SceneToLoad = n + 2;  // a scene's number in its name is its build index
+        level->LevelNameText = text(o, "Number", "", kCenter, {0, 18}, {200, 120}, 90);
+        level->LevelNameText->color = Style::dark_text;
+        SceneObject* stars = group(o, "Stars");
+        for (int k = 0; k < 3; ++k) {
+            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + k * 58.0f, 38},
+                                      {54, 54}, {1, 0.9f, 0.2f, 1}, "star");
+            star->get_component<Image>()->raycast_target = false;
+            star->set_active(false);  // the button only switches stars on
+            level->Stars.push_back(star);
+        }
+        level->StarsParent = stars;
+        // The lock dims the whole button and takes the stars' place.
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {210, 210}, {0.1f, 0.1f, 0.14f, 0.55f});
+        lock->get_component<Image>()->corner_px = 18;
+        image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
+        level->LockImage = lock;
+        b->on_click.add_scene_listener([] {
+            if (SoundManager::instance) SoundManager::instance->Play("click");
+        });
+    }
+    menu_button(canvas, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
+}
+
+}  // namespace scenes

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/Iklanku.h"
+#include "ads/NetworkAdsScript.h"
+#include "ads/show_intersititial.h"
+#include "engine_fixture.h"
+#include "platform/ads/ads.h"
+#include "platform/settings.h"
+
+using namespace plat;
+
+namespace {
+
+// Records where banners go; everything else as the scripted double.
+struct BannerAds : ScriptedAds {
+    std::vector<std::pair<BannerPosition, BannerType>> banners;
+    void show_banner(BannerPosition p, BannerType t) override {
+        ScriptedAds::show_banner(p, t);
+        banners.emplace_back(p, t);
+    }
+};
+
+class NetworkAdsTest : public EngineTest {
+protected:
+    NetworkAdsTest() {
+        eng.set_ads(ads);
+        eng.set_ad_network(ads);
+        eng.settings().ad_unit_id = "unit-from-settings";
+        // Every scene carries its own ads object, as the menus and levels do.
+        auto with_ads = [] { engine().create_object("Ads")->add_component<NetworkAdsScript>(); };
+        eng.set_scene_list({{"A", with_ads}, {"B", with_ads}, {"C", {}}});
+    }
+    std::shared_ptr<BannerAds> ads = std::make_shared<BannerAds>();
+};
+
+TEST_F(NetworkAdsTest, FirstScriptIsAdoptedKeptAcrossLoadsAndLaterCopiesRemoveThemselves) {
+    eng.load_scene_now(0);
+    NetworkAdsScript* first = NetworkAdsScript::Instance();
+    ASSERT_NE(first, nullptr);
+    step();
+    EXPECT_EQ(ads->counts.network_loads, 1);  // before its first frame
+
+    for (const char* next : {"B", "C", "A"}) {
+        eng.load_scene(next);
+        step(2);
+        EXPECT_EQ(eng.active_scene().name, next);
+        EXPECT_EQ(NetworkAdsScript::Instance(), first) << next;
+        EXPECT_EQ(eng.find_all<NetworkAdsScript>(true).size(), 1u) << next;
+    }
+    // The newcomers never ran: no load beyond the adopted script's first.
+    EXPECT_EQ(ads->counts.network_loads, 1);
+    EXPECT_EQ(first->object().scene(), &eng.persistent_scene());
+}
+
+TEST_F(NetworkAdsTest, EveryLoadUsesTheConfiguredUnitAndTheGameRequest) {
+    eng.load_scene_now(0);
+    step();
+    ads->finish_loads();
+    NetworkAdsScript::Instance()->ShowInterstitial();
+    ASSERT_EQ(ads->requests.size(), 2u);
+    for (const AdRequest& r : ads->requests) {
+        EXPECT_EQ(r.keywords, std::vector<std::string>{"game"});
+        EXPECT_EQ(r.extras, (std::map<std::string, std::string>{{"color_bg", "9B30FF"}}));
+    }
+    EXPECT_EQ(ads->ad_unit_ids, (std::vector<std::string>{"unit-from-settings", "unit-from-settings"}));
+}
+
+TEST_F(NetworkAdsTest, TwoShowsInARowShowAtMostOneAndKeepLoading) {
+    eng.load_scene_now(0);
+    step();
+    auto* script = NetworkAdsScript::Instance();
+
+    script->ShowInterstitial();  // the first load has not finished
+    EXPECT_EQ(ads->counts.network_shows, 0);
+    EXPECT_EQ(ads->counts.network_loads, 2);
+    EXPECT_TRUE(logged("Interstitial is not ready yet"));
+
+    ads->finish_loads();
+    plat::log().clear();
+    script->ShowInterstitial();
+    script->ShowInterstitial();
+    EXPECT_EQ(ads->counts.network_shows, 1);
+    EXPECT_EQ(ads->counts.network_loads, 4);
+    ASSERT_EQ(plat::log().lines().size(), 2u);
+    EXPECT_EQ(plat::log().lines()[0].text, "show ads");
+    EXPECT_EQ(plat::log().lines()[1].text, "Interstitial is not ready yet");
+    EXPECT_FALSE(NetworkAdsScript::interstitial->is_loaded());  // a load is always under way
+}
+
+TEST_F(NetworkAdsTest, IklankuUsesTheServiceAndItsVideoPaysNothingEvenAfterTheSceneIsGone) {
+    ads->reward_available = false;
+    Iklanku* ik = nullptr;
+    scene([&] {
+        auto* o = engine().create_object("Ads");
+        ik = o->add_component<Iklanku>();
+        o->add_component<show_intersititial>();
+    });
+    EXPECT_EQ(ads->counts.initialize, 1);
+    step(3);
+    EXPECT_EQ(ads->counts.availability, 3);
+
+    ik->ShawBanner();
+    ik->HideBanner();
+    ik->ShowInterstitial();
+    EXPECT_EQ(ads->banners, (std::vector<std::pair<BannerPosition, BannerType>>{
+                                {BannerPosition::bottom, BannerType::smart_banner}}));
+    EXPECT_EQ(ads->counts.banner_hidden, 1);
+    EXPECT_EQ(ads->counts.interstitial, 1);
+
+    ik->ShowRewardedVideo();  // asked for although none is available
+    EXPECT_EQ(ads->counts.rewarded, 1);
+    ik->Pindah("C");
+    step();
+    EXPECT_EQ(eng.active_scene().name, "C");
+    ads->finish_reward(true);  // its component is gone by now
+    EXPECT_TRUE(eng.store().values().empty());
+    EXPECT_EQ(ads->counts.interstitial, 1);  // show_intersititial shows nothing
+}
+
+}  // namespace

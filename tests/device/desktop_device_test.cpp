@@ -1,0 +1,142 @@
+// The desktop device: which links go out, and that each goes to xdg-open as one argument.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/device/desktop_device.h"
+#include "platform/log.h"
+
+using namespace plat;
+
+namespace {
+
+struct Spawned {
+    std::vector<std::vector<std::string>> calls;
+    int result = 0;
+    SpawnFn fn() {
+        return [this](const std::vector<std::string>& argv) {
+            calls.push_back(argv);
+            return result;
+        };
+    }
+};
+
+struct LinkCase {
+    const char* url;
+    bool opens;
+};
+
+class DesktopLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(DesktopLinks, OnlyWebLinksGoOutAndEachIsOneArgument) {
+    log().clear();
+    Settings settings;
+    settings.privacy_pet_url = GetParam().url;
+    Spawned spawned;
+    DesktopDevice device(settings, spawned.fn());
+    device.open_link(Link::privacy_pet);
+    if (GetParam().opens) {
+        ASSERT_EQ(spawned.calls.size(), 1u);
+        EXPECT_EQ(spawned.calls[0], (std::vector<std::string>{"xdg-open", GetParam().url}));
+        EXPECT_EQ(log().count("[device]"), 0);
+    } else {
+        EXPECT_TRUE(spawned.calls.empty());
+        EXPECT_EQ(log().count("only http and https links open"), 1);
+        for (const auto& line : log().lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopLinks,
+    ::testing::Values(LinkCase{"https://tiptoe.example.com/pet-privacy", true},
+                      LinkCase{"http://tiptoe.example.com/", true},
+                      LinkCase{"HTTPS://Tiptoe.Example.com/x", true},
+                      // Shell characters are only characters: no shell ever sees them.
+                      LinkCase{"https://x.example/?q=$(id)&a=`b`;c|d", true},
+                      LinkCase{"ftp://x.example/f", false}, LinkCase{"file:///etc/passwd", false},
+                      LinkCase{"javascript:alert(1)", false}, LinkCase{"", false},
+                      LinkCase{"--help", false}, LinkCase{"https://", false}, LinkCase{"https:///path", false},
+                      LinkCase{"https://x.example/a b", false}, LinkCase{"https://x.example/\nforged line", false},
+                      LinkCase{" https://x.example/", false}, LinkCase{"httpsx://x.example/", false}));
+
+TEST(DesktopDevice, EachLinkOpensItsOwnSetting) {
+    Settings settings;
+    settings.store_page_url = "https://store.example/a";
+    settings.privacy_menus_url = "https://menus.example/b";
+    settings.privacy_pet_url = "https://pet.example/c";
+    Spawned spawned;
+    DesktopDevice device(settings, spawned.fn());
+    device.open_link(Link::store_page);
+    device.open_link(Link::privacy_menus);
+    device.open_link(Link::privacy_pet);
+    ASSERT_EQ(spawned.calls.size(), 3u);
+    EXPECT_EQ(spawned.calls[0][1], settings.store_page_url);
+    EXPECT_EQ(spawned.calls[1][1], settings.privacy_menus_url);
+    EXPECT_EQ(spawned.calls[2][1], settings.privacy_pet_url);
+}
+
+TEST(DesktopDevice, AFailedStartIsReported) {
+    log().clear();
+    Settings settings;
+    Spawned spawned;
+    spawned.result = ENOENT;
+    DesktopDevice device(settings, spawned.fn());
+    device.open_link(Link::store_page);
+    EXPECT_EQ(log().count("cannot start xdg-open"), 1);
+}
+
+TEST(DesktopDevice, QuitAsksTheDriverOnceAndVibrateOnlyCounts) {
+    Settings settings;
+    Spawned spawned;
+    DesktopDevice device(settings, spawned.fn());
+    int asked = 0;
+    device.on_quit = [&] { ++asked; };
+    device.vibrate();
+    device.vibrate();
+    EXPECT_EQ(device.vibrations(), 2);
+    EXPECT_FALSE(device.quit_requested());
+    device.quit();
+    device.quit();
+    EXPECT_TRUE(device.quit_requested());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(spawned.calls.empty());
+}
+
+// The real spawn, with a program of our own on PATH standing in for xdg-open: the link arrives as
+// exactly one argument, untouched.
+TEST(SpawnDetached, StartsTheProgramFromPathWithTheArgumentsAsGiven) {
+    char dir_template[] = "/tmp/tiptoe-spawn-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir = dir_template;
+    std::string out = dir + "/args";
+    {
+        std::ofstream script(dir + "/fake-opener");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << out << ".tmp\nmv " << out
+               << ".tmp " << out << "\n";
+    }
+    ASSERT_EQ(chmod((dir + "/fake-opener").c_str(), 0755), 0);
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+    std::string url = "https://x.example/?q=$(touch " + dir + "/pwned)&b=`id`";
+    int rc = spawn_detached({"fake-opener", url});
+    setenv("PATH", old_path.c_str(), 1);
+    ASSERT_EQ(rc, 0);
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::ifstream in(out);
+        std::getline(in, got, '\0');
+        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, url + "\n");
+    EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "nothing ran the link as a command";
+    EXPECT_NE(spawn_detached({"tiptoe-no-such-program-anywhere"}), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// `tiptoe --screenshot` on the real scenes: each picture shows something (colours and edges, not
+// a flat fill), and the scenes do not all look the same.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gl_fixture.h"
+
+namespace {
+
+std::string temp_png(const std::string& name) {
+    return testing::TempDir() + "tiptoe_shot_" + std::to_string(getpid()) + "_" + name + ".png";
+}
+
+int run(const std::string& args) {
+    int status = std::system((std::string(TIPTOE_EXE) + " " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool load(const std::string& path, Picture& out) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+}  // namespace
+
+TEST(Screenshot, SceneShotsShowTheirSceneAndDifferFromEachOther) {
+    const char* scenes[] = {"00_Splash", "01_Start_Menu", "03_level01", "019_Pet_House"};
+    std::vector<Picture> shots;
+    for (const char* s : scenes) {
+        const std::string out = temp_png(s);
+        ASSERT_EQ(run(std::string("--screenshot ") + s + " " + out + " --frames 10 --size 640x360"), 0) << s;
+        Picture p;
+        ASSERT_TRUE(load(out, p)) << s;
+        std::remove(out.c_str());
+        EXPECT_EQ(p.width, 640);
+        EXPECT_EQ(p.height, 360);
+        EXPECT_GE(p.distinct_colours(), 24u) << s << " is nearly a flat fill";
+        EXPECT_GE(p.edge_share(), 0.002) << s << " has almost no edges";
+        shots.push_back(std::move(p));
+    }
+    for (size_t a = 0; a < shots.size(); ++a)
+        for (size_t b = a + 1; b < shots.size(); ++b)
+            EXPECT_GT(shots[a].difference(shots[b]), 0.2) << scenes[a] << " looks like " << scenes[b];
+}
+
+TEST(Screenshot, BadRequestsFailAndWriteNothing) {
+    const std::string out = temp_png("bad");
+    const char* requests[] = {
+        "--screenshot No_Such_Scene ",
+        "--screenshot 00_Splash --size 0x720 ",
+        "--screenshot 00_Splash --frames -3 ",
+    };
+    for (const char* r : requests) {
+        EXPECT_NE(run(std::string(r) + out), 0) << r;
+        EXPECT_NE(access(out.c_str(), F_OK), 0) << r << " wrote a picture";
+        std::remove(out.c_str());
+    }
+    // An unwritable path is a failure too, not a silent success.
+    EXPECT_NE(run("--screenshot 00_Splash /nonexistent-dir/shot.png --frames 1"), 0);
+}

@@ -1,0 +1,87 @@
+// The two menu scenes as built: the roster the levels must follow, the level buttons' build indices,
+// and a full start-menu move driven by real taps.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ads/Implementation.h"
+#include "menus/LevelSelectButton.h"
+#include "menus/MainMenuController.h"
+#include "menus/Menu_Cinema.h"
+#include "menus_fixture.h"
+#include "platform/anim/animator.h"
+#include "scenes/roster.h"
+#include "scenes/scene_list.h"
+
+using namespace plat;
+
+namespace {
+
+class MenuScenesTest : public MenusTest {
+protected:
+    MenuScenesTest() { scenes::install(); }
+    void open(const char* name) {
+        eng.load_scene_now(eng.scene_index(name));
+        step();
+    }
+};
+
+TEST_F(MenuScenesTest, TheRosterScreenListsTheSharedRosterWithItsModels) {
+    open("01_Start_Menu");
+    auto* roster = eng.find_first<MainMenuController>();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_EQ(roster->PlayerInfo.size(), scenes::kRoster.size());
+    ASSERT_GE(roster->PlayerInfo.size(), 4u);
+    std::set<int> looks;
+    int free = 0;
+    for (size_t i = 0; i < scenes::kRoster.size(); ++i) {
+        const playersInfo& p = roster->PlayerInfo[i];
+        const scenes::RosterCharacter& r = scenes::kRoster[i];
+        EXPECT_EQ(p.Name, r.name);
+        EXPECT_EQ(p.Price, r.price);
+        EXPECT_EQ(p.isFree, r.free);
+        ASSERT_TRUE(p.Character) << i;
+        EXPECT_EQ(p.Character->name, r.model);
+        auto* anim = p.Character->get_component<Animator>();
+        ASSERT_NE(anim, nullptr) << r.model;
+        EXPECT_EQ(anim->avatar, r.look);
+        looks.insert(r.look);
+        free += r.free;
+    }
+    EXPECT_EQ(looks.size(), scenes::kRoster.size()) << "every character looks different";
+    EXPECT_EQ(free, 1);
+    EXPECT_TRUE(scenes::kRoster[0].free) << "the default character needs no purchase";
+    EXPECT_EQ(Implementation::instance->main.get(), roster);
+}
+
+TEST_F(MenuScenesTest, LevelButtonsOpenTheirLevelsByBuildIndex) {
+    open("02_Levels_Menu");
+    auto buttons = eng.find_all<LevelSelectButton>();
+    ASSERT_EQ(buttons.size(), 15u);
+    for (auto* b : buttons) {
+        EXPECT_EQ(b->object().name, "Level" + std::to_string(b->Level));
+        EXPECT_EQ(b->SceneToLoad, eng.scene_index(MenuChanger::LevelSceneName(b->Level))) << b->Level;
+        EXPECT_EQ(b->Stars.size(), 3u);
+    }
+}
+
+TEST_F(MenuScenesTest, TappingThroughTheStartMenuReachesTheRosterAndBack) {
+    open("01_Start_Menu");
+    tap("Canvas/MainMenu/Characters");
+    EXPECT_FALSE(shown("Canvas/MainMenu"));
+    step(153);  // 2.4 s at 1/64 s ends in the 154th frame after the tap's
+    EXPECT_FALSE(shown("Canvas/CharacterSelection"));
+    step();
+    EXPECT_TRUE(shown("Canvas/CharacterSelection"));
+    tap("Canvas/CharacterSelection/Next");
+    EXPECT_EQ(eng.find("Canvas/CharacterSelection/Name")->get_component<Text>()->text, scenes::kRoster[1].name);
+    EXPECT_TRUE(shown("Canvas/CharacterSelection/Buy"));
+    tap("Canvas/CharacterSelection/Back");
+    step(154);
+    EXPECT_TRUE(shown("Canvas/MainMenu"));
+    tap("Canvas/MainMenu/Play");
+    step();
+    EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
+}
+
+}  // namespace
