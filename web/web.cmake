@@ -13,6 +13,10 @@ foreach(lib glm stb)
   file(CREATE_LINK /usr/include/${lib} ${WEB_SYSINC}/${lib} SYMBOLIC)
 endforeach()
 target_include_directories(tiptoe_flags SYSTEM INTERFACE ${WEB_SYSINC})
+# libc++ 13 lacks the floating-point to_chars/from_chars the game uses.
+target_compile_options(tiptoe_flags INTERFACE
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/backend/web/charconv_compat.h"
+  -Wno-deprecated-experimental-coroutine)
 
 # The UI font, embedded as on the desktop.
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)

@@ -186,6 +186,11 @@ async function firstVisit(page, base) {
   await until(page, 'sound to start', () => tiptoeTest.audioStates().length > 0 && tiptoeTest.audioStates().every((s) => s === 'running'));
 
   await waitScene(page, '01_Start_Menu');
+  // Progress to keep: cash from the roster's rewarded video, watched to the end.
+  await press(page, /MainMenu\/Characters$/);
+  await press(page, /CharacterSelection\/WatchVideo$/);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  await press(page, /CharacterSelection\/Back$/);
   await press(page, /(^|\/)Play$/);
   await waitScene(page, '02_Levels_Menu');
   await press(page, /(^|\/)Level0?1$/);
@@ -317,7 +322,10 @@ async function main() {
         assert.equal(img.width + 'x' + img.height, icon.sizes, icon.src + ' is not ' + icon.sizes);
       }
       const install = await cdp.send('Page.getInstallabilityErrors');
-      assert.deepEqual(install.installabilityErrors.map((e) => e.errorId), [], 'not installable');
+      // A test browser's contexts are private windows, which never install anything; every other
+      // reason is the site's.
+      const reasons = install.installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+      assert.deepEqual(reasons, [], 'not installable');
       await cdp.detach();
     });
 
