@@ -13,6 +13,7 @@ const FILES = [
   'manifest.webmanifest',
   'icon-192.png',
   'icon-512.png',
+  'favicon.ico',
 ];
 
 self.addEventListener('install', (event) => {

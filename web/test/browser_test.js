@@ -266,6 +266,31 @@ async function refusedMicrophone(browser, base, problems) {
   await context.close();
 }
 
+// A damaged save is kept aside and the game starts from the defaults; a value that is not a
+// 32-bit integer is dropped and the others kept. Both are reported as errors, nothing more.
+async function damagedProgress(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const seen = await watch(context, 'damaged progress:');
+  const page = await context.newPage();
+  await page.goto(base + 'version.txt');
+  await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":12'));
+  await open(page, base + '?test');
+  assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), {});
+  const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tiptoe.progress.damaged.'))
+                                    .map((k) => localStorage.getItem(k)));
+  assert.deepEqual(kept, ['{"version":1,"values":{"cash":12'], 'the damaged save was not kept aside');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+
+  await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}'));
+  await open(page, base + '?test');
+  assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), { Level2: 1 });
+  await context.close();
+  const expected = [/damaged progress kept as/, /value of "cash" is not a 32-bit integer/, /value of "x" is not a 32-bit integer/];
+  for (const re of expected) assert.ok(seen.some((m) => re.test(m)), 'no error line like ' + re);
+  problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
+}
+
 async function main() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ' (cmake --preset web && cmake --build --preset web)');
   let server = await serve(SITE, { port: 0, quiet: true });
@@ -286,7 +311,16 @@ async function main() {
 
     await step('load, cover, splash and menus into level 1 by touch', () => firstVisit(page, base));
     await step('the stick moves the player', () => moveWithStick(page));
-    await step('level 1 is drawn', () => screenshot(page, 'level01'));
+    await step('level 1 is drawn, and the canvas follows a resize', async () => {
+      await screenshot(page, 'level01');
+      await page.setViewportSize({ width: 740, height: 360 });
+      await until(page, 'the canvas to follow the new size', () => {
+        const c = document.getElementById('canvas');
+        return c.width === Math.round(c.clientWidth * devicePixelRatio) && c.clientWidth === 740;
+      }, undefined, 10000);
+      await screenshot(page, 'level01_resized');
+      await page.setViewportSize(PHONE.viewport);
+    });
 
     await step('pet house: record and play back through the fake microphone', async () => {
       await open(page, base + '?test');
@@ -354,6 +388,9 @@ async function main() {
     server = await serve(SITE, { port: 0, quiet: true });
     await step('a refused microphone leaves the game running', () =>
       refusedMicrophone(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a damaged save is kept aside and the game starts fresh', () =>
+      damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     assert.deepEqual(problems, [], 'console or page errors');
     console.log('browser test: passed');

@@ -36,6 +36,7 @@ function main() {
   for (const [name, data] of Object.entries(bundle)) fs.writeFileSync(path.join(siteDir, name), data);
   for (const [name, text] of Object.entries(templates)) fs.writeFileSync(path.join(siteDir, name), fill(text));
   for (const size of [192, 512]) fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), icons.icon(size));
+  fs.writeFileSync(path.join(siteDir, 'favicon.ico'), icons.favicon(32));
   fs.writeFileSync(path.join(siteDir, 'version.txt'), version + '\n');
   console.log('site: ' + siteDir + ' (version ' + version + ')');
 }

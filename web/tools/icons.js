@@ -59,4 +59,20 @@ function icon(size) {
   return png.encode(size, size, draw(size));
 }
 
-module.exports = { icon, draw };
+// A .ico holding one PNG image (browsers ask for /favicon.ico on their own).
+function favicon(size) {
+  const image = icon(size);
+  const head = Buffer.alloc(22);
+  head.writeUInt16LE(0, 0);  // reserved
+  head.writeUInt16LE(1, 2);  // icon
+  head.writeUInt16LE(1, 4);  // one image
+  head[6] = size;
+  head[7] = size;
+  head.writeUInt16LE(1, 10);  // colour planes
+  head.writeUInt16LE(32, 12);  // bits per pixel
+  head.writeUInt32LE(image.length, 14);
+  head.writeUInt32LE(22, 18);  // where the image starts
+  return Buffer.concat([head, image]);
+}
+
+module.exports = { icon, draw, favicon };
