@@ -48,6 +48,11 @@ async function launch(microphone) {
 async function watch(context, label) {
   const problems = [];
   await context.addInitScript(() => {
+    window.__persistAsked = 0;
+    if (navigator.storage && navigator.storage.persist) {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.__persistAsked++; return persist(); };
+    }
     window.__mic = { calls: 0, results: [] };
     const md = navigator.mediaDevices;
     if (!md || !md.getUserMedia) return;
@@ -309,7 +314,12 @@ async function main() {
     const watched = await watch(context, 'game:');
     const page = await context.newPage();
 
-    await step('load, cover, splash and menus into level 1 by touch', () => firstVisit(page, base));
+    let saved;
+    await step('load, cover, splash and menus into level 1 by touch', async () => {
+      await firstVisit(page, base);
+      saved = await page.evaluate(() => tiptoeTest.store());
+      assert.equal(await page.evaluate(() => window.__persistAsked), 1, 'lasting storage was not asked for once');
+    });
     await step('the stick moves the player', () => moveWithStick(page));
     await step('level 1 is drawn, and the canvas follows a resize', async () => {
       await screenshot(page, 'level01');
@@ -330,14 +340,15 @@ async function main() {
       await screenshot(page, 'pet_house');
     });
 
-    let saved;
-    await step('progress is kept across a reload', async () => {
-      saved = await page.evaluate(() => tiptoeTest.store());
-      assert.ok(Object.keys(saved).length > 0, 'the first visit saved no progress');
+    await step('progress of the first visit is kept across reloads', async () => {
+      assert.ok(saved.cash > 0, 'the first visit saved no cash: ' + JSON.stringify(saved));
       const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tiptoe.progress')));
-      assert.deepEqual(stored && stored.values, saved, 'localStorage does not hold what the game saved');
       await open(page, base + '?test');
-      assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), saved, 'progress changed across the reload');
+      const now = await page.evaluate(() => tiptoeTest.store());
+      for (const [key, value] of Object.entries(saved)) {
+        assert.equal(now[key], value, key + ' changed across the reloads');
+        assert.equal(stored.values[key], value, key + ' is not what localStorage holds');
+      }
     });
 
     await step('installable: manifest, icons and a service worker in control', async () => {
@@ -373,8 +384,19 @@ async function main() {
       await new Promise((resolve) => server.close(resolve));
       server.closeAllConnections && server.closeAllConnections();
       server = null;
+      // Only the service worker may answer: no server, no network, no HTTP cache.
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.clearBrowserCache');
+      await cdp.detach();
       await context.setOffline(true);
+      const fromWorker = {};
+      const onResponse = (r) => { fromWorker[new URL(r.url()).pathname] = r.fromServiceWorker(); };
+      page.on('response', onResponse);
       await open(page, base + '?test');
+      page.off('response', onResponse);
+      for (const file of ['/', '/shell.js', '/tiptoe.js', '/tiptoe.wasm']) {
+        assert.equal(fromWorker[file], true, file + ' did not come from the service worker');
+      }
       await tapCover(page);
       await waitScene(page, '01_Start_Menu');
       await press(page, /(^|\/)Play$/);
