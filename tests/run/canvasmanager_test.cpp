@@ -131,13 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{40, 151, 1, 50, {true, false, false}}, StarCase{61, 151, 0, 30, {false, false, false}}));
 
 TEST_F(LevelRunTest, ExactlyFifteenCountedSecondsEarnTwoStarsAndJustUnderEarnsThree) {
-    const std::pair<int, int> table[] = {{60, 2}, {59, 3}};  // frames of 0.25 s before the win
-    for (auto [frames, stars] : table) {
+    struct Case {
+        int frames;  // counted frames before the win
+        double frame_time;
+        int stars;
+        int star_prize;
+    };
+    const Case table[] = {{60, 0.25, 2, 75}, {59, 0.25, 3, 150}, {960, 1.0 / 64, 2, 75}, {959, 1.0 / 64, 3, 150}};
+    for (auto c : table) {
         make(5);
         run().StartTimer();
-        step(frames, 0.25);
+        step(c.frames, c.frame_time);
+        const int before = cash();
         run().Win(1.0f);
-        EXPECT_EQ(PlayerPrefHelper::GetLevelStars(5), stars) << frames;
+        EXPECT_EQ(PlayerPrefHelper::GetLevelStars(5), c.stars) << c.frames;
+        EXPECT_EQ(p.cashText->text, "+" + std::to_string(c.star_prize)) << c.frames;
+        EXPECT_EQ(cash() - before, c.star_prize + 150) << c.frames;  // star prize and prize at once
     }
 }
 
