@@ -92,8 +92,18 @@ TEST(LevelRunFormat, TimerShowsWholeSecondsAndLogsThePlainNumber) {
     const std::pair<float, const char*> whole[] = {{60, "60"},   {59.5f, "60"}, {59.49f, "59"}, {0.4f, "0"},
                                                    {-0.2f, "0"}, {2.5f, "3"},   {-1.5f, "-2"}};
     for (auto [v, s] : whole) EXPECT_EQ(canvasmanager::WholeNumber(v), s) << v;
-    const std::pair<float, const char*> plain[] = {{60, "60"}, {59.75f, "59.75"}, {45.1f, "45.1"}, {0.05f, "0.05"}};
+    const std::pair<float, const char*> plain[] = {{60, "60"},         {59.75f, "59.75"},    {45.1f, "45.1"},
+                                                   {0.05f, "0.05"},     {0.0005f, "0.0005"},  {0.00005f, "0.00005"},
+                                                   {1e-7f, "0.0000001"}};
     for (auto [v, s] : plain) EXPECT_EQ(canvasmanager::PlainNumber(v), s) << v;
+}
+
+TEST_F(LevelRunTest, ATinyRemainderIsLoggedWithoutAnExponent) {
+    make(5, [](canvasmanager& r) { r.TotalAvailableTime = 0.0005f; });
+    run().StartTimer();
+    step(1, 0.25);
+    EXPECT_TRUE(logged("Timer: 0.0005"));
+    EXPECT_FALSE(logged("e-"));
 }
 
 // ---- Stars
