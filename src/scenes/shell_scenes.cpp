@@ -14,8 +14,6 @@ namespace scenes {
 
 namespace {
 constexpr vec2 kCenter{0.5f, 0.5f};
-constexpr vec2 kTop{0.5f, 1.0f};
-constexpr vec2 kTopLeft{0.0f, 1.0f};
 
 SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -87,7 +88,7 @@ const Shape kShapes[] = {
     {"expect text", 2, 2, "expect text PATH TEXT"},
     {"expect scene", 1, 1, "expect scene NAME"},
     {"expect timescale", 1, 1, "expect timescale VALUE"},
-    {"print", 1, 1, "print store|log|tree"},
+    {"print", 1, 1, "print store|log|tree|hash"},
 };
 
 // Checks the arguments' kinds; returns "" or what was expected.
@@ -134,8 +135,8 @@ std::string check_args(const Command& c, const Shape& shape) {
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
     } else if (v == "print") {
-        if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree")
-            return want + ": print store, log or tree";
+        if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree" && c.args[0] != "hash")
+            return want + ": print store, log, tree or hash";
     }
     (void)whole;
     return {};
@@ -523,7 +524,12 @@ bool Runner::exec(const Command& c) {
         expect(std::fabs(engine_.time().scale - want) < 1e-6f,
                "the time scale is " + std::to_string(engine_.time().scale) + ", expected " + a[0]);
     } else if (v == "print") {
-        if (a[0] == "store") {
+        if (a[0] == "hash") {
+            // Equal runs print equal hashes: the determinism check compares two runs' lines.
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(state_hash(engine_)));
+            out_ << "hash " << hex << " at line " << c.line << "\n";
+        } else if (a[0] == "store") {
             for (auto& [k, val] : engine_.store().values()) out_ << "store " << k << " = " << val << "\n";
         } else if (a[0] == "log") {
             for (auto& l : engine_.log().lines())
