@@ -123,11 +123,7 @@ async function holdStick(page, cdp, at, dx, dy, ms) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx * i / 10, at.cy + dy * i / 10) });
     await page.waitForTimeout(20);
   }
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    await page.waitForTimeout(100);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx, at.cy + dy + (Date.now() % 2)) });
-  }
+  await page.waitForTimeout(ms);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
@@ -203,22 +199,29 @@ async function firstVisit(page, base) {
 }
 
 async function moveWithStick(page) {
-  const cdp = await page.context().newCDPSession(page);
+  // An intro tour may come first: skip it as a player would.
   const stick = await (await until(page, 'the stick', () => {
-    for (const p of tiptoeTest.find('Joystick').concat(tiptoeTest.find('Stick'))) {
+    const skip = tiptoeTest.buttons().find((p) => /(^|\/)Skip$/.test(p));
+    if (skip) return { skip: tiptoeTest.widget(skip) };
+    for (const p of tiptoeTest.find('Stick').concat(tiptoeTest.find('Joystick'))) {
       const w = tiptoeTest.widget(p);
-      if (w.found && w.active && w.cssW > 0) return w;
+      if (w.found && w.active && w.onTop && w.cssW > 0) return w;
     }
     return null;
   })).jsonValue();
-  const playerPath = await page.evaluate(() => tiptoeTest.find('Player').find((p) => tiptoeTest.object(p).found) || '');
+  if (stick.skip) {
+    await page.touchscreen.tap(stick.skip.cx, stick.skip.cy);
+    return moveWithStick(page);
+  }
+  const playerPath = await page.evaluate(() => tiptoeTest.find('Player').find((p) => p.split('/').pop() === 'Player') || '');
   assert.ok(playerPath, 'no player in level 1');
   const before = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  const cdp = await page.context().newCDPSession(page);
   await holdStick(page, cdp, stick, 0, -Math.max(20, stick.cssH * 0.4), 1500);
+  await cdp.detach();
   const after = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   assert.ok(moved > 0.3, 'the stick did not move the player (' + moved.toFixed(3) + ' m)');
-  await cdp.detach();
   return moved;
 }
 
