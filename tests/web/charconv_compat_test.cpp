@@ -49,6 +49,29 @@ TEST(CharconvCompat, ShortestTextMatchesTheLibrary) {
     for (double v : doubles) EXPECT_EQ(ours(v), library(v)) << v;
 }
 
+// The countdown's log line writes plain decimals only.
+TEST(CharconvCompat, FixedNotationMatchesTheLibrary) {
+    auto fixed = [](float v, bool library) {
+        char buf[128];
+        char* end = library ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr
+                            : plat::compat::to_chars_shortest(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+        return std::string(buf, end);
+    };
+    const float table[] = {0.0f, -0.0f, 59.75f, 5e-4f, 1e-5f, 1e10f, 3.4028235e38f, 1e-45f, -0.016666668f};
+    for (float v : table) EXPECT_EQ(fixed(v, false), fixed(v, true)) << v;
+    std::mt19937 rng(99);
+    int mismatches = 0;
+    for (int i = 0; i < 50000 && mismatches < 5; ++i) {
+        float v = std::bit_cast<float>(uint32_t(rng()));
+        if (!std::isfinite(v)) continue;
+        if (fixed(v, false) != fixed(v, true)) {
+            ++mismatches;
+            ADD_FAILURE() << "float bits " << std::bit_cast<uint32_t>(v) << ": " << fixed(v, false) << " vs "
+                          << fixed(v, true);
+        }
+    }
+}
+
 TEST(CharconvCompat, TooSmallBufferIsReported) {
     char buf[3];
     auto r = plat::compat::to_chars_shortest(buf, buf + sizeof buf, 59.75f);

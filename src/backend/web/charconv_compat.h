@@ -44,9 +44,11 @@ inline ToChars put(char* first, char* last, const std::string& s) {
 }  // namespace detail
 
 // The shortest text that reads back as `value`, in fixed or scientific notation, whichever is
-// shorter (fixed on a tie): what std::to_chars(first, last, value) writes.
+// shorter (fixed on a tie): what std::to_chars(first, last, value) writes. With a format, only
+// that notation (general counts as either).
 template <class T>
-ToChars to_chars_shortest(char* first, char* last, T value) {
+ToChars to_chars_shortest(char* first, char* last, T value,
+                          std::chars_format fmt = std::chars_format::general) {
     if (std::isnan(value)) return detail::put(first, last, std::signbit(value) ? "-nan" : "nan");
     if (std::isinf(value)) return detail::put(first, last, value < 0 ? "-inf" : "inf");
     const std::string sign = std::signbit(value) ? "-" : "";
@@ -87,6 +89,8 @@ ToChars to_chars_shortest(char* first, char* last, T value) {
     } else {
         fixed = "0." + std::string(size_t(-exp10 - 1), '0') + digits;
     }
+    if (fmt == std::chars_format::fixed) return detail::put(first, last, sign + fixed);
+    if (fmt == std::chars_format::scientific) return detail::put(first, last, sign + sci);
     return detail::put(first, last, sign + (fixed.size() <= sci.size() ? fixed : sci));
 }
 
@@ -149,6 +153,14 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
 }
 inline to_chars_result to_chars(char* first, char* last, double value) {
     auto r = plat::compat::to_chars_shortest(first, last, value);
+    return {r.ptr, r.ec};
+}
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt) {
+    auto r = plat::compat::to_chars_shortest(first, last, value, fmt);
+    return {r.ptr, r.ec};
+}
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt) {
+    auto r = plat::compat::to_chars_shortest(first, last, value, fmt);
     return {r.ptr, r.ec};
 }
 inline from_chars_result from_chars(const char* first, const char* last, float& value,

@@ -1,0 +1,556 @@
+// Every level played to its win through the real scenes, with the player's own controls only: the
+// on-screen stick, the look drag and button presses go through the headless runner's fingers, and the
+// player is steered closed-loop along a route found on the level's map, watching the screen (where the
+// player, the guards and the bottles are, which buttons show) the way a person would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backend/headless/sim.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/house_ads.h"
+#include "platform/camera/camera.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "platform/ui/ui.h"
+#include "scenes/level_map.h"
+#include "scenes/scene_list.h"
+#include "shell/MenuChanger.h"
+
+using namespace plat;
+using scenes::Cell;
+using scenes::LevelMap;
+
+namespace {
+
+// How a run sets out to win.
+enum class Plan { target, goal, hint, shoot };
+
+struct Case {
+    int level;
+    Plan plan;
+    char item = 0;  // the butel's letter, or the hint's digit
+};
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    static const char* plans[] = {"Target", "Goal", "Hint", "Shoot"};
+    std::string s = "Level" + std::to_string(c.level) + "_" + plans[int(c.plan)];
+    if (c.item) s += std::string("_") + c.item;
+    return s;
+}
+
+// The player: hands through the runner, eyes on the screen.
+class LevelPlayer {
+public:
+    explicit LevelPlayer(Engine& e) : eng(e), runner(e, out, "play") {}
+
+    // Runs script lines as a player would do them; false when one could not be done.
+    bool run(const std::string& lines) {
+        sim::ParseError error;
+        auto cmds = sim::parse(lines, "play", error);
+        if (!cmds) {
+            ADD_FAILURE() << error.message();
+            return false;
+        }
+        out.str("");
+        sim::Result r = runner.run(*cmds);
+        return !r.error && r.failed == 0;
+    }
+    void frames(int n) { run("frames " + std::to_string(n)); }
+    bool press(const std::string& path) { return run("press " + path); }
+    void stick(vec2 v) {
+        if (v == vec2(0, 0) && !stick_held) return;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "stick %.4f %.4f", double(v.x), double(v.y));
+        run(buf);
+        stick_held = v != vec2(0, 0);
+    }
+    void drag(const std::string& path, vec2 d) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "drag %s %.3f %.3f", path.c_str(), double(d.x), double(d.y));
+        run(buf);
+    }
+    std::string last_output() const { return out.str(); }
+
+    bool shown(const std::string& path) const {
+        SceneObject* o = eng.find(path);
+        return o && o->active_in_hierarchy();
+    }
+    bool usable(const std::string& path) const {
+        SceneObject* o = eng.find(path);
+        auto* b = o ? o->get_component<Button>() : nullptr;
+        return b && b->usable();
+    }
+
+    Engine& eng;
+    std::ostringstream out;
+    sim::Runner runner;
+    bool stick_held = false;
+};
+
+vec2 xz(vec3 p) { return {p.x, p.z}; }
+
+class LevelPlaythrough : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        log().clear();
+        log().set_echo(nullptr);
+        auto ads = std::make_shared<HouseAds>();
+        eng.set_ads(ads);
+        eng.set_ad_network(ads);
+        eng.set_store(std::make_unique<MemoryStore>());
+        eng.set_time_scale(1);
+        scenes::install();
+        eng.load_scene_now(0);
+        auto m = scenes::load_level_map(GetParam().level);
+        ASSERT_TRUE(m) << "level " << GetParam().level << " has no map";
+        map = *m;
+        hands = std::make_unique<LevelPlayer>(eng);
+    }
+
+    // ---- Seeing the level
+
+    vec3 player_pos() const { return eng.find("Player")->position(); }
+    bool hidden() const { return hands->shown("Player/Box"); }
+    Cell cell_at(vec2 p) const {
+        int col = int(std::floor(p.x / scenes::kLevelCellSize));
+        int row = map.rows - 1 - int(std::floor(p.y / scenes::kLevelCellSize));
+        return {col, row};
+    }
+    vec2 centre(Cell c) const { return xz(map.world(c)); }
+
+    // Guards that walk: all of them where the level's controller is the one they chase.
+    std::vector<vec3> threats() const {
+        std::vector<vec3> out;
+        if (map.controller == scenes::Controller::PlayerController2) return out;
+        for (size_t i = 1; i <= map.guards.size(); ++i)
+            if (SceneObject* g = eng.find("Guard" + std::to_string(i))) out.push_back(g->position());
+        if (SceneObject* p = eng.find("Pursuer")) out.push_back(p->position());
+        return out;
+    }
+    float nearest_threat() const {
+        float best = std::numeric_limits<float>::infinity();
+        for (vec3 g : threats()) best = std::min(best, glm::distance(xz(g), xz(player_pos())));
+        return best;
+    }
+
+    // Cells a player keeps out of: solid ones, the bottles' stands, and standing guards.
+    bool blocked(Cell c) const {
+        if (!map.walkable(c)) return true;
+        for (Cell b : map.bottles)
+            if (b == c) return true;
+        if (map.controller == scenes::Controller::PlayerController2)
+            for (Cell g : map.guards)
+                if (std::abs(g.col - c.col) <= 0 && std::abs(g.row - c.row) <= 0) return true;
+        return false;
+    }
+    bool point_clear(vec2 p, float margin) const {
+        for (vec2 o : {vec2(0, 0), vec2(margin, 0), vec2(-margin, 0), vec2(0, margin), vec2(0, -margin),
+                       vec2(margin, margin) * 0.7f, vec2(-margin, margin) * 0.7f, vec2(margin, -margin) * 0.7f,
+                       vec2(-margin, -margin) * 0.7f})
+            if (blocked(cell_at(p + o))) return false;
+        return true;
+    }
+    bool segment_clear(vec2 a, vec2 b, float margin) const {
+        float len = glm::length(b - a);
+        int steps = std::max(1, int(len / 0.2f));
+        for (int i = 1; i <= steps; ++i)
+            if (!point_clear(a + (b - a) * (float(i) / float(steps)), margin)) return false;
+        return true;
+    }
+    // A clear sight line over crates: only walls stop it.
+    bool sight_clear(vec2 a, vec2 b) const {
+        float len = glm::length(b - a);
+        int steps = std::max(1, int(len / 0.2f));
+        for (int i = 1; i < steps; ++i)
+            if (map.tile(cell_at(a + (b - a) * (float(i) / float(steps)))) == scenes::Tile::wall) return false;
+        return true;
+    }
+
+    // Breadth-first route over the grid (diagonals only past two free sides).
+    std::vector<Cell> route(Cell from, Cell to) const {
+        std::vector<int> prev(size_t(map.cols * map.rows), -1);
+        auto idx = [&](Cell c) { return c.row * map.cols + c.col; };
+        std::deque<Cell> q{from};
+        prev[size_t(idx(from))] = idx(from);
+        while (!q.empty()) {
+            Cell c = q.front();
+            q.pop_front();
+            if (c == to) break;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    if (!dr && !dc) continue;
+                    Cell nx{c.col + dc, c.row + dr};
+                    if (!map.inside(nx) || prev[size_t(idx(nx))] >= 0) continue;
+                    if (blocked(nx) && !(nx == to)) continue;
+                    if (dr && dc && (blocked({c.col + dc, c.row}) || blocked({c.col, c.row + dr}))) continue;
+                    prev[size_t(idx(nx))] = idx(c);
+                    q.push_back(nx);
+                }
+        }
+        std::vector<Cell> path;
+        if (prev[size_t(idx(to))] < 0) return path;
+        for (int i = idx(to);; i = prev[size_t(i)]) {
+            path.push_back({i % map.cols, i / map.cols});
+            if (i == idx(from)) break;
+        }
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+    // The stick value that walks toward world direction `d` (x, z), from the camera's facing.
+    vec2 stick_for(vec2 d) const {
+        Camera* cam = main_camera();
+        vec3 f = cam ? cam->object().forward() : vec3(0, 0, 1);
+        vec2 fw = glm::normalize(vec2(f.x, f.z));
+        vec2 right{fw.y, -fw.x};
+        vec2 v{glm::dot(d, right), glm::dot(d, fw)};
+        float len = glm::length(v);
+        return len > 1e-4f ? v / len : vec2(0, 0);
+    }
+
+    // ---- Doing
+
+    // Keeps the player out of reach: into the box when a guard comes close ahead of it, out again
+    // when none is near in front. A guard behind a walking player never catches up (it is slower).
+    bool danger(float near, float ahead_range) const {
+        vec2 p = xz(player_pos());
+        for (vec3 g3 : threats()) {
+            vec2 rel = xz(g3) - p;
+            float d = glm::length(rel);
+            if (d < near) return true;
+            if (d < ahead_range && (glm::length(heading) < 0.5f || glm::dot(rel, heading) > -0.3f * d)) return true;
+        }
+        return false;
+    }
+    void mind_guards(bool may_leave_box) {
+        if (!hidden() && danger(2.2f, 4.5f) && game_time() - last_hide >= 0.7) {
+            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+        } else if (hidden() && may_leave_box && !danger(keep_clear ? 8.0f : 2.5f, 6.5f) &&
+                   game_time() - last_hide > 0.7) {
+            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+        }
+    }
+    void leave_box() {
+        if (!hidden()) return;
+        while (game_time() - last_hide <= 0.7) hands->frames(1);
+        hands->press("Canvas/Gameplay/Hide");
+        last_hide = game_time();
+        hands->frames(1);
+    }
+    double game_time() { return eng.time().clock; }
+
+    // Handles what stands between the player and the level: the intro tour and ad cards. True if
+    // it did something this step.
+    bool screens() {
+        if (eng.ads().card_showing()) {
+            hands->stick({0, 0});
+            if (!hands->press("AdCard/Close")) hands->frames(6);
+            return true;
+        }
+        if (hands->shown("Canvas/Intro/Text/Next")) {
+            hands->press("Canvas/Intro/Text/Next");
+            hands->frames(1);
+            return true;
+        }
+        if (!hands->shown("Canvas/Gameplay")) {
+            hands->frames(3);
+            return true;
+        }
+        return false;
+    }
+    // What the screen showed, for a failure's message.
+    std::string state() {
+        std::ostringstream o;
+        vec3 p = player_pos();
+        Cell c = cell_at(xz(p));
+        o << "t=" << game_time() << " player (" << p.x << "," << p.y << "," << p.z << ") cell (" << c.col << ","
+          << c.row << ") hidden " << hidden() << " threat " << nearest_threat() << " win "
+          << hands->shown("Canvas/WinPanel") << " fail " << hands->shown("Canvas/FailPanel") << " gameplay "
+          << hands->shown("Canvas/Gameplay") << " card " << eng.ads().card_showing();
+        int shot = 0;
+        for (size_t i = 1; i <= map.bottles.size(); ++i) shot += eng.find("Bottle" + std::to_string(i))->tag != "Butel";
+        o << " shot " << shot << "\n";
+        const auto& lines = log().lines();
+        for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) o << "  " << lines[i].text << "\n";
+        return o.str();
+    }
+    bool over() const { return hands->shown("Canvas/WinPanel") || hands->shown("Canvas/FailPanel"); }
+
+    // Walks to cell `to` (or until `arrived` says so). False if the level ended or time ran out.
+    bool walk_to(Cell to, const std::function<bool()>& arrived, bool stay_hidden_ok = true) {
+        const double give_up = game_time() + 400.0;
+        const bool trace = std::getenv("TIPTOE_PLAY_TRACE") != nullptr;
+        int n = 0;
+        while (!over() && game_time() < give_up) {
+            if (screens()) continue;
+            if (trace && ++n % 30 == 0) std::printf("%s", state().c_str());
+
+            vec2 p = xz(player_pos());
+            if (arrived()) {
+                hands->stick({0, 0});
+                heading = {0, 0};
+                return true;
+            }
+            mind_guards(stay_hidden_ok);
+            std::vector<Cell> path = route(cell_at(p), to);
+            if (path.empty()) {
+                ADD_FAILURE() << "no route from (" << cell_at(p).col << "," << cell_at(p).row << ") to (" << to.col
+                              << "," << to.row << ")";
+                return false;
+            }
+            // The furthest of the next few cells in a clear straight line.
+            vec2 aim = centre(path.size() > 1 ? path[1] : to);
+            for (size_t k = std::min<size_t>(path.size() - 1, 5); k >= 1; --k) {
+                vec2 c = centre(path[k]);
+                if (segment_clear(p, c, 0.5f)) {
+                    aim = c;
+                    break;
+                }
+            }
+            if (path.size() == 1) aim = centre(to);
+            vec2 d = aim - p;
+            if (glm::length(d) < 1e-3f) d = {0, 1};
+            heading = glm::normalize(d);
+            if (trace && n % 30 == 0) {
+                std::printf("  aim %.2f %.2f path", double(aim.x), double(aim.y));
+                for (Cell c : path) std::printf(" (%d,%d)", c.col, c.row);
+                std::printf("\n");
+            }
+            hands->stick(stick_for(heading));
+            hands->frames(2);
+        }
+        hands->stick({0, 0});
+        heading = {0, 0};
+        if (hands->shown("Canvas/WinPanel")) return true;
+        ADD_FAILURE() << "did not reach (" << to.col << "," << to.row << "): " << state();
+        return false;
+    }
+
+    // Walks into an interactable's cell and uses it.
+    bool use(Cell at) {
+        vec2 c = centre(at);
+        if (!walk_to(at, [&] { return glm::distance(xz(player_pos()), c) < 0.7f; })) return false;
+        leave_box();
+        for (int i = 0; i < 30 && !hands->usable("Canvas/Gameplay/Interact"); ++i) {
+            if (screens()) continue;
+            hands->frames(1);
+        }
+        while (screens()) {
+        }
+        if (!hands->press("Canvas/Gameplay/Interact")) {
+            ADD_FAILURE() << "the interact button could not be pressed at (" << at.col << "," << at.row << "): "
+                          << hands->last_output();
+            return false;
+        }
+        hands->frames(2);
+        return true;
+    }
+
+    // Turns the camera with the look drag until the bottle sits under the crosshair, then fires.
+    bool shoot_bottle(const std::string& name) {
+        SceneObject* bottle = eng.find(name);
+        leave_box();
+        if (!hands->shown("Canvas/Gameplay/Crosshair")) hands->press("Canvas/Gameplay/Aim");
+        hands->frames(40);  // the aim camera blends in
+        for (int tries = 0; tries < 80; ++tries) {
+            if (over()) return false;
+            if (screens()) continue;
+            if (nearest_threat() < 2.5f) return false;  // too close: move on and come back
+            Camera* cam = main_camera();
+            vec3 s = cam->world_to_screen_point(bottle->position());
+            vec2 half = eng.input().screen_size() * 0.5f;
+            if (s.z <= 0) {
+                hands->drag("Canvas/Gameplay/TouchArea", {200, 0});
+                continue;
+            }
+            vec2 e = vec2(s.x, s.y) - half;
+            if (glm::length(e) < 6.0f) {
+                hands->press("Canvas/Gameplay/Shoot");
+                hands->frames(3);
+                if (bottle->tag != "Butel") return true;
+            }
+            vec2 step = glm::clamp(e * 0.25f, vec2(-250), vec2(250));
+            if (glm::length(step) < 1.0f) step = glm::normalize(e);
+            hands->drag("Canvas/Gameplay/TouchArea", step);
+            hands->frames(2);
+        }
+        return false;
+    }
+
+    // A cell to shoot `b` from: a sight line, not too far, out of the guards' reach for the moment
+    // a shot takes, and the shortest way there.
+    std::optional<Cell> shooting_cell(Cell b, float guard_room) const {
+        std::optional<Cell> best;
+        size_t best_len = std::numeric_limits<size_t>::max();
+        Cell from = cell_at(xz(player_pos()));
+        std::vector<vec3> guards = threats();
+        for (int r = 0; r < map.rows; ++r)
+            for (int c = 0; c < map.cols; ++c) {
+                Cell x{c, r};
+                int dist = std::max(std::abs(c - b.col), std::abs(r - b.row));
+                if (dist < 2 || dist > 6 || blocked(x)) continue;
+                if (!sight_clear(centre(x), centre(b))) continue;
+                bool roomy = true;
+                for (vec3 g : guards)
+                    if (glm::distance(xz(g), centre(x)) < guard_room) roomy = false;
+                if (!roomy) continue;
+                size_t len = route(from, x).size();
+                if (len && len < best_len) {
+                    best_len = len;
+                    best = x;
+                }
+            }
+        return best;
+    }
+
+    bool shoot_all() {
+        keep_clear = true;
+        for (int round = 0; round < 40; ++round) {
+            if (over()) return hands->shown("Canvas/WinPanel");
+            // The nearest bottle still standing.
+            int pick = -1;
+            size_t pick_len = std::numeric_limits<size_t>::max();
+            for (size_t i = 0; i < map.bottles.size(); ++i) {
+                if (eng.find("Bottle" + std::to_string(i + 1))->tag != "Butel") continue;
+                size_t len = route(cell_at(xz(player_pos())), map.bottles[i]).size();
+                if (len < pick_len) {
+                    pick_len = len;
+                    pick = int(i);
+                }
+            }
+            if (pick < 0) break;
+            std::string name = "Bottle" + std::to_string(pick + 1);
+            std::optional<Cell> at;
+            for (float room : {8.0f, 6.5f, 5.0f})
+                if (!at) at = shooting_cell(map.bottles[size_t(pick)], room);
+            if (!at) {
+                hands->frames(10);
+                continue;
+            }
+            if (hands->shown("Canvas/Gameplay/Crosshair")) hands->press("Canvas/Gameplay/Aim");
+            vec2 c = centre(*at);
+            if (!walk_to(*at, [&] { return glm::distance(xz(player_pos()), c) < 0.6f; }))
+                return hands->shown("Canvas/WinPanel");
+            if (nearest_threat() > 5.0f) shoot_bottle(name);
+        }
+        return hands->shown("Canvas/WinPanel");
+    }
+
+    Engine eng;
+    LevelMap map;
+    std::unique_ptr<LevelPlayer> hands;
+    double last_hide = -10;
+    vec2 heading{0, 0};  // where the player is walking, while it walks
+    bool keep_clear = false;  // out of the box only with every guard far off (to stand and shoot)
+};
+
+TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
+    const Case& c = GetParam();
+    const int index = c.level + 2;  // build index
+    ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
+    ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
+
+    bool won = false;
+    switch (c.plan) {
+        case Plan::target:
+        case Plan::goal: {
+            const scenes::ButelItem* b = nullptr;
+            for (auto& x : map.butels)
+                if (x.link == c.item) b = &x;
+            ASSERT_TRUE(b) << "no butel " << c.item;
+            ASSERT_TRUE(use(b->cell));
+            if (c.plan == Plan::target) {
+                const scenes::TargetItem* t = map.target_of(*b);
+                ASSERT_TRUE(t);
+                ASSERT_TRUE(use(t->cell));
+            } else {
+                Cell g = map.goals.front();
+                vec2 gc = centre(g);
+                walk_to(g, [&] { return over() || glm::distance(xz(player_pos()), gc) < 0.5f; });
+            }
+            break;
+        }
+        case Plan::hint: {
+            const scenes::HintItem* h = nullptr;
+            for (auto& x : map.hints)
+                if (x.number == c.item - '0') h = &x;
+            ASSERT_TRUE(h);
+            ASSERT_TRUE(use(h->cell));
+            break;
+        }
+        case Plan::shoot:
+            ASSERT_TRUE(map.gun);
+            ASSERT_TRUE(use(*map.gun));
+            ASSERT_TRUE(hands->shown("Canvas/Gameplay/Aim")) << "taking the gun shows the aim button";
+            shoot_all();
+            break;
+    }
+    hands->stick({0, 0});
+    hands->frames(2);
+    won = hands->shown("Canvas/WinPanel");
+    ASSERT_TRUE(won) << "level " << c.level << " was not won (fail panel: " << hands->shown("Canvas/FailPanel")
+                     << ", game time " << game_time() << ")";
+
+    // What the win wrote.
+    ProgressStore& st = eng.store();
+    EXPECT_EQ(st.get("Level", 0), c.level);
+    EXPECT_EQ(st.get("Level" + std::to_string(index + 1), 0), 1) << "the next level opens";
+    const int stars = st.get("LevelStars" + std::to_string(index), -1);
+    EXPECT_GE(stars, 1) << "any win earns a star";
+    EXPECT_LE(stars, 3);
+    const int prizes = c.plan == Plan::shoot ? 1 : 2;  // GameComplete pays once, Winmethod and Win twice
+    const int cash = prizes * map.WinCashPrize + map.star_prize(stars);
+    EXPECT_EQ(st.get("cash", 0), cash);
+    EXPECT_EQ(eng.time().scale, 0.0f);
+    int lit = 0;
+    for (int k = 1; k <= 3; ++k) lit += hands->shown("Canvas/WinPanel/Stars/Star" + std::to_string(k));
+    EXPECT_EQ(lit, stars) << "the panel shows the stars recorded";
+
+    // Nothing left on screen but ways out of the scene, and waiting changes nothing.
+    for (auto* b : eng.find_all<Button>()) {
+        if (!b->usable()) continue;
+        std::string path = b->object().path();
+        EXPECT_TRUE(path.rfind("Canvas/WinPanel/", 0) == 0 || path.rfind("AdCard", 0) == 0)
+            << path << " is still pressable after the win";
+    }
+    EXPECT_FALSE(hands->shown("Canvas/Gameplay/Stick"));
+    EXPECT_FALSE(hands->shown("Canvas/Gameplay/TouchArea"));
+    hands->run("seconds 5");
+    EXPECT_EQ(st.get("cash", 0), cash);
+
+    // The next level (or the level menu after the last) opens from the win panel at full speed.
+    while (eng.ads().card_showing()) {
+        if (!hands->press("AdCard/Close")) hands->frames(10);
+    }
+    ASSERT_TRUE(hands->press("Canvas/WinPanel/Next")) << hands->last_output();
+    hands->frames(2);
+    EXPECT_EQ(eng.active_scene().name, c.level < 15 ? MenuChanger::LevelSceneName(c.level + 1) : "02_Levels_Menu");
+    EXPECT_EQ(eng.time().scale, 1.0f);
+    EXPECT_EQ(st.get("cash", 0), cash);
+}
+
+// Every level by its main way, and the levels with more than one way by each of them.
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlaythrough,
+                         testing::Values(Case{1, Plan::target, 'a'}, Case{2, Plan::goal, 'b'}, Case{3, Plan::hint, '1'},
+                                         Case{4, Plan::shoot}, Case{5, Plan::hint, '1'}, Case{6, Plan::target, 'c'},
+                                         Case{7, Plan::target, 'a'}, Case{7, Plan::goal, 'b'},
+                                         Case{8, Plan::target, 'd'}, Case{9, Plan::shoot},
+                                         Case{10, Plan::hint, '1'}, Case{11, Plan::goal, 'e'},
+                                         Case{12, Plan::hint, '1'}, Case{12, Plan::hint, '2'},
+                                         Case{13, Plan::target, 'g'}, Case{14, Plan::shoot},
+                                         Case{15, Plan::target, 'k'}, Case{15, Plan::goal, 'j'},
+                                         Case{15, Plan::hint, '1'}),
+                         case_name);
+
+}  // namespace
