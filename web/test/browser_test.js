@@ -289,6 +289,10 @@ async function damagedProgress(browser, base, problems) {
   assert.deepEqual(kept, ['{"version":1,"values":{"cash":12'], 'the damaged save was not kept aside');
   await tapCover(page);
   await waitScene(page, '01_Start_Menu');
+  // A mouse works too, as on a computer's browser.
+  const play = await button(page, /(^|\/)Play$/);
+  await page.mouse.click(play.cx, play.cy);
+  await waitScene(page, '02_Levels_Menu');
 
   await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}'));
   await open(page, base + '?test');
@@ -414,7 +418,7 @@ async function main() {
     await step('a refused microphone leaves the game running', () =>
       refusedMicrophone(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
-    await step('a damaged save is kept aside and the game starts fresh', () =>
+    await step('a damaged save is kept aside and the game starts fresh; a mouse click', () =>
       damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     assert.deepEqual(problems, [], 'console or page errors');
