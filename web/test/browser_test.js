@@ -303,6 +303,41 @@ async function damagedProgress(browser, base, problems) {
   problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
 }
 
+// A full storage: the cash earned is reported as not saved (once), the game plays on, and the
+// engine's retry saves it once there is room again.
+async function fullStorage(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const seen = await watch(context, 'full storage:');
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    window.__storageFull = true;
+    Storage.prototype.setItem = function (key, value) {
+      if (window.__storageFull && key === 'tiptoe.progress') throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const page = await context.newPage();
+  await open(page, base + '?test');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+  await press(page, /MainMenu\/Characters$/);
+  await press(page, /CharacterSelection\/WatchVideo$/);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  await page.waitForTimeout(2500);  // a few retries
+  assert.equal(await page.evaluate(() => localStorage.getItem('tiptoe.progress')), null);
+  const full = seen.filter((m) => /progress not saved \(storage full\)/.test(m));
+  assert.equal(full.length, 1, 'a full storage should be reported once: ' + JSON.stringify(seen));
+  const cash = await page.evaluate(() => tiptoeTest.store().cash);
+  await page.evaluate(() => { window.__storageFull = false; });
+  await until(page, 'the retry to save', (c) => {
+    const e = JSON.parse(localStorage.getItem('tiptoe.progress') || 'null');
+    return e && e.values.cash === c;
+  }, cash, 10000);
+  await press(page, /CharacterSelection\/Back$/);  // still playing
+  await context.close();
+  problems.push(...seen.filter((m) => !full.includes(m)));
+}
+
 async function main() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ' (cmake --preset web && cmake --build --preset web)');
   let server = await serve(SITE, { port: 0, quiet: true });
@@ -420,6 +455,9 @@ async function main() {
 
     await step('a damaged save is kept aside and the game starts fresh; a mouse click', () =>
       damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a full storage is reported, the game plays on and saves once there is room', () =>
+      fullStorage(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     assert.deepEqual(problems, [], 'console or page errors');
     console.log('browser test: passed');
