@@ -83,12 +83,26 @@ public:
         run(buf);
     }
     std::string last_output() const { return out.str(); }
-    // Everything the hands did, as a script for `tiptoe sim`.
+    // Adds lines to the recording that do nothing to the game (comments, expectations).
+    void note(const std::string& lines) { recorded += lines + "\n"; }
+    // Everything the hands did, as a script for `tiptoe sim`; runs of frames are joined.
     void save(const std::string& path) const {
-        if (FILE* f = std::fopen(path.c_str(), "w")) {
-            std::fputs(recorded.c_str(), f);
-            std::fclose(f);
+        FILE* f = std::fopen(path.c_str(), "w");
+        if (!f) return;
+        std::istringstream in(recorded);
+        std::string line;
+        int pending = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("frames ", 0) == 0 && line.find(' ', 7) == std::string::npos) {
+                pending += std::atoi(line.c_str() + 7);
+                continue;
+            }
+            if (pending) std::fprintf(f, "frames %d\n", pending);
+            pending = 0;
+            if (!line.empty()) std::fprintf(f, "%s\n", line.c_str());
         }
+        if (pending) std::fprintf(f, "frames %d\n", pending);
+        std::fclose(f);
     }
     std::string recorded;
 
@@ -593,16 +607,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelPlaythrough,
 // The whole game in one run, as a new player would go: the splash, the start menu, the level menu,
 // then each level from the one before through the win panel's Next, and back to the level menu.
 TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
+    hands->note(
+        "# The whole game headless, as a new player: the splash, the start menu, the level menu, then\n"
+        "# every level won in turn, each opened by the win panel's Next, and back to the level menu.\n"
+        "# Recorded from the closed-loop player of tests/levels_play (TIPTOE_PLAY_RECORD=FILE\n"
+        "# test_levels_play --gtest_filter=WholeGame.*): the stick, the look drag and buttons only.\n"
+        "expect scene 00_Splash");
     ASSERT_EQ(eng.active_scene().name, "00_Splash");
     ASSERT_TRUE(hands->run("until log Load 10\nframes 5"));
     ASSERT_EQ(eng.active_scene().name, "01_Start_Menu");
+    hands->note("expect scene 01_Start_Menu");
     ASSERT_TRUE(hands->run("press Canvas/MainMenu/Play\nframes 2"));
     ASSERT_EQ(eng.active_scene().name, "02_Levels_Menu");
+    hands->note("expect scene 02_Levels_Menu");
     ASSERT_TRUE(hands->run("press Canvas/Level1\nframes 2"));
     int cash = 0;
     for (const Case& c : kMainWays) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
+        hands->note("# level " + std::to_string(c.level) + "\nexpect scene " + MenuChanger::LevelSceneName(c.level) +
+                    "\nexpect timescale 1");
         auto m = scenes::load_level_map(c.level);
         ASSERT_TRUE(m);
         map = *m;
@@ -611,6 +635,10 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
         const int stars = eng.store().get("LevelStars" + std::to_string(c.level + 2), 0);
         cash += (c.plan == Plan::shoot ? 1 : 2) * map.WinCashPrize + map.star_prize(stars);
         EXPECT_EQ(eng.store().get("cash", 0), cash);
+        hands->note("expect active Canvas/WinPanel true\nexpect store Level " + std::to_string(c.level) +
+                    "\nexpect store Level" + std::to_string(c.level + 3) + " 1\nexpect store LevelStars" +
+                    std::to_string(c.level + 2) + " " + std::to_string(stars) + "\nexpect store cash " +
+                    std::to_string(cash));
         close_ads();
         ASSERT_TRUE(hands->press("Canvas/WinPanel/Next")) << hands->last_output();
         hands->frames(2);
@@ -619,6 +647,7 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
     EXPECT_EQ(eng.store().get("Level", 0), 15);
     hands->frames(2);
     for (int n = 1; n <= 15; ++n) EXPECT_FALSE(hands->shown("Canvas/Level" + std::to_string(n) + "/Lock")) << n;
+    hands->note("expect scene 02_Levels_Menu\nexpect active Canvas/Level15/Lock false");
     if (const char* path = std::getenv("TIPTOE_PLAY_RECORD")) hands->save(path);
 }
 
