@@ -388,9 +388,9 @@ void build_level_scene(const LevelMap& map) {
         m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
         o->add_component<Outline>()->color = Interactable::kRed;
         auto* target = o->add_component<ButelTargets>();
-        SceneObject* placed = bottle_mesh(o, "Placed", {0, 1.15f, 0}, butel_colour(t.link));
+        SceneObject* placed = bottle_mesh(o, "Placed", {0, 0.9f, 0}, butel_colour(t.link));
         placed->set_active(false);
-        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 1.15f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
+        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 0.9f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
         shadow->set_active(false);
         target->Butels = {placed};
         target->shadows = {shadow};

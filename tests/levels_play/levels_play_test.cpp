@@ -178,7 +178,7 @@ protected:
             if (b == c) return true;
         if (map.controller == scenes::Controller::PlayerController2)
             for (Cell g : map.guards)
-                if (std::abs(g.col - c.col) <= 0 && std::abs(g.row - c.row) <= 0) return true;
+                if (g == c) return true;
         return false;
     }
     bool point_clear(vec2 p, float margin) const {
