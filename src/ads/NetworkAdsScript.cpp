@@ -7,10 +7,7 @@ std::unique_ptr<plat::Interstitial> NetworkAdsScript::interstitial;
 plat::Ref<NetworkAdsScript> NetworkAdsScript::_instance;
 
 void NetworkAdsScript::on_create() {
-    if (_instance) {
-        plat::engine().destroy(&object());
-        return;
-    }
+    if (_instance) return;  // a later copy stays in its scene, unadopted
     _instance = this;
     plat::engine().keep_across_loads(&object());
 }

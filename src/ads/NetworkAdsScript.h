@@ -1,5 +1,6 @@
 // Interstitials from the ad network: the first component made is adopted and kept across loads, and
-// always has one interstitial loading or loaded after its first frame. Later copies remove themselves.
+// always has one interstitial loading or loaded after its first frame. Later copies are never adopted
+// and go with their scene; like every copy they start a load before their first frame.
 #pragma once
 
 #include <memory>

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_device.h"
 #include "app/play_loop.h"
 #include "backend/al/al_audio.h"
 #include "backend/gl/font_data.h"
@@ -20,6 +19,7 @@
 #include "backend/gl/renderer.h"
 #include "backend/gl/screenshot.h"
 #include "backend/glfw/window.h"
+#include "platform/device/desktop_device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/store_file.h"
@@ -124,8 +124,8 @@ int play(int argc, char** argv) {
     store->load();
     engine.set_store(std::move(store));
     engine.settings().load_file(plat::Settings::default_path());
-    auto device = std::make_unique<app::DesktopDevice>(engine.settings());
-    app::DesktopDevice& dev = *device;
+    auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
+    plat::DesktopDevice& dev = *device;
     engine.set_device(std::move(device));
     auto audio = std::make_unique<plat::AlAudio>();
     audio->init();  // no device: one log line, then silence
@@ -139,7 +139,7 @@ int play(int argc, char** argv) {
     double last = glfwGetTime();
     bool f11_was_down = false;
     const double started = last;
-    while (!window.should_close() && !dev.quit_requested &&
+    while (!window.should_close() && !dev.quit_requested() &&
            (frame_limit == 0 || loop.frames() < uint64_t(frame_limit))) {
         window.poll();
         const bool f11 = window.key_down(plat::Key::f11);

@@ -2,6 +2,7 @@
 // backend draws it. No game logic reaches the renderer and no GL reaches the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,22 @@ enum class MeshKind : uint8_t {
     character, // a stylised humanoid, height 2, centred (feet at y = -1), facing +z (pose below)
     pet,       // the pet, about 1 tall, centred, facing +z (expression from the parameters below)
     gun,       // 1 long, barrel along +z
+    crate,     // a wooden crate, unit cube with framed edges
+    hide_box,  // the cardboard box a player hides in: unit cube, flaps open on top
+    target,    // where a carried object goes: a pad 1 across, 0.1 high, with a dark slot in its middle
+    goal,      // the level's goal marker: a glowing pad 1 across at y = -0.5 and a flag up to y = 0.5
 };
+// One past the last kind (keep it after the last entry above).
+constexpr size_t mesh_kind_count = size_t(MeshKind::goal) + 1;
+
+// Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
+// roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use
+// white for the look as designed.
+namespace figure {
+constexpr int roster_count = 4;
+constexpr int guard = 4;
+constexpr int pursuer = 5;
+}  // namespace figure
 
 struct Material {
     glm::vec4 color{1, 1, 1, 1};

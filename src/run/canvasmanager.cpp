@@ -12,8 +12,8 @@ using plat::engine;
 plat::Ref<canvasmanager> canvasmanager::Instance;
 
 std::string canvasmanager::PlainNumber(float value) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    char buf[128];  // room for any float written out without an exponent
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return std::string(buf, res.ptr);
 }
 

@@ -65,7 +65,7 @@ public:
 
     float timeAtStart() const { return TotalAvailableTimeAtStart; }
 
-    // The countdown's "Timer: " number: the shortest text that reads back as the same float.
+    // The countdown's "Timer: " number: the shortest plain decimal (no exponent) that reads back as the same float.
     static std::string PlainNumber(float value);
     // Whole seconds as shown on the timer ("F0"): rounded, half away from zero.
     static std::string WholeNumber(float value);

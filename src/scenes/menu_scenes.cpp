@@ -19,6 +19,17 @@ using namespace plat;
 namespace scenes {
 
 namespace {
+
+// The menu tune runs on from scene to scene; the start menu only starts it when it is silent
+// (first arrival, or back from the pet game, which stops it).
+struct MenuMusic : Component {
+    void on_start() override {
+        SoundManager* sm = SoundManager::instance.get();
+        if (!sm) return;
+        Sounds* music = sm->find("menu");
+        if (music && music->audio && !music->audio->is_playing()) sm->Play("menu");
+    }
+};
 constexpr vec2 kCenter{0.5f, 0.5f};
 constexpr vec2 kTop{0.5f, 1.0f};
 constexpr vec2 kBottom{0.5f, 0.0f};
@@ -84,6 +95,7 @@ SceneObject* build_stage() {
 void build_start_menu() {
     // Hubs first: navigation, ads and the menu's own components; their fields are set below.
     auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    engine().create_object("MenuMusic")->add_component<MenuMusic>();
     auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     engine().create_object("NetworkAds")->add_component<NetworkAdsScript>();
     auto* roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();

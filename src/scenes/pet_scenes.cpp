@@ -215,7 +215,7 @@ void build_pet_house() {
     auto* back = button(canvas, "Back", "Back", kTopRight, {-150, -70}, {240, 100},
                         [scripts] { scripts->pindah("018_Pet_Menu"); });
 
-    SceneObject* rooms = image(canvas, "Rooms", kTop, {0, -70}, {760, 100}, Style::panel);
+    SceneObject* rooms = image(canvas, "Rooms", kTop, {110, -70}, {760, 100}, Style::panel);
     rooms->get_component<Image>()->corner_px = 50;
     const char* roomNames[4] = {"Office", "Kitchen", "Shower", "Bedroom"};
     SceneObject* indicators[4];
@@ -234,9 +234,10 @@ void build_pet_house() {
     auto* right = button(canvas, "Right", ">", kRight, {-110, 0}, {150, 170}, [pm] { pm->SwitchRight(); });
 
     // The record button, in every room.
-    auto* record = button(canvas, "Record", "Record", kBottomRight, {-170, 110}, {280, 130}, [pm] { pm->Record(); });
+    auto* record = button(canvas, "Record", "Record", kBottomRight, {-170, 110}, {300, 130}, [pm] { pm->Record(); });
     Text* recordCaption = label_of(record);
-    recordCaption->object().get_component<RectWidget>()->anchored_position = {30, 0};
+    recordCaption->font_size = 46;
+    recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
     SceneObject* recordIcon = image(&record->object(), "Icon", kLeft, {45, 0}, {56, 56}, {0.2f, 0.5f, 0.9f, 1}, "circle");
     recordIcon->get_component<Image>()->raycast_target = false;
 
@@ -244,7 +245,7 @@ void build_pet_house() {
     auto* minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 110}, {340, 130}, [pm] { pm->MiniGameku(); });
 
     // Kitchen: the owned food and the fridge button.
-    SceneObject* products = image(canvas, "Products", kBottomLeft, {330, 280}, {500, 420}, Style::panel);
+    SceneObject* products = image(canvas, "Products", kBottomLeft, {330, 240}, {500, 400}, Style::panel);
     products->get_component<Image>()->corner_px = 30;
     Image* kitchenBar = bar(products, "FoodBar", kTop, {0, -40}, {420, 34}, {0.4f, 0.85f, 0.35f, 1});
     Text* storeText = text(products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
@@ -311,7 +312,7 @@ void build_pet_house() {
     SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 460}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -80}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {520, 120}, [ads] { ads->ShowRewardedVideo(); });
+    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); });
     button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); });
     getCoins->set_active(false);
 

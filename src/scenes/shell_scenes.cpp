@@ -14,8 +14,6 @@ namespace scenes {
 
 namespace {
 constexpr vec2 kCenter{0.5f, 0.5f};
-constexpr vec2 kTop{0.5f, 1.0f};
-constexpr vec2 kTopLeft{0.0f, 1.0f};
 
 SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
 }  // namespace
@@ -28,6 +26,7 @@ void build_splash() {
                                                   {"water", 0.7f}, {"shot", 0.9f},  {"buy", 0.9f},
                                                   {"win", 0.9f},  {"fail", 0.9f}, {"whoosh", 0.7f}};
     for (auto [name, volume] : list) sm->sounds.push_back({name, volume, synth::clip_by_name(name), 1.0f, nullptr});
+    sm->find("menu")->loop = true;
 
     SceneObject* canvas = make_canvas("Canvas");
     backdrop(canvas, {0.16f, 0.1f, 0.28f, 1});

@@ -17,6 +17,7 @@ void SoundManager::on_create() {
         s.audio->play_on_start = false;
         s.audio->volume = s.volume;
         s.audio->pitch = s.pitch;
+        s.audio->loop = s.loop;
     }
 }
 

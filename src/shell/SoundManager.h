@@ -15,6 +15,7 @@ struct Sounds {
     plat::AudioClip clip;
     float pitch = 1.0f;
     plat::AudioSource* audio = nullptr;  // made at set-up
+    bool loop = false;                   // music keeps playing until stopped
 };
 
 class SoundManager : public plat::Component {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ads/Iklanku.h"
@@ -37,23 +38,32 @@ protected:
     std::shared_ptr<BannerAds> ads = std::make_shared<BannerAds>();
 };
 
-TEST_F(NetworkAdsTest, FirstScriptIsAdoptedKeptAcrossLoadsAndLaterCopiesRemoveThemselves) {
+TEST_F(NetworkAdsTest, FirstScriptIsAdoptedKeptAcrossLoadsAndLaterCopiesStayUnused) {
     eng.load_scene_now(0);
     NetworkAdsScript* first = NetworkAdsScript::Instance();
     ASSERT_NE(first, nullptr);
     step();
     EXPECT_EQ(ads->counts.network_loads, 1);  // before its first frame
 
-    for (const char* next : {"B", "C", "A"}) {
+    // {scene, copies alive there: the adopted one plus the scene's own, loads so far}
+    const std::tuple<const char*, size_t, int> visits[] = {{"B", 2, 2}, {"C", 1, 2}, {"A", 2, 3}};
+    for (auto [next, copies, loads] : visits) {
         eng.load_scene(next);
         step(2);
         EXPECT_EQ(eng.active_scene().name, next);
         EXPECT_EQ(NetworkAdsScript::Instance(), first) << next;
-        EXPECT_EQ(eng.find_all<NetworkAdsScript>(true).size(), 1u) << next;
+        // A later copy is left in its scene, unadopted, and goes with it.
+        EXPECT_EQ(eng.find_all<NetworkAdsScript>(true).size(), copies) << next;
+        EXPECT_EQ(ads->counts.network_loads, loads) << next;
     }
-    // The newcomers never ran: no load beyond the adopted script's first.
-    EXPECT_EQ(ads->counts.network_loads, 1);
     EXPECT_EQ(first->object().scene(), &eng.persistent_scene());
+    // The copy leaving with its scene leaves the adopted script's interstitial in place.
+    eng.load_scene("C");
+    step(2);
+    ASSERT_NE(NetworkAdsScript::interstitial, nullptr);
+    ads->finish_loads();
+    first->ShowInterstitial();
+    EXPECT_EQ(ads->counts.network_shows, 1);
 }
 
 TEST_F(NetworkAdsTest, EveryLoadUsesTheConfiguredUnitAndTheGameRequest) {

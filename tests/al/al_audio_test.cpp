@@ -113,7 +113,8 @@ bool wait_for(const std::function<bool()>& done, double seconds = 5.0) {
 }
 
 // Plays one clip to its end on a fresh device; closing the device completes the file.
-Wave render(const AudioClip& clip, const VoiceParams& params, vec3 listener = {}, vec3 forward = {0, 0, -1}) {
+// Positions are the engine's: facing +z, +x is on the right (as on the screen).
+Wave render(const AudioClip& clip, const VoiceParams& params, vec3 listener = {}, vec3 forward = {0, 0, 1}) {
     {
         AlAudio audio;
         EXPECT_TRUE(audio.init());
@@ -150,17 +151,35 @@ TEST(AlAudio, OutputFollowsVolumeDistanceAndSide) {
     EXPECT_NEAR(render(blip(), {}, {100, 0, 0}).peak() / full.peak(), 1.0f, 0.05f)
         << "a non-positional voice goes with the listener";
 
-    const float near = render(blip(), at({0, 0, -1})).peak(), far = render(blip(), at({0, 0, -30})).peak();
+    const float near = render(blip(), at({0, 0, 1})).peak(), far = render(blip(), at({0, 0, 30})).peak();
     EXPECT_NEAR(near / full.peak(), 1.0f, 0.15f) << "within the reference distance: full volume";
     EXPECT_LT(far, near / 5);
 
-    // Right of a listener facing -z; then left of one that stands further right and faces +z.
+    // Right of a listener facing +z (where the screen shows it); then -x of one that stands further
+    // right: on the right when it faces -z, on the left when it faces +z.
     const Wave right = render(blip(), at({5, 0, 0}));
-    EXPECT_GT(right.peak(1), 1.5f * right.peak(0));
-    const Wave turned = render(blip(), at({5, 0, 0}), {10, 0, 0}, {0, 0, 1});
-    EXPECT_GT(turned.peak(1), 1.5f * turned.peak(0)) << "facing +z, -x is on the right";
-    const Wave behind_left = render(blip(), at({0, 0, 0}), {10, 0, 0}, {0, 0, -1});
-    EXPECT_GT(behind_left.peak(0), 1.5f * behind_left.peak(1));
+    EXPECT_GT(right.peak(1), 1.5f * right.peak(0)) << "facing +z, +x is on the right";
+    const Wave turned = render(blip(), at({5, 0, 0}), {10, 0, 0}, {0, 0, -1});
+    EXPECT_GT(turned.peak(1), 1.5f * turned.peak(0)) << "facing -z, -x is on the right";
+    const Wave left = render(blip(), at({0, 0, 0}), {10, 0, 0}, {0, 0, 1});
+    EXPECT_GT(left.peak(0), 1.5f * left.peak(1)) << "facing +z, -x is on the left";
+}
+
+// The pet repeats what it heard with a raised pitch: the voice plays faster and higher.
+TEST(AlAudio, RaisedPitchPlaysTheClipFaster) {
+    auto tone = std::make_shared<ClipData>();
+    tone->name = "tone";
+    for (int i = 0; i < 22050; ++i) tone->samples.push_back(0.5f * std::sin(2.0f * 3.14159265f * 300.0f * float(i) / 44100.0f));
+    auto loud_frames = [](const Wave& w) {
+        size_t n = 0;
+        for (size_t i = 0; i < w.frames.size(); i += size_t(w.channels)) n += std::abs(w.frames[i]) > 0.05f;
+        return double(n);
+    };
+    VoiceParams high;
+    high.pitch = 1.8f;
+    const double normal = loud_frames(render(tone, {})), raised = loud_frames(render(tone, high));
+    ASSERT_GT(normal, 10000.0);
+    EXPECT_NEAR(raised / normal, 1.0 / 1.8, 0.06);
 }
 
 TEST(AlAudio, LoopsPlayOnUntilToldOtherwise) {

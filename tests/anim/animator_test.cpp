@@ -126,6 +126,24 @@ TEST_F(AnimFrame, PhaseRunsOnGameTimeWhileLive) {
     EXPECT_FLOAT_EQ(pose_of(*a).phase, 1.5f);
 }
 
+TEST_F(AnimFrame, ATriggerShowsItsPoseForASecondOfGameTimeEachTimeItIsSet) {
+    Animator* pet = nullptr;
+    scene([&] { pet = eng.create_object("Pet")->add_component<Animator>(); });
+    pet->set_trigger("Eat");
+    step(3, 0.25);
+    EXPECT_TRUE(pose_of(*pet).eating);
+    eng.set_time_scale(0);
+    step(8, 0.25);
+    EXPECT_TRUE(pose_of(*pet).eating) << "frozen time holds the pose";
+    eng.set_time_scale(1);
+    step(2, 0.25);
+    EXPECT_FALSE(pose_of(*pet).eating);
+    EXPECT_TRUE(pet->get_trigger("Eat")) << "the pose ends, the trigger stays until consumed";
+    pet->set_trigger("Eat");  // the next meal shows again
+    step(1, 0.25);
+    EXPECT_TRUE(pose_of(*pet).eating);
+}
+
 TEST_F(AnimFrame, MeshesCarryTheirPoseOutlineAndTransform) {
     SceneObject *body = nullptr, *hidden = nullptr;
     Animator* anim = nullptr;

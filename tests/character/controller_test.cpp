@@ -265,6 +265,35 @@ TEST_F(Controller, TheFollowCameraOrbitsWithLookAndStaysBehindTheCharacter) {
     }
 }
 
+TEST_F(Controller, AWallBehindPullsTheCameraInButTheCharactersOwnCapsuleDoesNot) {
+    // A wall whose face is the plane z = -2, behind a character looking along +z.
+    extra = [&] {
+        SceneObject* wall = eng.create_object("Wall");
+        wall->set_position({0, 2, -2.5f});
+        wall->add_component<BoxCollider>()->size = {20, 4, 1};
+    };
+    build();
+    tpc->camera_pitch = 0;
+    step();
+    EXPECT_NEAR(camera->object().position().z, -2.0f + tpc->camera_clearance, 1e-3f);
+    tpc->camera_collision = false;
+    step();
+    EXPECT_NEAR(camera->object().position().z, -tpc->camera_distance, 1e-3f);
+    // Turned away from the wall the camera has its whole distance.
+    tpc->camera_collision = true;
+    tpc->camera_yaw = 180;
+    step();
+    EXPECT_NEAR(camera->object().position().z, tpc->camera_distance, 1e-3f);
+    // Looking up steeply the line to the camera goes down through the character's own head to
+    // the floor: only the floor counts.
+    tpc->pitch_min = -90;
+    tpc->camera_pitch = -85;
+    step();
+    vec3 pivot = pos() + vec3(0, tpc->camera_height, 0);
+    float to_floor = pivot.y / std::sin(glm::radians(85.0f));
+    EXPECT_NEAR(glm::distance(camera->object().position(), pivot), to_floor - tpc->camera_clearance, 1e-3f);
+}
+
 TEST_F(Controller, ForwardFollowsTheCameraAfterItTurnsAndTheCameraFollowsAfterTheMove) {
     build();
     step();

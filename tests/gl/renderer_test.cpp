@@ -218,3 +218,70 @@ TEST_F(GlTest, UiDrawsInPointerPixels) {
     EXPECT_TRUE(near_colour(px(302, 22), {0, 0, 0}, 30));
     EXPECT_TRUE(near_colour(px(330, 50), {255, 255, 255}, 30));
 }
+
+// Every kind the scene data may pick draws something of its own, alone in the frame.
+TEST_F(GlTest, EveryMeshKindDraws) {
+    scene([] {}, {0, 1.2f, -2.6f}, 10);
+    const Picture empty = render();
+    for (size_t k = 0; k < plat::mesh_kind_count; ++k) {
+        const MeshKind kind = MeshKind(k);
+        scene([&] {
+            auto* m = mesh(kind, {0, kind == MeshKind::character ? 1.0f : 0.5f, 0}, vec4(0.9f, 0.6f, 0.3f, 1));
+            m->object().set_rotation(glm::angleAxis(glm::radians(150.0f), vec3(0, 1, 0)));
+            if (kind == MeshKind::plane || kind == MeshKind::target)
+                m->object().set_rotation(glm::angleAxis(glm::radians(-30.0f), vec3(1, 0, 0)));
+        }, {0, 1.2f, -2.6f}, 10);
+        Picture p = render();
+        keep(p, "kind" + std::to_string(k));
+        EXPECT_GT(p.difference(empty), 0.01) << "kind " << k;
+    }
+}
+
+// A level-like scene: the parts stand where the camera sees them and the picture is busy.
+TEST_F(GlTest, LevelSceneShowsEachPart) {
+    struct Part {
+        MeshKind kind;
+        vec3 pos, scale;
+        vec4 colour;
+        int avatar = -1;
+    };
+    const vec4 wall{0.55f, 0.6f, 0.75f, 1};
+    const std::vector<Part> parts = {
+        {MeshKind::crate, {-2.2f, 0.5f, 3}, {1, 1, 1}, {0.85f, 0.6f, 0.35f, 1}},
+        {MeshKind::hide_box, {2.4f, 0.45f, 2}, {1, 0.9f, 1}, {0.78f, 0.6f, 0.4f, 1}},
+        {MeshKind::target, {0.9f, 0.05f, 4.5f}, {1, 1, 1}, {0.95f, 0.8f, 0.2f, 1}},
+        {MeshKind::goal, {-0.6f, 0.5f, 6}, {1, 1, 1}, {0.3f, 0.9f, 0.4f, 1}},
+        {MeshKind::character, {0, 1, 1.5f}, {1, 1, 1}, {1, 1, 1, 1}, 0},
+        {MeshKind::character, {-1.5f, 1, 5.5f}, {1, 1, 1}, {1, 1, 1, 1}, plat::figure::guard},
+        {MeshKind::character, {1.8f, 1, 6.5f}, {1, 1, 1}, {1, 1, 1, 1}, plat::figure::pursuer},
+        {MeshKind::bottle, {0.9f, 0.45f, 4.5f}, {0.5f, 0.8f, 0.5f}, {0.4f, 0.9f, 0.8f, 1}},
+        {MeshKind::gun, {-2.2f, 1.15f, 3}, {0.6f, 0.6f, 0.6f}, {0.3f, 0.3f, 0.35f, 1}},
+    };
+    scene([&] {
+        mesh(MeshKind::cube, {0, -0.1f, 5}, {0.82f, 0.78f, 0.7f, 1}, {10, 0.2f, 14});
+        mesh(MeshKind::cube, {-5, 1, 5}, wall, {0.4f, 2, 14});
+        mesh(MeshKind::cube, {5, 1, 5}, wall, {0.4f, 2, 14});
+        mesh(MeshKind::cube, {0, 1, 12}, wall, {10, 2, 0.4f});
+        for (const Part& p : parts) {
+            auto* m = mesh(p.kind, p.pos, p.colour, p.scale);
+            m->blob_shadow = p.kind == MeshKind::character || p.kind == MeshKind::bottle;
+            m->material.glossy = p.kind == MeshKind::bottle ? 0.9f : 0.0f;
+            m->object().set_rotation(glm::angleAxis(glm::radians(p.avatar == 0 ? 20.0f : 200.0f), vec3(0, 1, 0)));
+            if (p.avatar >= 0) {
+                auto* a = m->object().add_component<plat::Animator>();
+                a->avatar = p.avatar;
+                a->set_bool("Run", p.avatar == plat::figure::pursuer);
+            }
+            if (p.kind == MeshKind::crate) m->object().add_component<plat::Outline>()->color = vec4(1, 0.85f, 0.1f, 1);
+        }
+    }, {0, 4.5f, -3.5f}, 32);
+    Picture p = render(10);
+    keep(p, "level");
+    const glm::ivec3 sky = glm::ivec3(glm::vec3(0.55f, 0.7f, 0.85f) * 255.0f + 0.5f);
+    for (const Part& part : parts) {
+        glm::ivec2 s = screen_of(part.pos);
+        ASSERT_TRUE(s.x >= 0 && s.x < W && s.y >= 0 && s.y < H) << int(part.kind);
+        EXPECT_FALSE(near_colour(p.at_px(s.x, s.y), sky, 12)) << "kind " << int(part.kind) << " missing";
+    }
+    EXPECT_GT(p.distinct_colours(), 500u);
+}

@@ -4,8 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -48,4 +54,31 @@ TEST(Play, BadFrameCountIsRefused) {
     int rc = -1;
     run_capture(std::string(TIPTOE_EXE) + " --frames zero", rc);
     EXPECT_EQ(rc, 2);
+}
+
+// With a sound card (OpenAL Soft's wave writer stands in for one), the start menu's music is heard.
+TEST(Play, TheMenuMusicReachesTheSoundCard) {
+    const std::string home = testing::TempDir() + "tiptoe_sound_" + std::to_string(getpid());
+    mkdir(home.c_str(), 0700);
+    const std::string conf = home + "/alsoft.conf", wav = home + "/out.wav";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n[wave]\nfile = " << wav
+                        << "\n";
+    int rc = -1;
+    const std::string out = run_capture("XDG_DATA_HOME=" + home + " ALSOFT_CONF=" + conf + " ALSOFT_DRIVERS=wave " +
+                                            TIPTOE_EXE + " --frames 400",
+                                        rc);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(count(out, "last scene 01_Start_Menu"), 1u) << out;
+    std::ifstream in(wav, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos) << "no wave written";
+    float peak = 0;
+    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
+        int16_t v;
+        std::memcpy(&v, &bytes[i], 2);
+        peak = std::max(peak, std::abs(float(v)) / 32768.0f);
+    }
+    EXPECT_GT(peak, 0.05f) << "the game played in silence";
+    std::system(("rm -rf '" + home + "'").c_str());
 }

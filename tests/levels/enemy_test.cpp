@@ -199,6 +199,21 @@ TEST_P(Level8Intro, EndOrSkipLetsThePursuerRunFromItsNextFrameWithoutAnAd) {
     EXPECT_EQ(plat::pick_live_camera(), intro->Cams[0].get());
     EXPECT_EQ(scripted_ads().counts.network_shows, 0);
     EXPECT_EQ(scripted_ads().counts.interstitial, 0);
+
+    // Released by the tour, it stops at the pursuer-aware hide, stays stopped through the box and
+    // runs again when the player comes out.
+    player->ToHideAction_level4();
+    EXPECT_FALSE(pursuer->CanFollow);
+    step();
+    EXPECT_TRUE(standing(pursuer));
+    wait_box();
+    wait_box();
+    EXPECT_TRUE(player->canShow);
+    EXPECT_TRUE(standing(pursuer));
+    player->ToHideAction_level4();
+    EXPECT_FALSE(player->isHiden);
+    step();
+    EXPECT_TRUE(running(pursuer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, Level8Intro, ::testing::Values("N", "S", "NN"));

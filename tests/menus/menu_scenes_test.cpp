@@ -12,6 +12,8 @@
 #include "platform/anim/animator.h"
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
+#include "shell/MenuChanger.h"
+#include "platform/audio/recording_audio.h"
 
 using namespace plat;
 
@@ -82,6 +84,32 @@ TEST_F(MenuScenesTest, TappingThroughTheStartMenuReachesTheRosterAndBack) {
     tap("Canvas/MainMenu/Play");
     step();
     EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
+}
+
+
+// The tune starts with the first start menu, loops, goes on through the level menu, stops for the
+// pet game and starts again when the player comes back.
+TEST_F(MenuScenesTest, TheMenuTuneLoopsAcrossMenusAndRestartsAfterThePetGame) {
+    auto* audio = new RecordingAudio();
+    eng.set_audio(std::unique_ptr<AudioBackend>(audio));
+    open("00_Splash");
+    open("01_Start_Menu");
+    step();
+    ASSERT_EQ(audio->count("menu"), 1);
+    for (auto& p : audio->played)
+        if (p.clip == "menu") {
+            EXPECT_TRUE(p.params.loop);
+        }
+    open("02_Levels_Menu");
+    open("01_Start_Menu");
+    step();
+    EXPECT_EQ(audio->count("menu"), 1) << "coming back from the level menu keeps the tune running";
+    eng.find_first<ScriptManagerku>()->pindah("018_Pet_Menu");
+    step(2);
+    EXPECT_EQ(audio->stopped, (std::vector<std::string>{"menu"}));
+    open("01_Start_Menu");
+    step();
+    EXPECT_EQ(audio->count("menu"), 2);
 }
 
 }  // namespace

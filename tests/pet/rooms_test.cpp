@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pet_rig.h"
+#include "platform/ads/house_ads.h"
 
 using namespace plat;
 
@@ -88,6 +89,26 @@ TEST_F(RoomsTest, AMealClearsThePictureAndTheDisplayShowsWhatIsLeft) {
     EXPECT_TRUE(store->myProducts.empty());
     EXPECT_EQ(picture->picture, "");
     EXPECT_TRUE(store->storeText->active_self());
+}
+
+TEST_F(RoomsTest, AnAdCardTakesTheFingerAndTheHeldFoodGoesHomeUneaten) {
+    auto house = std::make_shared<HouseAds>();
+    eng.set_ads(house);
+    eng.set_ad_network(house);
+    build();
+    go_to("kitchen");
+    store->Buy(0);
+    pointer(foodHome, true);
+    pointer(mouth(), true);
+    ASSERT_TRUE(pm->isHoldingFood);
+    house->show_interstitial();
+    pointer(mouth(), true);
+    EXPECT_FALSE(pm->isHoldingFood);
+    EXPECT_EQ(food(), foodHome);
+    EXPECT_FALSE(anim->get_bool("OpenMouth"));
+    pointer(mouth(), false);
+    EXPECT_EQ(store->myProducts.size(), 1u);
+    EXPECT_FALSE(anim->get_trigger("Eat"));
 }
 
 struct SquareCase {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pet_rig.h"
+#include "platform/ads/house_ads.h"
 
 using namespace plat;
 
@@ -134,6 +135,21 @@ TEST_F(ShowerTest, LeavingTheShowerClearsTheFoamAndKeepsTheProgress) {
         go_to("shower");
         EXPECT_TRUE(pm->showerBottomUI->active_self());
     }
+}
+
+TEST_F(ShowerTest, AnAdCardDropsTheWaterAsIfTheFingerWasLifted) {
+    auto house = std::make_shared<HouseAds>();
+    eng.set_ads(house);
+    build();
+    go_to("shower");
+    pointer(waterHome, true);
+    ASSERT_TRUE(shower->isHoldingWater);
+    house->show_interstitial();
+    pointer({900, 500}, true);
+    EXPECT_FALSE(shower->isHoldingWater);
+    EXPECT_EQ(water(), waterHome);
+    EXPECT_FALSE(shower->ShowerkuParticles1->active_self());
+    EXPECT_EQ(std::count(audio().stopped.begin(), audio().stopped.end(), "water"), 1);
 }
 
 TEST_F(ShowerTest, NothingHappensOutsideTheShower) {

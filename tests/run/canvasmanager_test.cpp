@@ -92,8 +92,18 @@ TEST(LevelRunFormat, TimerShowsWholeSecondsAndLogsThePlainNumber) {
     const std::pair<float, const char*> whole[] = {{60, "60"},   {59.5f, "60"}, {59.49f, "59"}, {0.4f, "0"},
                                                    {-0.2f, "0"}, {2.5f, "3"},   {-1.5f, "-2"}};
     for (auto [v, s] : whole) EXPECT_EQ(canvasmanager::WholeNumber(v), s) << v;
-    const std::pair<float, const char*> plain[] = {{60, "60"}, {59.75f, "59.75"}, {45.1f, "45.1"}, {0.05f, "0.05"}};
+    const std::pair<float, const char*> plain[] = {{60, "60"},         {59.75f, "59.75"},    {45.1f, "45.1"},
+                                                   {0.05f, "0.05"},     {0.0005f, "0.0005"},  {0.00005f, "0.00005"},
+                                                   {1e-7f, "0.0000001"}};
     for (auto [v, s] : plain) EXPECT_EQ(canvasmanager::PlainNumber(v), s) << v;
+}
+
+TEST_F(LevelRunTest, ATinyRemainderIsLoggedWithoutAnExponent) {
+    make(5, [](canvasmanager& r) { r.TotalAvailableTime = 0.0005f; });
+    run().StartTimer();
+    step(1, 0.25);
+    EXPECT_TRUE(logged("Timer: 0.0005"));
+    EXPECT_FALSE(logged("e-"));
 }
 
 // ---- Stars
@@ -131,13 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{40, 151, 1, 50, {true, false, false}}, StarCase{61, 151, 0, 30, {false, false, false}}));
 
 TEST_F(LevelRunTest, ExactlyFifteenCountedSecondsEarnTwoStarsAndJustUnderEarnsThree) {
-    const std::pair<int, int> table[] = {{60, 2}, {59, 3}};  // frames of 0.25 s before the win
-    for (auto [frames, stars] : table) {
+    struct Case {
+        int frames;  // counted frames before the win
+        double frame_time;
+        int stars;
+        int star_prize;
+    };
+    const Case table[] = {{60, 0.25, 2, 75}, {59, 0.25, 3, 150}, {960, 1.0 / 64, 2, 75}, {959, 1.0 / 64, 3, 150}};
+    for (auto c : table) {
         make(5);
         run().StartTimer();
-        step(frames, 0.25);
+        step(c.frames, c.frame_time);
+        const int before = cash();
         run().Win(1.0f);
-        EXPECT_EQ(PlayerPrefHelper::GetLevelStars(5), stars) << frames;
+        EXPECT_EQ(PlayerPrefHelper::GetLevelStars(5), c.stars) << c.frames;
+        EXPECT_EQ(p.cashText->text, "+" + std::to_string(c.star_prize)) << c.frames;
+        EXPECT_EQ(cash() - before, c.star_prize + 150) << c.frames;  // star prize and prize at once
     }
 }
 

@@ -140,6 +140,20 @@ TEST_F(SimFingers, StickFailsClearlyWhenThereIsNoStickOrItCannotBeTouched) {
     EXPECT_NE(error.what.find("-1..1"), std::string::npos);
 }
 
+TEST_F(SimFingers, AStickThatLetGoIsTouchedAgainNotReportedAsHeld) {
+    run("stick 0.5 0");
+    stick->object().set_active(false);  // a panel over it came and went: it let go
+    stick->object().set_active(true);
+    ASSERT_FALSE(stick->held());
+    EXPECT_FALSE(run("stick 0 0.5").error) << out.str();
+    EXPECT_TRUE(stick->held());
+    EXPECT_NEAR(stick->vertical(), 0.5f, 1e-4f);
+    // Held by the pointer's finger, it does not take a second one.
+    run("stick 0 0\npointer down 400 300");
+    EXPECT_TRUE(run("stick 0.5 0").error);
+    EXPECT_TRUE(said("did not take the finger")) << out.str();
+}
+
 TEST_F(SimFingers, DragMovesTheFingerByItsAmountInOneFrame) {
     ASSERT_FALSE(run("drag Canvas/Look 10 4").error) << out.str();
     EXPECT_EQ(area->downs, 1);

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"pointer hover 1 2\n", 1, "down, move or up"},
                       BadLine{"expect\n", 1, "needs a second word"},
                       BadLine{"expect text Canvas/T \"open\n", 1, "unclosed quote"},
-                      BadLine{"print everything\n", 1, "print store, log or tree"},
+                      BadLine{"print everything\n", 1, "print store, log, tree or hash"},
                       BadLine{"timescale -1\n", 1, ">= 0"},
                       BadLine{"until log\n", 1, "until log TEXT"}));
 

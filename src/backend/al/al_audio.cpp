@@ -147,13 +147,19 @@ void AlAudio::release(Voice& v) {
     v.loop = false;
 }
 
+namespace {
+// The engine's world is left-handed (facing +z, +x is on the right, as on the screen); OpenAL's is
+// right-handed. Mirroring z keeps what is heard on the side where it is seen.
+vec3 to_al(vec3 p) { return {p.x, p.y, -p.z}; }
+}  // namespace
+
 void AlAudio::apply(const Voice& v, const VoiceParams& params) const {
     alSourcef(v.source, AL_GAIN, std::max(0.0f, finite_or(params.volume, 1.0f)));
     alSourcef(v.source, AL_PITCH, std::clamp(finite_or(params.pitch, 1.0f), 1.0f / 64.0f, 16.0f));
     alSourcei(v.source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
     // A non-positional voice sits on the listener, so it is neither panned nor attenuated.
     alSourcei(v.source, AL_SOURCE_RELATIVE, params.positional ? AL_FALSE : AL_TRUE);
-    vec3 at = params.positional && finite(params.position) ? params.position : vec3(0.0f);
+    vec3 at = params.positional && finite(params.position) ? to_al(params.position) : vec3(0.0f);
     alSource3f(v.source, AL_POSITION, at.x, at.y, at.z);
 }
 
@@ -254,8 +260,8 @@ void AlAudio::update(float real_dt) {
 
 void AlAudio::set_listener(const vec3& position, const vec3& forward) {
     if (!context_) return;
-    vec3 at = finite(position) ? position : vec3(0.0f);
-    vec3 ahead = finite(forward) && glm::length(forward) > 1e-6f ? glm::normalize(forward) : vec3(0, 0, -1);
+    vec3 at = to_al(finite(position) ? position : vec3(0.0f));
+    vec3 ahead = to_al(finite(forward) && glm::length(forward) > 1e-6f ? glm::normalize(forward) : vec3(0, 0, 1));
     // Looking straight up or down, world up cannot be the listener's up; any perpendicular will do.
     vec3 up = std::abs(ahead.y) < 0.999f ? vec3(0, 1, 0) : vec3(0, 0, ahead.y < 0 ? -1.0f : 1.0f);
     const ALfloat orientation[6] = {ahead.x, ahead.y, ahead.z, up.x, up.y, up.z};

@@ -210,6 +210,55 @@ MeshData build_mesh(MeshKind kind) {
         add_box(m, {0.03f, 0.05f, 0.03f}, at({0, 0.19f, 0.44f}), dark);
         break;
     }
+    case MeshKind::crate: {
+        // Planks inside a proud frame along every edge.
+        const vec4 frame(0.72f, 0.72f, 0.72f, 1);
+        add_box(m, vec3(0.94f));
+        for (int axis = 0; axis < 3; ++axis)
+            for (int i = 0; i < 4; ++i) {
+                vec3 size(0.13f), pos(0.0f);
+                size[axis] = 1.0f;
+                pos[(axis + 1) % 3] = (i & 1) ? 0.44f : -0.44f;
+                pos[(axis + 2) % 3] = (i & 2) ? 0.44f : -0.44f;
+                add_box(m, size, at(pos), frame);
+            }
+        // A diagonal brace on the front and back.
+        for (float z : {-0.48f, 0.48f})
+            add_box(m, {1.18f, 0.11f, 0.04f}, at({0, 0, z}) * glm::rotate(mat4(1.0f), pi / 4, vec3(0, 0, 1)), frame);
+        break;
+    }
+    case MeshKind::hide_box: {
+        const vec4 flap(0.9f, 0.9f, 0.9f, 1), tape(1.25f, 1.22f, 1.1f, 1);
+        add_box(m, {1.0f, 0.86f, 1.0f}, at({0, -0.07f, 0}));
+        add_box(m, {0.18f, 0.02f, 1.02f}, at({0, 0.365f, 0}), tape);
+        add_box(m, {0.18f, 0.5f, 0.02f}, at({0, 0.12f, -0.505f}), tape);
+        // Four flaps hinged at the rim, leaning out.
+        for (int side = 0; side < 4; ++side) {
+            mat4 turn = glm::rotate(mat4(1.0f), float(side) * pi / 2, vec3(0, 1, 0));
+            add_box(m, {0.98f, 0.03f, 0.36f},
+                    turn * at({0, 0.36f, 0.5f}) * glm::rotate(mat4(1.0f), -0.5f, vec3(1, 0, 0)) * at({0, 0, 0.17f}),
+                    flap);
+        }
+        break;
+    }
+    case MeshKind::target: {
+        const vec4 slot(0.22f, 0.22f, 0.25f, 1), rim(1.15f, 1.15f, 1.15f, 1);
+        ProfilePoint pad[] = {{0, -0.05f}, {0.5f, -0.05f, true}, {0.5f, 0.03f, true}, {0.44f, 0.05f, true}, {0.3f, 0.05f, true}};
+        add_lathe(m, pad, 24, mat4(1.0f), rim);
+        // The slot is sunk into the pad: its dark floor reads as the shadow of what belongs there.
+        ProfilePoint hole[] = {{0.3f, 0.05f, true}, {0.3f, 0.0f, true}, {0, 0.0f}};
+        add_lathe(m, hole, 24, mat4(1.0f), slot);
+        break;
+    }
+    case MeshKind::goal: {
+        const vec4 pole(0.8f, 0.8f, 0.82f, 1), glow(1.3f, 1.3f, 1.3f, 1);
+        ProfilePoint pad[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0.5f, -0.46f, true}, {0.36f, -0.45f, true}, {0, -0.45f}};
+        add_lathe(m, pad, 24, mat4(1.0f), glow);
+        ProfilePoint stick[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0.5f, 0.5f, true}, {0, 0.5f}};
+        add_lathe(m, stick, 8, at({0, 0.0f, 0}) * glm::scale(mat4(1.0f), {0.05f, 0.98f, 0.05f}), pole);
+        add_box(m, {0.02f, 0.26f, 0.4f}, at({0, 0.34f, 0.21f}));
+        break;
+    }
     case MeshKind::character:
     case MeshKind::pet:
         break;

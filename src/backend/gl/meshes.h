@@ -44,7 +44,7 @@ MeshData build_mesh(MeshKind kind);
 
 // What the renderer keeps on the GPU: one shape per MeshKind (same numbers), then coarser spheres
 // and capsules for the small parts of figures, where the vertex work would show and detail not.
-constexpr size_t shape_sphere_low = size_t(MeshKind::gun) + 1;
+constexpr size_t shape_sphere_low = mesh_kind_count;
 constexpr size_t shape_capsule_low = shape_sphere_low + 1;
 constexpr size_t shape_count = shape_capsule_low + 1;
 MeshData build_shape(size_t shape);

@@ -4,6 +4,13 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "platform/log.h"
 
 namespace plat {
@@ -33,6 +40,22 @@ int glfw_key(Key key) {
     case Key::count: break;
     }
     return GLFW_KEY_UNKNOWN;
+}
+
+// The sanitizer build checks for leaks at exit, after the GL driver was unloaded with the last
+// window: the driver's own allocations then look leaked. Pinning the loaded driver keeps them
+// reachable, so a reported leak is ours.
+void pin_gl_driver() {
+#if defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 }  // namespace
@@ -69,6 +92,7 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
     }
     ++open_windows;
     glfwMakeContextCurrent(window_);
+    pin_gl_driver();
     fullscreen_ = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -87,7 +88,7 @@ const Shape kShapes[] = {
     {"expect text", 2, 2, "expect text PATH TEXT"},
     {"expect scene", 1, 1, "expect scene NAME"},
     {"expect timescale", 1, 1, "expect timescale VALUE"},
-    {"print", 1, 1, "print store|log|tree"},
+    {"print", 1, 1, "print store|log|tree|hash"},
 };
 
 // Checks the arguments' kinds; returns "" or what was expected.
@@ -134,8 +135,8 @@ std::string check_args(const Command& c, const Shape& shape) {
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
     } else if (v == "print") {
-        if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree")
-            return want + ": print store, log or tree";
+        if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree" && c.args[0] != "hash")
+            return want + ": print store, log, tree or hash";
     }
     (void)whole;
     return {};
@@ -350,7 +351,14 @@ bool Runner::stick(const Command& c, vec2 value) {
         return false;
     }
     vec2 target = s->screen_point_for(value);
-    if (!fingers_[stick_finger].down()) {
+    Finger& finger = fingers_[stick_finger];
+    auto holds = [&] { return finger.down() && s->held() && s->pointer_id() == finger.id; };
+    // A finger left down on a stick that let go (hidden meanwhile, another scene) is lifted first.
+    if (finger.down() && !holds()) {
+        finger_up(stick_finger);
+        frames(1, dt);
+    }
+    if (!finger.down()) {
         // A finger lands inside the base; a push to its rim is a slide out from there.
         Rect r = rect->screen_rect();
         vec2 at = r.contains(target) ? target : r.center();
@@ -360,16 +368,20 @@ bool Runner::stick(const Command& c, vec2 value) {
         }
         finger_down(stick_finger, at);
         frames(1, dt);
-        if (!s->held()) {
-            finger_up(stick_finger);
+        if (at != target && holds()) {
+            finger_move(stick_finger, target);
             frames(1, dt);
-            fail(c, "the on-screen stick '" + s->object().path() + "' did not take the finger");
-            return false;
         }
-        if (at == target) return true;
+    } else {
+        finger_move(stick_finger, target);
+        frames(1, dt);
     }
-    finger_move(stick_finger, target);
-    frames(1, dt);
+    if (!holds()) {
+        finger_up(stick_finger);
+        frames(1, dt);
+        fail(c, "the on-screen stick '" + s->object().path() + "' did not take the finger");
+        return false;
+    }
     return true;
 }
 
@@ -512,7 +524,12 @@ bool Runner::exec(const Command& c) {
         expect(std::fabs(engine_.time().scale - want) < 1e-6f,
                "the time scale is " + std::to_string(engine_.time().scale) + ", expected " + a[0]);
     } else if (v == "print") {
-        if (a[0] == "store") {
+        if (a[0] == "hash") {
+            // Equal runs print equal hashes: the determinism check compares two runs' lines.
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(state_hash(engine_)));
+            out_ << "hash " << hex << " at line " << c.line << "\n";
+        } else if (a[0] == "store") {
             for (auto& [k, val] : engine_.store().values()) out_ << "store " << k << " = " << val << "\n";
         } else if (a[0] == "log") {
             for (auto& l : engine_.log().lines())

@@ -46,6 +46,18 @@ int Animator::get_integer(std::string_view name) const {
 
 void Animator::set_trigger(std::string_view name) {
     triggers_.emplace(name);
+    trigger_poses_.insert_or_assign(std::string(name), kTriggerPoseSeconds);
+}
+float Animator::trigger_pose_left(std::string_view name) const {
+    return read(trigger_poses_, name, 0.0f);
+}
+
+void Animator::advance(float dt) {
+    phase_ += dt;
+    for (auto it = trigger_poses_.begin(); it != trigger_poses_.end();) {
+        it->second -= dt;
+        it = it->second <= 0 ? trigger_poses_.erase(it) : std::next(it);
+    }
 }
 void Animator::reset_trigger(std::string_view name) {
     if (auto it = triggers_.find(name); it != triggers_.end()) triggers_.erase(it);
@@ -88,7 +100,7 @@ Pose pose_of(const Animator& a) {
     p.crouch = level("ToHide");
     p.aim = a.get_layer_weight(1);
     p.mouth_open = level("OpenMouth");
-    p.eating = a.get_bool("Eat");
+    p.eating = a.get_bool("Eat") || a.trigger_pose_left("Eat") > 0;
     p.sleeping = a.get_bool("Sleep");
     p.listening = a.get_bool("Listening");
     p.talking = a.get_bool("Talking");

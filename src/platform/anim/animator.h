@@ -36,6 +36,11 @@ public:
     bool get_trigger(std::string_view name) const;
     // Whether it was set; clears it.
     bool consume_trigger(std::string_view name);
+    // A trigger plays its one-shot pose for this long after each set, consumed or not: nothing in
+    // the game consumes the pet's "Eat", yet each meal should show.
+    static constexpr float kTriggerPoseSeconds = 1.0f;
+    // Seconds of game time left of the trigger's pose (0 when none).
+    float trigger_pose_left(std::string_view name) const;
 
     // ---- Layers: layer 0 weighs 1, the others 0 until set. Weights are kept in 0..1.
     void set_layer_weight(int layer, float weight);
@@ -43,13 +48,14 @@ public:
 
     // ---- The pose clock, seconds of game time while live.
     double phase() const { return phase_; }
-    void advance(float dt) { phase_ += dt; }
+    void advance(float dt);
 
 private:
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, int, std::less<>> integers_;
     std::set<std::string, std::less<>> triggers_;
+    std::map<std::string, float, std::less<>> trigger_poses_;
     std::vector<float> layer_weights_{1.0f};
     double phase_ = 0;
 };

@@ -140,8 +140,18 @@ void ThirdPersonController::update_camera() {
     quat rot = glm::angleAxis(glm::radians(camera_yaw), vec3(0, 1, 0)) *
                glm::angleAxis(glm::radians(camera_pitch), vec3(1, 0, 0));
     vec3 pivot = object().position() + vec3(0, camera_height, 0);
+    vec3 back = -(rot * vec3(0, 0, 1));
+    float distance = std::max(0.0f, camera_distance);
+    if (camera_collision && distance > 0) {
+        auto* own = get_component<CharacterController>();
+        for (const RaycastHit& hit : physics().world().raycast_all(pivot, back, distance, camera_collision_mask)) {
+            if (own && hit.body == own->body()) continue;
+            distance = std::max(0.0f, hit.distance - camera_clearance);
+            break;
+        }
+    }
     cam->set_rotation(rot);
-    cam->set_position(pivot - rot * vec3(0, 0, 1) * camera_distance);
+    cam->set_position(pivot + back * distance);
 }
 
 }  // namespace plat

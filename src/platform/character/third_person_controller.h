@@ -52,6 +52,11 @@ public:
     float pitch_max = 70.0f;
     float camera_yaw = 0.0f;         // degrees about +y; 0 looks along +z
     float camera_pitch = 10.0f;
+    // Solid things between the character and its camera pull the camera in, `camera_clearance`
+    // short of them, so a wall never hides the player.
+    bool camera_collision = true;
+    float camera_clearance = 0.2f;
+    uint32_t camera_collision_mask = kDefaultRaycastLayers;
 
     // ---- State
     float speed() const { return speed_; }              // the speed it aims to move at now

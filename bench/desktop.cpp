@@ -1,0 +1,142 @@
+// Frames per second of the desktop renderer at 1280x720 with 4x multisampling, as the window
+// draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
+// builds it; desktop_busy_fps a crowded level of the same parts (floors, walls, crates, figures
+// with outlines and shadows, glass bottles, the pet and a full interface).
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "app/play_loop.h"
+#include "backend/gl/font_data.h"
+#include "backend/gl/offscreen.h"
+#include "backend/gl/renderer.h"
+#include "backend/glfw/window.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/mesh_renderer.h"
+#include "platform/anim/outline.h"
+#include "platform/camera/camera.h"
+#include "platform/store.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct Gpu {
+    plat::GlfwWindow window;
+    plat::GlRenderer renderer;
+    plat::gl::Offscreen target;
+    bool ok = false;
+    Gpu() {
+        ok = window.open(64, 64, "bench", false, 0) && renderer.init(plat::gl::embedded_font()) &&
+             target.create(W, H, 4);
+    }
+};
+
+Gpu& gpu() {
+    static Gpu g;
+    return g;
+}
+
+void run_frames(benchmark::State& state, plat::Engine& engine) {
+    Gpu& g = gpu();
+    app::PlayLoop loop(engine, &g.renderer);
+    app::WindowInput in;
+    in.width = W;
+    in.height = H;
+    for (int i = 0; i < 30; ++i) {  // past the first frames' one-time work
+        g.target.bind();
+        loop.frame(1.0 / 60.0, in);
+    }
+    glFinish();
+    for (auto _ : state) {
+        g.target.bind();
+        loop.frame(1.0 / 60.0, in);
+        glFinish();  // count the drawing, not just its submission
+    }
+    state.counters["draw_calls"] = double(g.renderer.last_stats().draw_calls);
+    state.counters["instances"] = double(g.renderer.last_stats().instances);
+}
+
+void BM_Level(benchmark::State& state) {
+    if (!gpu().ok) {
+        state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
+        return;
+    }
+    plat::log().set_echo(nullptr);
+    plat::Engine engine;
+    engine.set_store(std::make_unique<plat::MemoryStore>());
+    app::install_game(engine);
+    engine.load_scene_now(engine.scene_index("03_level01"));
+    run_frames(state, engine);
+    state.counters["desktop_fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Level)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+plat::MeshRenderer* mesh(plat::Engine& e, plat::MeshKind kind, plat::vec3 pos, plat::vec3 scale, plat::vec4 colour) {
+    plat::SceneObject* o = e.create_object("m");
+    o->set_position(pos);
+    o->transform.local_scale = scale;
+    auto* m = o->add_component<plat::MeshRenderer>();
+    m->kind = kind;
+    m->material.color = colour;
+    return m;
+}
+
+void BM_BusyLevel(benchmark::State& state) {
+    if (!gpu().ok) {
+        state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
+        return;
+    }
+    plat::Engine e;
+    e.open_empty_scene("Busy");
+    e.build([&] {
+        plat::SceneObject* cam = e.create_object("Main Camera");
+        cam->add_component<plat::Camera>()->is_main = true;
+        cam->set_position({12, 14, -4});
+        cam->set_rotation(glm::angleAxis(glm::radians(50.0f), plat::vec3(1, 0, 0)));
+        for (int x = 0; x < 24; ++x)
+            for (int z = 0; z < 24; ++z) {
+                mesh(e, plat::MeshKind::cube, {x, -0.1f, z}, {1, 0.2f, 1},
+                     (x + z) % 2 ? plat::vec4(0.8f, 0.78f, 0.72f, 1) : plat::vec4(0.74f, 0.72f, 0.66f, 1));
+                if (x == 0 || z == 0 || x == 23 || z == 23)
+                    mesh(e, plat::MeshKind::cube, {x, 1, z}, {1, 2, 1}, plat::vec4(0.5f, 0.55f, 0.7f, 1));
+            }
+        for (int i = 0; i < 40; ++i)
+            mesh(e, plat::MeshKind::cube, {2 + (i * 7) % 19, 0.5f, 2 + (i * 11) % 19}, {1, 1, 1},
+                 plat::vec4(0.7f, 0.5f, 0.3f, 1))->blob_shadow = true;
+        for (int i = 0; i < 8; ++i) {
+            auto* m = mesh(e, plat::MeshKind::character, {4 + i * 2, 1, 6 + (i % 3) * 4}, {1, 1, 1}, plat::vec4(1));
+            m->blob_shadow = true;
+            auto* a = m->object().add_component<plat::Animator>();
+            a->avatar = i;
+            a->set_bool("Run", i % 2 == 0);
+            if (i == 0) m->object().add_component<plat::Outline>();
+        }
+        auto* pet = mesh(e, plat::MeshKind::pet, {12, 0.5f, 14}, {1, 1, 1}, plat::vec4(0.95f, 0.7f, 0.4f, 1));
+        pet->object().add_component<plat::Animator>()->set_bool("Talking", true);
+        for (int i = 0; i < 12; ++i) {
+            auto* b = mesh(e, plat::MeshKind::bottle, {3 + i * 1.5f, 0.5f, 18}, {0.4f, 0.8f, 0.4f},
+                           plat::vec4(0.4f, 0.9f, 0.7f, 1));
+            b->material.glossy = 0.9f;
+            b->blob_shadow = true;
+        }
+        plat::SceneObject* canvas = plat::make_canvas("Canvas");
+        for (int i = 0; i < 12; ++i) {
+            plat::SceneObject* b = e.create_object("Button", canvas);
+            plat::add_rect(b, {0.1f + 0.07f * float(i), 0.1f}, {0, 0}, {120, 120});
+            b->add_component<plat::Image>()->corner_px = 20;
+            plat::SceneObject* t = e.create_object("Label", b);
+            t->add_component<plat::RectWidget>()->stretch();
+            t->add_component<plat::Text>()->text = "Hide " + std::to_string(i);
+        }
+    });
+    run_frames(state, e);
+    state.counters["desktop_busy_fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BusyLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

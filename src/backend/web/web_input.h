@@ -1,0 +1,41 @@
+// Touch, mouse and keys from the page (emscripten/html5.h callbacks on the canvas) fed through a
+// PointerTracker, and the canvas kept at the size of its box times devicePixelRatio. Touch
+// callbacks consume their events so the page never scrolls or zooms under a finger.
+#pragma once
+
+#include "backend/web/pointer_tracker.h"
+#include "platform/input/input.h"
+
+namespace plat {
+
+class WebInput {
+public:
+    // Hooks the callbacks on `canvas_selector` (e.g. "#canvas"). One WebInput at a time.
+    explicit WebInput(const char* canvas_selector);
+    ~WebInput();
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // Resizes the canvas's drawing buffer to its box × devicePixelRatio when that changed; returns
+    // the size in pixels.
+    glm::ivec2 fit_canvas();
+    // This frame's pointer, touches and mouse.
+    PointerFrame next_frame() { return tracker_.next_frame(); }
+    bool key(Key k) const { return keys_[size_t(k)]; }
+    glm::ivec2 size() const { return size_; }
+
+    PointerTracker& tracker() { return tracker_; }
+    // CSS pixels in the canvas box → engine pixels (origin bottom-left).
+    vec2 to_pixels(double css_x, double css_y) const;
+
+private:
+    const char* selector_;
+    PointerTracker tracker_;
+    bool keys_[size_t(Key::count)] = {};
+    glm::ivec2 size_{1, 1};
+    double css_w_ = 1, css_h_ = 1;
+
+    friend struct WebInputCallbacks;
+};
+
+}  // namespace plat

@@ -1,0 +1,109 @@
+// The page's side of the web backend: storage, vibration, links and page events, called from C++
+// (src/backend/web/web_js.h). Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  $tiptoeStore: { entries: [], status: 0, pending: null },
+
+  tiptoe_store_load__deps: ['$tiptoeStore'],
+  tiptoe_store_load: function (keyPtr) {
+    var key = UTF8ToString(keyPtr);
+    tiptoeStore.entries = [];
+    tiptoeStore.status = 0;
+    var text;
+    try {
+      text = window.localStorage.getItem(key);
+    } catch (e) {
+      console.error('[store] localStorage: cannot read the progress (' + e.name + '); playing without saving');
+      return -1;
+    }
+    if (text === null) return 0;
+    var data = null;
+    try {
+      data = JSON.parse(text);
+    } catch (e) {}
+    if (!data || typeof data !== 'object' || data.version !== 1 || !data.values ||
+        typeof data.values !== 'object' || Array.isArray(data.values)) {
+      // Kept aside, never silently replaced, so a damaged save can still be looked at.
+      var aside = key + '.damaged.' + Date.now();
+      try { window.localStorage.setItem(aside, text); } catch (e) { aside = '(could not keep it)'; }
+      console.error('[store] localStorage "' + key + '": damaged progress kept as "' + aside +
+                    '"; starting from the defaults');
+      tiptoeStore.status = 1;
+      return 0;
+    }
+    for (var k in data.values) {
+      if (!Object.prototype.hasOwnProperty.call(data.values, k)) continue;
+      var v = data.values[k];
+      if (typeof v !== 'number' || !Number.isInteger(v) || v < -2147483648 || v > 2147483647) {
+        console.error('[store] localStorage "' + key + '": value of "' + k + '" is not a 32-bit integer; using its default');
+        tiptoeStore.status = 1;
+        continue;
+      }
+      tiptoeStore.entries.push([k, v]);
+    }
+    return tiptoeStore.entries.length;
+  },
+
+  tiptoe_store_load_status__deps: ['$tiptoeStore'],
+  tiptoe_store_load_status: function () { return tiptoeStore.status; },
+
+  tiptoe_store_key_length__deps: ['$tiptoeStore'],
+  tiptoe_store_key_length: function (i) { return lengthBytesUTF8(tiptoeStore.entries[i][0]); },
+
+  tiptoe_store_key__deps: ['$tiptoeStore'],
+  tiptoe_store_key: function (i, out, size) { stringToUTF8(tiptoeStore.entries[i][0], out, size); },
+
+  tiptoe_store_value__deps: ['$tiptoeStore'],
+  tiptoe_store_value: function (i) { return tiptoeStore.entries[i][1]; },
+
+  tiptoe_store_begin__deps: ['$tiptoeStore'],
+  tiptoe_store_begin: function () { tiptoeStore.pending = {}; },
+
+  tiptoe_store_put__deps: ['$tiptoeStore'],
+  tiptoe_store_put: function (keyPtr, value) { tiptoeStore.pending[UTF8ToString(keyPtr)] = value; },
+
+  tiptoe_store_commit__deps: ['$tiptoeStore'],
+  tiptoe_store_commit: function (keyPtr) {
+    var text = JSON.stringify({ version: 1, values: tiptoeStore.pending || {} });
+    tiptoeStore.pending = null;
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPtr), text);
+      return 0;
+    } catch (e) {
+      var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
+      return full ? 1 : 2;
+    }
+  },
+
+  tiptoe_ask_persistent_storage: function () {
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (granted) {
+        Module.tiptoePersistent = granted;
+      }, function () {});
+    }
+  },
+
+  tiptoe_vibrate: function (ms) {
+    if (navigator.vibrate) {
+      try { navigator.vibrate(ms); } catch (e) {}
+    }
+  },
+
+  tiptoe_open_url: function (urlPtr) {
+    var url = UTF8ToString(urlPtr);
+    // Only http(s) links; the game has no other kind.
+    if (!/^https?:\/\//i.test(url)) {
+      console.error('[device] open link: refusing "' + url + '"');
+      return;
+    }
+    var w = window.open(url, '_blank', 'noopener,noreferrer');
+    if (w) w.opener = null;
+  },
+
+  tiptoe_exit_fullscreen: function () {
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  },
+
+  tiptoe_first_frame: function () {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  },
+});

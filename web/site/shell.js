@@ -1,0 +1,178 @@
+// The page around the game: the loading bar while the bundle downloads and compiles, the
+// "Tap to play" cover that unlocks sound and asks for fullscreen, the service worker, and the
+// Module settings tiptoe.js reads when it starts.
+(function () {
+  'use strict';
+  var VERSION = '@VERSION@';
+  var WASM_BYTES = @WASM_BYTES@;
+
+  var $ = function (id) { return document.getElementById(id); };
+  var canvas = $('canvas'), loading = $('loading'), cover = $('cover'), fill = loading.querySelector('.fill');
+  var bar = loading.querySelector('.bar'), status = $('status');
+
+  function progress(fraction, text) {
+    var pct = Math.max(0, Math.min(100, Math.round(fraction * 100)));
+    fill.style.width = pct + '%';
+    bar.setAttribute('aria-valuenow', String(pct));
+    if (text) status.textContent = text;
+  }
+
+  function fail(why) {
+    console.error('[web] the game could not start: ' + why);
+    $('failed-text').textContent = 'The game could not start: ' + why;
+    loading.classList.add('hidden');
+    cover.classList.add('hidden');
+    $('failed').classList.remove('hidden');
+  }
+
+  // Browsers keep sound suspended until a tap; every context the game makes is resumed by the cover.
+  var audioContexts = [];
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Original = window[name];
+    if (!Original) return;
+    var Tracked = function (options) {
+      var ctx = options === undefined ? new Original() : new Original(options);
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Tracked.prototype = Original.prototype;
+    window[name] = Tracked;
+  });
+
+  // The wasm is fetched here, not by tiptoe.js, to show how much has arrived; it compiles while it
+  // downloads where the browser can.
+  function countingResponse(response) {
+    if (!response.body || typeof ReadableStream === 'undefined') return response;
+    var got = 0, reader = response.body.getReader();
+    var stream = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            progress(1, 'Starting…');
+            controller.close();
+            return;
+          }
+          got += r.value.byteLength;
+          progress(got / WASM_BYTES, 'Downloading… ' + Math.round(got / 1024) + ' of ' + Math.round(WASM_BYTES / 1024) + ' KB');
+          controller.enqueue(r.value);
+        });
+      }
+    });
+    return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
+  function instantiate(imports, receive) {
+    var url = 'tiptoe.wasm?v=' + VERSION;
+    fetch(url, { credentials: 'same-origin' })
+      .then(function (response) {
+        if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+        var counted = countingResponse(response);
+        if (WebAssembly.instantiateStreaming) {
+          return WebAssembly.instantiateStreaming(counted, imports);
+        }
+        return counted.arrayBuffer().then(function (bytes) {
+          progress(1, 'Starting…');
+          return WebAssembly.instantiate(bytes, imports);
+        });
+      })
+      .then(function (result) { receive(result.instance, result.module); })
+      .catch(function (e) { fail(String(e && e.message || e)); });
+    return {};
+  }
+
+  var firstFrameMs = null, started = false;
+
+  function showCover() {
+    loading.classList.add('hidden');
+    if (!started) cover.classList.remove('hidden');
+  }
+
+  function start() {
+    if (started) return;
+    started = true;
+    cover.classList.add('hidden');
+    if (Module._tiptoe_play) Module._tiptoe_play();
+    audioContexts.forEach(function (ctx) {
+      if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+    });
+    var root = document.documentElement;
+    if (root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: 'hide' })
+        .then(function () {
+          if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+        })
+        .catch(function () {});  // refused or not offered: the game plays in the page
+    }
+    canvas.focus();
+  }
+
+  // A finger on the cover must not reach the game as a tap on whatever lies beneath it.
+  cover.addEventListener('touchend', function (e) { e.preventDefault(); start(); });
+  cover.addEventListener('click', start);
+  document.addEventListener('keydown', function (e) {
+    if (!started && !cover.classList.contains('hidden') && (e.key === 'Enter' || e.key === ' ')) start();
+  });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // Sound comes back after the page was in the background.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      if (window.Module && Module._tiptoe_flush_store) Module._tiptoe_flush_store();
+    } else if (started) {
+      audioContexts.forEach(function (ctx) { if (ctx.state === 'suspended') ctx.resume().catch(function () {}); });
+    }
+  });
+  window.addEventListener('pagehide', function () {
+    if (window.Module && Module._tiptoe_flush_store) Module._tiptoe_flush_store();
+  });
+
+  window.Module = {
+    canvas: canvas,
+    instantiateWasm: instantiate,
+    onFirstFrame: function () {
+      firstFrameMs = performance.now();
+      showCover();
+    },
+    onAbort: function (what) { fail(String(what)); },
+  };
+
+  if (!window.WebAssembly) fail('this browser has no WebAssembly');
+
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('[web] offline play unavailable: ' + e.message);
+      });
+    });
+  }
+
+  // Test-only: the browser test finds buttons and scenes through this (with ?test in the address).
+  if (/[?&]test\b/.test(location.search)) {
+    var call = function (name, arg) {
+      return Module.ccall(name, 'string', arg === undefined ? [] : ['string'], arg === undefined ? [] : [arg]);
+    };
+    window.tiptoeTest = {
+      version: VERSION,
+      firstFrameMs: function () { return firstFrameMs; },
+      started: function () { return started; },
+      audioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
+      scene: function () { return call('tiptoe_test_scene'); },
+      buttons: function () { return JSON.parse(call('tiptoe_test_buttons')); },
+      frames: function () { return Module.ccall('tiptoe_test_frames', 'number', [], []); },
+      find: function (part) { return JSON.parse(call('tiptoe_test_find', part)); },
+      object: function (path) { return JSON.parse(call('tiptoe_test_object', path)); },
+      store: function () { return JSON.parse(call('tiptoe_test_store')); },
+      audio: function () { return JSON.parse(call('tiptoe_test_audio')); },
+      // The widget at `path` with its centre in page (CSS) pixels.
+      widget: function (path) {
+        var w = JSON.parse(call('tiptoe_test_widget', path));
+        if (!w.found) return w;
+        var r = canvas.getBoundingClientRect(), s = r.width / w.screenW;
+        w.cx = r.left + (w.x0 + w.x1) / 2 * s;
+        w.cy = r.top + (w.screenH - (w.y0 + w.y1) / 2) * s;
+        w.cssW = (w.x1 - w.x0) * s;
+        w.cssH = (w.y1 - w.y0) * s;
+        return w;
+      },
+    };
+  }
+})();

@@ -1,0 +1,429 @@
+// The web build in headless Chromium, played by touch like a phone: the page loads, the cover is
+// tapped, the splash and the menus lead into level 1, the stick moves the player, and the picture
+// is checked. Then progress survives a reload, the game reloads offline from the service worker,
+// the pet records and plays back through Chromium's fake microphone, and a refused microphone
+// leaves the game running. Any console error or page error fails the run.
+// Usage: node web/test/browser_test.js [SITE_DIR]   (exit 0 when everything held)
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve');
+const png = require('../tools/png');
+
+const SITE = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web', 'site'));
+const OUT = process.env.TIPTOE_WEB_TEST_OUT || path.join(SITE, '..', 'browser-test');
+// A phone held sideways.
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// ---- Browser
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch (e) {}
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/deps web installs it)');
+}
+
+async function launch(microphone) {
+  const args = [
+    '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run',
+    '--use-fake-device-for-media-stream',
+    // The permission prompt answered as a player would: allow, or block.
+    microphone ? '--use-fake-ui-for-media-stream' : '--use-fake-ui-for-media-stream=deny',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: findChromium(), args, headless: true });
+}
+
+// Records console errors, page errors and every microphone request of a page.
+async function watch(context, label) {
+  const problems = [];
+  await context.addInitScript(() => {
+    window.__persistAsked = 0;
+    if (navigator.storage && navigator.storage.persist) {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.__persistAsked++; return persist(); };
+    }
+    window.__mic = { calls: 0, results: [] };
+    const md = navigator.mediaDevices;
+    if (!md || !md.getUserMedia) return;
+    const original = md.getUserMedia.bind(md);
+    md.getUserMedia = (constraints) => {
+      window.__mic.calls++;
+      return original(constraints).then(
+        (stream) => { window.__mic.results.push('granted'); return stream; },
+        (e) => { window.__mic.results.push('refused:' + e.name); throw e; });
+    };
+  });
+  context.on('page', (page) => {
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(label + ' console error: ' + m.text()); });
+    page.on('pageerror', (e) => problems.push(label + ' page error: ' + e.message));
+  });
+  return problems;
+}
+
+// ---- Driving the game
+
+const until = async (page, what, fn, arg, timeout = 60000) => {
+  try {
+    return await page.waitForFunction(fn, arg, { timeout, polling: 100 });
+  } catch (e) {
+    throw new Error('timed out waiting for ' + what + ' (scene ' + await scene(page).catch(() => '?') + ')');
+  }
+};
+const scene = (page) => page.evaluate(() => window.tiptoeTest ? tiptoeTest.scene() : '');
+const waitScene = (page, name, timeout) => until(page, 'scene ' + name, (n) => tiptoeTest.scene() === n, name, timeout);
+
+async function open(page, url) {
+  await page.goto(url);
+  await until(page, 'the first frame', () => window.tiptoeTest && tiptoeTest.firstFrameMs() !== null);
+}
+
+async function tapCover(page) {
+  await until(page, 'the cover', () => !document.getElementById('cover').classList.contains('hidden'));
+  const box = await page.locator('#play').boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await until(page, 'the game to start', () => tiptoeTest.started());
+}
+
+// The first usable button whose path matches `pattern`, once one is on top where a finger goes.
+async function button(page, pattern, timeout = 30000) {
+  const handle = await until(page, 'a button like ' + pattern, (src) => {
+    const re = new RegExp(src, 'i');
+    for (const p of tiptoeTest.buttons()) {
+      if (!re.test(p)) continue;
+      const w = tiptoeTest.widget(p);
+      if (w.usable && w.onTop) return w;
+    }
+    return null;
+  }, pattern.source, timeout);
+  return handle.jsonValue();
+}
+
+async function press(page, pattern) {
+  const w = await button(page, pattern);
+  await page.touchscreen.tap(w.cx, w.cy);
+  return w.path;
+}
+
+// A finger held on the stick and pushed `dx, dy` CSS pixels for `ms`, through raw touch events.
+async function holdStick(page, cdp, at, dx, dy, ms) {
+  const point = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(at.cx, at.cy) });
+  for (let i = 1; i <= 10; i++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx * i / 10, at.cy + dy * i / 10) });
+    await page.waitForTimeout(20);
+  }
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    await page.waitForTimeout(100);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx, at.cy + dy + (Date.now() % 2)) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// ---- Looking at the picture
+
+// Fails unless the canvas area of a screenshot holds a real picture: many colours, not one flat fill.
+function checkPicture(buffer, name) {
+  const img = png.decode(buffer);
+  const colours = new Set();
+  let sum = 0, sum2 = 0;
+  const n = img.width * img.height;
+  for (let i = 0; i < n; i++) {
+    const r = img.rgba[i * 4], g = img.rgba[i * 4 + 1], b = img.rgba[i * 4 + 2];
+    if (colours.size < 5000) colours.add((r << 16) | (g << 8) | b);
+    const l = 0.299 * r + 0.587 * g + 0.114 * b;
+    sum += l;
+    sum2 += l * l;
+  }
+  const mean = sum / n, spread = Math.sqrt(Math.max(0, sum2 / n - mean * mean));
+  assert.ok(colours.size >= 64 && spread >= 8,
+            name + ': the picture is blank or flat (' + colours.size + ' colours, brightness spread ' + spread.toFixed(1) + ')');
+  return { colours: colours.size, spread };
+}
+
+async function screenshot(page, name) {
+  fs.mkdirSync(OUT, { recursive: true });
+  const buffer = await page.locator('#canvas').screenshot({ path: path.join(OUT, name + '.png') });
+  return checkPicture(buffer, name);
+}
+
+// ---- The scenarios
+
+async function firstVisit(page, base) {
+  await open(page, base + '?test');
+  // The loading bar filled as the bundle came in, then gave way to the cover.
+  assert.equal(await page.locator('#loading .bar').getAttribute('aria-valuenow'), '100', 'the loading bar never filled');
+  assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen stayed up');
+
+  const gl = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const ctx = c.getContext('webgl2');  // the game's own context, or null if it made no WebGL2 one
+    return {
+      webgl2: !!ctx && typeof WebGL2RenderingContext !== 'undefined' && ctx instanceof WebGL2RenderingContext,
+      version: ctx ? ctx.getParameter(ctx.VERSION) : '',
+      width: c.width, height: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio,
+    };
+  });
+  assert.ok(gl.webgl2, 'the game has no WebGL2 context (' + gl.version + ')');
+  assert.equal(gl.width, Math.round(gl.cssW * gl.dpr), 'canvas width is not its box times devicePixelRatio');
+  assert.equal(gl.height, Math.round(gl.cssH * gl.dpr), 'canvas height is not its box times devicePixelRatio');
+  assert.equal(gl.cssW, PHONE.viewport.width, 'the canvas does not fill the screen');
+
+  // Under the cover the game waits: nothing plays unheard.
+  assert.equal(await scene(page), '00_Splash');
+  const framesBefore = await page.evaluate(() => tiptoeTest.frames());
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => tiptoeTest.frames()), framesBefore, 'the game ran under the cover');
+  assert.deepEqual(await page.evaluate(() => tiptoeTest.audioStates().filter((s) => s !== 'suspended')), [],
+                   'sound started before the tap');
+  await tapCover(page);
+  await until(page, 'sound to start', () => tiptoeTest.audioStates().length > 0 && tiptoeTest.audioStates().every((s) => s === 'running'));
+
+  await waitScene(page, '01_Start_Menu');
+  // Progress to keep: cash from the roster's rewarded video, watched to the end.
+  await press(page, /MainMenu\/Characters$/);
+  await press(page, /CharacterSelection\/WatchVideo$/);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  await press(page, /CharacterSelection\/Back$/);
+  await press(page, /(^|\/)Play$/);
+  await waitScene(page, '02_Levels_Menu');
+  await press(page, /(^|\/)Level0?1$/);
+  await waitScene(page, '03_level01');
+}
+
+async function moveWithStick(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const stick = await (await until(page, 'the stick', () => {
+    for (const p of tiptoeTest.find('Joystick').concat(tiptoeTest.find('Stick'))) {
+      const w = tiptoeTest.widget(p);
+      if (w.found && w.active && w.cssW > 0) return w;
+    }
+    return null;
+  })).jsonValue();
+  const playerPath = await page.evaluate(() => tiptoeTest.find('Player').find((p) => tiptoeTest.object(p).found) || '');
+  assert.ok(playerPath, 'no player in level 1');
+  const before = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  await holdStick(page, cdp, stick, 0, -Math.max(20, stick.cssH * 0.4), 1500);
+  const after = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  const moved = Math.hypot(after.x - before.x, after.z - before.z);
+  assert.ok(moved > 0.3, 'the stick did not move the player (' + moved.toFixed(3) + ' m)');
+  await cdp.detach();
+  return moved;
+}
+
+async function enterPetHouse(page) {
+  await waitScene(page, '01_Start_Menu');
+  await press(page, /Pet/);
+  await waitScene(page, '018_Pet_Menu');
+  await press(page, /(^|\/)Play$/);
+  await waitScene(page, '019_Pet_House');
+}
+
+const mic = (page) => page.evaluate(() => window.__mic);
+const label = (page) => page.evaluate(() => tiptoeTest.widget('Canvas/Record/Label').text || '');
+
+async function recordAndPlayBack(page) {
+  assert.equal((await mic(page)).calls, 0, 'the microphone was asked for before the record button');
+  await press(page, /(^|\/)Record$/);
+  await until(page, 'the microphone', () => window.__mic.results.length > 0);
+  assert.deepEqual((await mic(page)).results, ['granted']);
+  await until(page, 'sound from the microphone', () => tiptoeTest.audio().capturedPeak > 0.01, undefined, 15000);
+  await page.waitForTimeout(1000);
+  await press(page, /(^|\/)Record$/);
+  await until(page, 'the playback', () => tiptoeTest.audio().playingRecording, undefined, 10000);
+  const a = await page.evaluate(() => tiptoeTest.audio());
+  assert.ok(a.capturedSamples >= 44100 * 0.5, 'less than half a second recorded: ' + a.capturedSamples + ' samples');
+  return a;
+}
+
+async function refusedMicrophone(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const mine = await watch(context, 'refused microphone:');
+  const page = await context.newPage();
+  await open(page, base + '?test');
+  await tapCover(page);
+  await enterPetHouse(page);
+  await press(page, /(^|\/)Record$/);
+  await until(page, 'the refusal', () => window.__mic.results.length > 0);
+  assert.match((await mic(page)).results[0], /^refused:/, 'the microphone was not refused');
+  await page.waitForTimeout(1500);
+  await press(page, /(^|\/)Record$/);  // stop: the pet plays back silence
+  await page.waitForTimeout(1500);
+  // Still playing: frames go on, the scene is the same and its buttons still work.
+  const f0 = await page.evaluate(() => tiptoeTest.frames());
+  await page.waitForTimeout(500);
+  assert.ok(await page.evaluate(() => tiptoeTest.frames()) > f0, 'the game stopped after the refusal');
+  assert.equal(await scene(page), '019_Pet_House');
+  await press(page, /(^|\/)Back$/);
+  await waitScene(page, '018_Pet_Menu');
+  problems.push(...mine);
+  await context.close();
+}
+
+// A damaged save is kept aside and the game starts from the defaults; a value that is not a
+// 32-bit integer is dropped and the others kept. Both are reported as errors, nothing more.
+async function damagedProgress(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const seen = await watch(context, 'damaged progress:');
+  const page = await context.newPage();
+  await page.goto(base + 'version.txt');
+  await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":12'));
+  await open(page, base + '?test');
+  assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), {});
+  const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tiptoe.progress.damaged.'))
+                                    .map((k) => localStorage.getItem(k)));
+  assert.deepEqual(kept, ['{"version":1,"values":{"cash":12'], 'the damaged save was not kept aside');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+
+  await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}'));
+  await open(page, base + '?test');
+  assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), { Level2: 1 });
+  await context.close();
+  const expected = [/damaged progress kept as/, /value of "cash" is not a 32-bit integer/, /value of "x" is not a 32-bit integer/];
+  for (const re of expected) assert.ok(seen.some((m) => re.test(m)), 'no error line like ' + re);
+  problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ' (cmake --preset web && cmake --build --preset web)');
+  let server = await serve(SITE, { port: 0, quiet: true });
+  const base = 'http://localhost:' + server.address().port + '/';
+  const problems = [];
+  const step = async (name, fn) => {
+    const t = Date.now();
+    await fn();
+    console.log('ok   ' + name + ' (' + ((Date.now() - t) / 1000).toFixed(1) + ' s)');
+  };
+
+  const browser = await launch(true);
+  const refusing = await launch(false);
+  try {
+    const context = await browser.newContext(PHONE);
+    const watched = await watch(context, 'game:');
+    const page = await context.newPage();
+
+    let saved;
+    await step('load, cover, splash and menus into level 1 by touch', async () => {
+      await firstVisit(page, base);
+      saved = await page.evaluate(() => tiptoeTest.store());
+      assert.equal(await page.evaluate(() => window.__persistAsked), 1, 'lasting storage was not asked for once');
+    });
+    await step('the stick moves the player', () => moveWithStick(page));
+    await step('level 1 is drawn, and the canvas follows a resize', async () => {
+      await screenshot(page, 'level01');
+      await page.setViewportSize({ width: 740, height: 360 });
+      await until(page, 'the canvas to follow the new size', () => {
+        const c = document.getElementById('canvas');
+        return c.width === Math.round(c.clientWidth * devicePixelRatio) && c.clientWidth === 740;
+      }, undefined, 10000);
+      await screenshot(page, 'level01_resized');
+      await page.setViewportSize(PHONE.viewport);
+    });
+
+    await step('pet house: record and play back through the fake microphone', async () => {
+      await open(page, base + '?test');
+      await tapCover(page);
+      await enterPetHouse(page);
+      await recordAndPlayBack(page);
+      await screenshot(page, 'pet_house');
+    });
+
+    await step('progress of the first visit is kept across reloads', async () => {
+      assert.ok(saved.cash > 0, 'the first visit saved no cash: ' + JSON.stringify(saved));
+      const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tiptoe.progress')));
+      await open(page, base + '?test');
+      const now = await page.evaluate(() => tiptoeTest.store());
+      for (const [key, value] of Object.entries(saved)) {
+        assert.equal(now[key], value, key + ' changed across the reloads');
+        assert.equal(stored.values[key], value, key + ' is not what localStorage holds');
+      }
+    });
+
+    await step('installable: manifest, icons and a service worker in control', async () => {
+      await until(page, 'the service worker', () => navigator.serviceWorker.controller !== null &&
+                  caches.keys().then(() => true));
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, [], 'manifest errors');
+      const m = JSON.parse(manifest.data);
+      assert.equal(m.display, 'fullscreen');
+      const sizes = m.icons.map((i) => i.sizes);
+      assert.ok(sizes.includes('192x192') && sizes.includes('512x512'), 'icons of 192 and 512 px');
+      for (const icon of m.icons) {
+        const r = await page.evaluate((src) => fetch(src).then((x) => x.arrayBuffer()).then((b) => Array.from(new Uint8Array(b))), icon.src);
+        const img = png.decode(Buffer.from(r));
+        assert.equal(img.width + 'x' + img.height, icon.sizes, icon.src + ' is not ' + icon.sizes);
+      }
+      const install = await cdp.send('Page.getInstallabilityErrors');
+      // A test browser's contexts are private windows, which never install anything; every other
+      // reason is the site's.
+      const reasons = install.installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+      assert.deepEqual(reasons, [], 'not installable');
+      await cdp.detach();
+    });
+
+    await step('offline: the game reloads from the service worker', async () => {
+      const cached = await page.evaluate(async () => {
+        const keys = await caches.keys();
+        const c = await caches.open(keys.find((k) => k.startsWith('tiptoe-')));
+        return (await c.keys()).map((r) => new URL(r.url).pathname + new URL(r.url).search);
+      });
+      assert.ok(cached.some((u) => u.startsWith('/tiptoe.wasm?v=')), 'the bundle is not cached: ' + cached.join(' '));
+      await new Promise((resolve) => server.close(resolve));
+      server.closeAllConnections && server.closeAllConnections();
+      server = null;
+      // Only the service worker may answer: no server, no network, no HTTP cache.
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.clearBrowserCache');
+      await cdp.detach();
+      await context.setOffline(true);
+      const fromWorker = {};
+      const onResponse = (r) => { fromWorker[new URL(r.url()).pathname] = r.fromServiceWorker(); };
+      page.on('response', onResponse);
+      await open(page, base + '?test');
+      page.off('response', onResponse);
+      for (const file of ['/', '/shell.js', '/tiptoe.js', '/tiptoe.wasm']) {
+        assert.equal(fromWorker[file], true, file + ' did not come from the service worker');
+      }
+      await tapCover(page);
+      await waitScene(page, '01_Start_Menu');
+      await press(page, /(^|\/)Play$/);
+      await waitScene(page, '02_Levels_Menu');
+      await context.setOffline(false);
+    });
+    problems.push(...watched);
+    await context.close();
+
+    // The refusal needs a server again: a fresh visit in a browser that blocks the microphone.
+    server = await serve(SITE, { port: 0, quiet: true });
+    await step('a refused microphone leaves the game running', () =>
+      refusedMicrophone(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a damaged save is kept aside and the game starts fresh', () =>
+      damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    assert.deepEqual(problems, [], 'console or page errors');
+    console.log('browser test: passed');
+  } finally {
+    await browser.close();
+    await refusing.close();
+    if (server) server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error('FAIL ' + (e && e.stack || e));
+  process.exit(1);
+});

@@ -1,0 +1,57 @@
+# The web bundle: the game, the GL ES 3 renderer (WebGL2), Emscripten's OpenAL and GLFW, and the
+# browser backend, linked into tiptoe.js + tiptoe.wasm; then the site folder (page, manifest,
+# service worker, icons) is assembled around them in ${CMAKE_BINARY_DIR}/site.
+
+# Header-only libraries through a private folder of links: the system include folder would bring
+# glibc's headers into Emscripten's sysroot.
+set(WEB_SYSINC ${CMAKE_BINARY_DIR}/sysinc)
+file(MAKE_DIRECTORY ${WEB_SYSINC})
+foreach(lib glm stb)
+  if(NOT EXISTS /usr/include/${lib})
+    message(FATAL_ERROR "web build: /usr/include/${lib} is missing (scripts/deps core desktop)")
+  endif()
+  file(CREATE_LINK /usr/include/${lib} ${WEB_SYSINC}/${lib} SYMBOLIC)
+endforeach()
+target_include_directories(tiptoe_flags SYSTEM INTERFACE ${WEB_SYSINC})
+# libc++ 13 lacks the floating-point to_chars/from_chars the game uses.
+target_compile_options(tiptoe_flags INTERFACE
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/backend/web/charconv_compat.h"
+  -Wno-deprecated-experimental-coroutine)
+
+# The UI font, embedded as on the desktop.
+set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(WEB_FONT_OUT ${CMAKE_BINARY_DIR}/generated/font_data.cpp)
+add_custom_command(
+  OUTPUT ${WEB_FONT_OUT}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${WEB_FONT} -DOUT=${WEB_FONT_OUT} -P ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+  DEPENDS ${WEB_FONT} ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+  VERBATIM)
+
+file(GLOB_RECURSE WEB_BACKEND_SOURCES CONFIGURE_DEPENDS
+  src/backend/gl/*.cpp src/backend/al/*.cpp src/backend/glfw/*.cpp src/backend/web/*.cpp)
+add_library(tiptoe_web_backend STATIC ${WEB_BACKEND_SOURCES} ${WEB_FONT_OUT})
+target_link_libraries(tiptoe_web_backend PUBLIC tiptoe_platform)
+
+add_executable(tiptoe src/app/web_main.cpp src/app/play_loop.cpp)
+target_link_libraries(tiptoe PRIVATE tiptoe_game tiptoe_web_backend)
+set(WEB_LINK_FLAGS
+  -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
+  --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
+target_link_options(tiptoe PRIVATE ${WEB_LINK_FLAGS})
+set_property(TARGET tiptoe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
+set_target_properties(tiptoe PROPERTIES SUFFIX ".js")
+
+# The site: the bundle, our page, manifest, service worker and icons, versioned by content.
+find_program(NODE_EXECUTABLE node REQUIRED)
+file(GLOB WEB_SITE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/site/* ${CMAKE_SOURCE_DIR}/web/tools/*.js)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+  COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/tools/assemble.js
+          ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+  DEPENDS tiptoe ${WEB_SITE_INPUTS}
+  COMMENT "Assembling the web site"
+  VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)
