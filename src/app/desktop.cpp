@@ -1,5 +1,6 @@
 // The desktop driver: the game in a GLFW window with GL ES 3.0 and OpenAL, and
-// `tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH]`, which renders a scene offscreen.
+// `tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...`, which renders a
+// scene offscreen.
 #ifdef TIPTOE_HAVE_DESKTOP
 
 #include <GLES3/gl3.h>
@@ -23,6 +24,7 @@
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/store_file.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ bool parse_size(const char* text, int& w, int& h) {
 
 int screenshot(int argc, char** argv, int at) {
     if (at + 2 >= argc) {
-        std::fprintf(stderr, "usage: tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH]\n");
+        std::fprintf(stderr, "usage: tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n");
         return 2;
     }
     const std::string scene = argv[at + 1], out = argv[at + 2];
@@ -89,14 +91,35 @@ int screenshot(int argc, char** argv, int at) {
     in.width = w;
     in.height = h;
     in.pointer = {-1.0f, -1.0f};
-    for (int i = 0; i < frames; ++i) {
-        target.bind();
-        loop.frame(1.0 / 60.0, in);
+    auto run_frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            target.bind();
+            loop.frame(1.0 / 60.0, in);
+        }
+    };
+    run_frames(frames);
+    // Each --press PATH taps that button's centre as a finger would, then runs --frames again.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--press") != 0) continue;
+        const plat::SceneObject* o = engine.find(argv[i + 1]);
+        const auto* rect = o ? o->get_component<plat::RectWidget>() : nullptr;
+        if (!rect || !o->active_in_hierarchy()) {
+            std::fprintf(stderr, "tiptoe: --press %s: no such visible widget in %s\n", argv[i + 1],
+                         engine.active_scene().name.c_str());
+            return 2;
+        }
+        in.pointer = rect->screen_rect().center();
+        in.pointer_down = true;
+        run_frames(1);
+        in.pointer_down = false;
+        run_frames(1);
+        in.pointer = {-1.0f, -1.0f};
+        run_frames(frames);
     }
     std::vector<uint8_t> px = target.read_rgba();
     if (!plat::write_png(out, px, w, h)) return 1;
-    std::printf("screenshot: %s after %d frames in %s (%dx%d)\n", engine.active_scene().name.c_str(), frames,
-                out.c_str(), w, h);
+    std::printf("screenshot: %s after %llu frames in %s (%dx%d)\n", engine.active_scene().name.c_str(),
+                (unsigned long long)loop.frames(), out.c_str(), w, h);
     return 0;
 }
 

@@ -84,6 +84,9 @@ protected:
         plat::log().clear();
         plat::log().set_echo(nullptr);
     }
+    void SetUp() override {
+        ASSERT_TRUE(renderer_ && renderer_->ready() && target_->width() == W) << "no GL ES 3.0 context";
+    }
 
     // A scene with a main camera at `eye` facing +z, pitched down by `pitch_deg`, and what `fn` adds.
     void scene(const std::function<void()>& fn, plat::vec3 eye = {0, 2, -6}, float pitch_deg = 15) {

@@ -61,6 +61,7 @@ TEST(Screenshot, BadRequestsFailAndWriteNothing) {
         "--screenshot No_Such_Scene ",
         "--screenshot 00_Splash --size 0x720 ",
         "--screenshot 00_Splash --frames -3 ",
+        "--screenshot 01_Start_Menu --frames 2 --press No/Such/Button ",
     };
     for (const char* r : requests) {
         EXPECT_NE(run(std::string(r) + out), 0) << r;

@@ -367,6 +367,14 @@ void GlRenderer::draw(const RenderList& list) {
     // One upload: opaque batches, then see-through runs (far to near), then outline batches.
     staging_.clear();
     std::vector<Batch> opaque_batches, transparent_batches, outline_batches;
+    // Near to far within each batch: hidden pixels then fail the depth test before shading, which
+    // is most of a software rasteriser's time.
+    const vec3 eye = eye_;
+    auto nearer = [eye](const MeshInstance& a, const MeshInstance& b) {
+        vec3 da = vec3(a.model[3]) - eye, db = vec3(b.model[3]) - eye;
+        return glm::dot(da, da) < glm::dot(db, db);
+    };
+    for (auto& list_k : opaque_) std::sort(list_k.begin(), list_k.end(), nearer);
     for (size_t k = 0; k < gl::shape_count; ++k)
         if (!opaque_[k].empty()) {
             opaque_batches.push_back({k, staging_.size(), opaque_[k].size()});
