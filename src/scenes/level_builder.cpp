@@ -298,6 +298,9 @@ void build_level_scene(const LevelMap& map) {
     SceneObject* body = engine().create_object("Body", player_object);
     body->transform.local_position = {0, -kPlayerCentre, 0};
     std::vector<SceneObject*> models = make_roster_models(body, 0);
+    // The player's animator runs and crouches every model; each keeps its own look.
+    for (SceneObject* model : models)
+        for (auto* part : model->get_components_in_children<MeshRenderer>(true)) part->pose_source = anim;
     SceneObject* box = mesh(player_object, "Box", MeshKind::cube, {0, -0.35f, 0}, {1.1f, 1.2f, 1.1f}, kCrateColour);
     box->set_active(false);
     auto pocket = [&](const std::string& name, vec3 local) {

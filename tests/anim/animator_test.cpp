@@ -184,4 +184,27 @@ TEST_F(AnimFrame, MeshesCarryTheirPoseOutlineAndTransform) {
     EXPECT_EQ(seen.meshes[0].outline_color, vec4(1, 0, 0, 1));
 }
 
+// A carried character model keeps a look-only animator of its own; the carrier's animator moves it.
+TEST_F(AnimFrame, AMeshWithAPoseSourceTakesThatAnimatorsPose) {
+    Animator *carrier = nullptr, *look = nullptr;
+    scene([&] {
+        SceneObject* player = eng.create_object("Player");
+        carrier = player->add_component<Animator>();
+        SceneObject* model = eng.create_object("Model", player);
+        look = model->add_component<Animator>();
+        auto* mr = model->add_component<MeshRenderer>();
+        mr->kind = MeshKind::character;
+        mr->pose_source = carrier;
+    });
+    RenderList seen;
+    eng.set_renderer([&](const RenderList& l) { seen = l; });
+    carrier->avatar = 2;
+    carrier->set_bool("ToHide", true);
+    look->avatar = 1;
+    step();
+    ASSERT_EQ(seen.meshes.size(), 1u);
+    EXPECT_FLOAT_EQ(seen.meshes[0].pose.crouch, 1);
+    EXPECT_EQ(seen.meshes[0].pose.variant, 2);
+}
+
 }  // namespace

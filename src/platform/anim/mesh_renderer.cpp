@@ -18,7 +18,8 @@ MeshItem MeshRenderer::item() const {
     m.shadow_y = shadow_y;
     m.shadow_radius = shadow_radius;
     // A figure's parts are children of the object that carries its animator.
-    for (const SceneObject* o = &object(); o; o = o->parent())
+    if (const Animator* source = pose_source.get()) m.pose = pose_of(*source);
+    else for (const SceneObject* o = &object(); o; o = o->parent())
         if (const Animator* a = o->get_component<Animator>()) {
             m.pose = pose_of(*a);
             break;

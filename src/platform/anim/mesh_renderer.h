@@ -9,6 +9,8 @@
 
 namespace plat {
 
+class Animator;
+
 class MeshRenderer : public Component {
 public:
     MeshKind kind = MeshKind::cube;
@@ -17,6 +19,9 @@ public:
     bool blob_shadow = false;
     float shadow_y = 0.0f;       // height of the floor the shadow lies on
     float shadow_radius = 0.0f;  // 0 = from the footprint
+    // Where the pose comes from when it is not the nearest animator: a character model carried
+    // by a player holds its own look-only animator, while the player's animator moves it.
+    Ref<Animator> pose_source;
 
     void on_create() override;
     // What the renderer gets for this mesh now.
