@@ -288,9 +288,9 @@ void build_level_scene(const LevelMap& map) {
     auto* tpc = player_object->add_component<ThirdPersonController>();
     tpc->input = input;
     tpc->follow_camera = play_cam_object;
-    tpc->camera_distance = 5.5f;
+    tpc->camera_distance = 7.0f;
     tpc->camera_height = 1.5f;
-    tpc->camera_pitch = 50.0f;  // steep enough to see over a wall behind the player
+    tpc->camera_pitch = 64.0f;  // steep enough to see over a wall behind the player
     tpc->camera_yaw = yaw;
     tpc->look_sensitivity = 1.0f;
     auto* anim = player_object->add_component<Animator>();
