@@ -158,7 +158,7 @@ std::string arena_map() {
 
 void guards_100(benchmark::State& state) {
     plat::log().set_echo(nullptr);
-    plat::MapError error;
+    scenes::MapError error;
     auto map = scenes::parse_level_map(arena_map(), "arena.map", error);
     if (!map) {
         state.SkipWithError(error.message().c_str());

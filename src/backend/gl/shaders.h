@@ -83,11 +83,16 @@ void main() {
     vec3 base = v_color.rgb;
     vec3 col = base * (ambient + u_light_color * diffuse);
 
+    // Matte parts (most of the screen) skip the highlight: a software rasteriser pays per pixel.
     float glossy = v_material.x;
-    vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(12.0, 140.0, glossy));
-    specular = mix(specular, smoothstep(0.35, 0.45, specular), 0.7) * glossy * step(0.0, ndl);
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    float specular = 0.0;
+    if (glossy > 0.0) {
+        vec3 h = normalize(l + v);
+        specular = pow(max(dot(n, h), 0.0), mix(12.0, 140.0, glossy));
+        specular = mix(specular, smoothstep(0.35, 0.45, specular), 0.7) * glossy * step(0.0, ndl);
+    }
+    float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float rim = facing * facing * facing;
     col += u_light_color * specular * 0.9 + u_sky * rim * (0.06 + 0.4 * glossy);
     col = mix(col, base, v_material.y);
 
@@ -95,8 +100,8 @@ void main() {
     float glass = v_material.z * (1.0 - v_material.w);
     if (glass > 0.0) alpha = mix(alpha, clamp(alpha * (0.35 + 0.65 * rim) + specular, 0.0, 1.0), glass);
 
-    float fog = 1.0 - exp(-u_fog.w * dist);
-    o_color = vec4(mix(col, u_fog.rgb, fog), alpha);
+    if (u_fog.w > 0.0) col = mix(col, u_fog.rgb, 1.0 - exp(-u_fog.w * dist));
+    o_color = vec4(col, alpha);
 }
 )";
 

@@ -1,0 +1,75 @@
+// The primitive meshes without a GL context: every triangle is wound the way its normals face
+// (the renderer culls by winding, so a flipped triangle vanishes), and sizes match their kinds.
+#include <gtest/gtest.h>
+
+#include "backend/gl/font.h"
+#include "backend/gl/font_data.h"
+#include "backend/gl/meshes.h"
+
+using plat::MeshKind;
+using plat::vec3;
+
+TEST(Meshes, TrianglesAreWoundTowardsTheirNormals) {
+    for (size_t shape = 0; shape < plat::gl::shape_count; ++shape) {
+        const plat::gl::MeshData m = plat::gl::build_shape(shape);
+        const bool figure = shape == size_t(MeshKind::character) || shape == size_t(MeshKind::pet);
+        EXPECT_EQ(m.indices.empty(), figure) << "shape " << shape;
+        int wrong = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            const vec3 face = glm::cross(b.pos - a.pos, c.pos - a.pos);
+            if (glm::length(face) < 1e-9f) continue;  // a degenerate sliver at a pole
+            wrong += glm::dot(face, a.normal + b.normal + c.normal) <= 0.0f;
+        }
+        EXPECT_EQ(wrong, 0) << "shape " << shape << " has triangles facing away from their normals";
+    }
+}
+
+TEST(Meshes, KindsFillTheirDocumentedBoxes) {
+    struct Case {
+        MeshKind kind;
+        vec3 lo, hi;
+    };
+    const Case cases[] = {
+        {MeshKind::cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {MeshKind::crate, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {MeshKind::capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {MeshKind::target, {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}},
+        {MeshKind::goal, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
+    };
+    for (const Case& c : cases) {
+        vec3 lo, hi;
+        plat::gl::mesh_bounds(plat::gl::build_mesh(c.kind), lo, hi);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], c.lo[axis], 0.03f) << "kind " << int(c.kind) << " axis " << axis;
+            EXPECT_NEAR(hi[axis], c.hi[axis], 0.03f) << "kind " << int(c.kind) << " axis " << axis;
+        }
+    }
+}
+
+// The embedded font: a wrapped line stays inside its box and alignment moves the text.
+TEST(Font, TextWrapsInsideItsBoxAndAligns) {
+    plat::gl::FontAtlas font;
+    ASSERT_TRUE(font.bake(plat::gl::embedded_font()));
+    std::vector<plat::gl::GlyphQuad> quads;
+    font.layout("Pick up the butel and carry it to the target", 32, {0, 0}, {300, 200}, 0, quads);
+    ASSERT_FALSE(quads.empty());
+    float top = -1e9f, bottom = 1e9f;
+    for (const auto& q : quads) {
+        EXPECT_GE(q.p0.x, -5.0f);  // glyph quads carry the distance field's margin
+        EXPECT_LE(q.p1.x, 305.0f) << "a line ran out of its box";
+        top = std::max(top, q.p1.y);
+        bottom = std::min(bottom, q.p0.y);
+    }
+    EXPECT_GT(top - bottom, 2 * font.line_height(32) * 0.9f) << "it did not wrap";
+    auto left_edge = [&](int align) {
+        quads.clear();
+        font.layout("Hide", 32, {0, 0}, {300, 50}, align, quads);
+        return quads.front().p0.x;
+    };
+    EXPECT_LT(left_edge(0), left_edge(1));
+    EXPECT_LT(left_edge(1), left_edge(2));
+    size_t at = 0;
+    EXPECT_EQ(plat::gl::next_codepoint("\xff", at), 0xFFFDu) << "a malformed byte";
+}
