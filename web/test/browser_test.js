@@ -53,6 +53,11 @@ async function watch(context, label) {
       const persist = navigator.storage.persist.bind(navigator.storage);
       navigator.storage.persist = () => { window.__persistAsked++; return persist(); };
     }
+    window.__vibrations = [];
+    if (navigator.vibrate) {
+      const vibrate = navigator.vibrate.bind(navigator);
+      navigator.vibrate = (pattern) => { window.__vibrations.push(pattern); return vibrate(pattern); };
+    }
     window.__mic = { calls: 0, results: [] };
     const md = navigator.mediaDevices;
     if (!md || !md.getUserMedia) return;
@@ -192,8 +197,10 @@ async function firstVisit(page, base) {
   await press(page, /CharacterSelection\/WatchVideo$/);
   await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
   await press(page, /CharacterSelection\/Back$/);
+  const buzzed = (await page.evaluate(() => window.__vibrations)).length;
   await press(page, /(^|\/)Play$/);
   await waitScene(page, '02_Levels_Menu');
+  await until(page, 'the phone to vibrate', (n) => window.__vibrations.length > n, buzzed, 5000);
   await press(page, /(^|\/)Level0?1$/);
   await waitScene(page, '03_level01');
 }
@@ -289,6 +296,14 @@ async function damagedProgress(browser, base, problems) {
   assert.deepEqual(kept, ['{"version":1,"values":{"cash":12'], 'the damaged save was not kept aside');
   await tapCover(page);
   await waitScene(page, '01_Start_Menu');
+  // The store page opens in a new tab that cannot reach back into the game.
+  await context.route(/^https:\/\//, (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store</title>' }));
+  const [tab] = await Promise.all([context.waitForEvent('page'), press(page, /MainMenu\/Rate$/)]);
+  await tab.waitForLoadState();
+  assert.match(tab.url(), /^https:\/\//, 'the link is not the store page');
+  assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab can reach the game');
+  await tab.close();
+  assert.equal(await scene(page), '01_Start_Menu');
   // A mouse works too, as on a computer's browser.
   const play = await button(page, /(^|\/)Play$/);
   await page.mouse.click(play.cx, play.cy);
@@ -453,7 +468,7 @@ async function main() {
     await step('a refused microphone leaves the game running', () =>
       refusedMicrophone(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
-    await step('a damaged save is kept aside and the game starts fresh; a mouse click', () =>
+    await step('a damaged save is kept aside and the game starts fresh; a link in a new tab; a mouse click', () =>
       damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     await step('a full storage is reported, the game plays on and saves once there is room', () =>
