@@ -93,6 +93,21 @@ TEST_F(EngineTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     frame({960, 540}, true);
     frame({960, 540}, false);
     EXPECT_EQ(clicks, 1);
+
+    // A touch the system cancels (a call, a gesture) lets the button go without a click.
+    b->interactable = true;
+    auto touch = [&](TouchPhase phase) {
+        eng.input().set_touches({Touch{3, {960, 540}, {0, 0}, phase}});
+        eng.frame(1.0 / 64);
+    };
+    touch(TouchPhase::began);
+    EXPECT_TRUE(b->pressed());
+    touch(TouchPhase::canceled);
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(clicks, 1);
+    touch(TouchPhase::began);
+    touch(TouchPhase::ended);
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

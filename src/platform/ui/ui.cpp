@@ -62,7 +62,7 @@ void Image::set_fill_amount(float f) { fill_amount_ = std::clamp(std::isnan(f) ?
 void Button::on_pointer_up(const PointerEvent& e) {
     bool was = pressed_;
     pressed_ = false;
-    if (!was || !usable()) return;
+    if (!was || e.canceled || !usable()) return;
     auto* r = get_component<RectWidget>();
     if (r && !r->screen_rect().contains(e.position)) return;  // slid off: no click
     on_click.invoke();
@@ -159,7 +159,7 @@ void UiSystem::pointer_move(int id, vec2 p) {
     press.handler->on_drag({id, p, delta, press.press_position});
 }
 
-void UiSystem::pointer_up(int id, vec2 p) {
+void UiSystem::pointer_up(int id, vec2 p, bool canceled) {
     auto it = presses_.find(id);
     if (it == presses_.end()) return;
     Press press = it->second;
@@ -171,7 +171,7 @@ void UiSystem::pointer_up(int id, vec2 p) {
         Canvas* c = r ? r->canvas() : nullptr;
         if (!c || !c->takes_all_input) return;
     }
-    press.handler->on_pointer_up({id, p, p - press.last, press.press_position});
+    press.handler->on_pointer_up({id, p, p - press.last, press.press_position, canceled});
 }
 
 void UiSystem::ui_pass() {
@@ -183,8 +183,8 @@ void UiSystem::ui_pass() {
                 case TouchPhase::began: pointer_down(t.id, t.position); break;
                 case TouchPhase::moved:
                 case TouchPhase::stationary: pointer_move(t.id, t.position); break;
-                case TouchPhase::ended:
-                case TouchPhase::canceled: pointer_up(t.id, t.position); break;
+                case TouchPhase::ended: pointer_up(t.id, t.position); break;
+                case TouchPhase::canceled: pointer_up(t.id, t.position, true); break;
             }
         }
         return;

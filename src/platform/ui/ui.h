@@ -91,6 +91,7 @@ struct PointerEvent {
     vec2 position{0, 0};
     vec2 delta{0, 0};
     vec2 press_position{0, 0};
+    bool canceled = false;  // the system took the finger away: a release that is no tap
 };
 
 // Mix-in for components that take pointer events on their object (or a child widget's).
@@ -173,7 +174,7 @@ private:
     };
     void pointer_down(int id, vec2 p);
     void pointer_move(int id, vec2 p);
-    void pointer_up(int id, vec2 p);
+    void pointer_up(int id, vec2 p, bool canceled = false);
     std::map<int, Press> presses_;
 };
 
