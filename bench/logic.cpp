@@ -12,7 +12,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/nav/nav_agent.h"
 #include "platform/store.h"
 #include "soak/player.h"
 
@@ -36,27 +39,51 @@ public:
         fingers_.lift_all();
         step();
         load_();
+        engine_.set_time_scale(1);  // as the retry button's loader does
         scene_ = engine_.active_scene().name;
-        for (int i = 0; i < 600 && !holding(); ++i) {
+        // Through the intro (skipped once it offers a skip) until the stick is in the hand.
+        for (int i = 0; i < 900 && !(i > 10 && holding()); ++i) {
             skip_intro();
             step();
         }
         for (int i = 0; i < 60; ++i) step();  // settle: first plans, first steps
+        ++restarts;
     }
 
     // One frame; true when the level is still in play afterwards.
     bool step() {
+        aim();
+        engine_.frame(kDt);
+        return after();
+    }
+
+    // Before a frame: the finger on the stick (the harness's own look-ups, not the game's cost).
+    void aim() {
         if (auto* stick = soak::touchable_stick(engine_)) {
             angle_ += 0.01f;
             const plat::vec2 at = stick->screen_point_for({std::sin(angle_) * 0.9f, std::cos(angle_) * 0.9f});
-            if (!fingers_.is_down(1)) fingers_.down(1, stick->get_component<plat::RectWidget>()->screen_rect().center());
-            else fingers_.move(1, at);
+            if (!fingers_.is_down(1)) {
+                fingers_.down(1, stick->get_component<plat::RectWidget>()->screen_rect().center());
+                down_frames_ = 0;
+            } else if (!stick->held() && ++down_frames_ > 1) {
+                fingers_.up(1);  // the stick let go of it (hidden meanwhile): lift and land again
+            } else {
+                fingers_.move(1, at);
+            }
+        } else {
+            fingers_.up(1);
         }
         fingers_.feed(engine_.input());
-        engine_.frame(kDt);
+    }
+
+    // After a frame: true when the level is still in play.
+    bool after() {
         fingers_.after_frame();
         plat::log().clear();
-        return engine_.time().scale > 0 && !engine_.load_pending() && engine_.active_scene().name == scene_;
+        // Caught, out of time, won: the controls are gone.
+        plat::SceneObject* controls = engine_.find("Canvas/Gameplay");
+        return controls && controls->active_in_hierarchy() && engine_.time().scale > 0 && !engine_.load_pending() &&
+               engine_.active_scene().name == scene_;
     }
 
 private:
@@ -64,10 +91,14 @@ private:
         auto* s = soak::touchable_stick(engine_);
         return s && s->held();
     }
-    // Presses the intro's skip (or next) when it is up, as a player in a hurry does.
+    // Closes an ad and presses the intro's skip (or next) when they are up, as a player in a hurry does.
     void skip_intro() {
         for (plat::Button* b : soak::pressable_buttons(engine_)) {
             const std::string path = b->object().path();
+            if (path == "AdCard/Close") {
+                b->on_click.invoke();
+                return;
+            }
             if (path.find("Intro") != std::string::npos &&
                 (path.find("Skip") != std::string::npos || path.find("Next") != std::string::npos)) {
                 b->on_click.invoke();
@@ -81,6 +112,10 @@ private:
     std::string scene_;
     soak::Fingers fingers_;
     float angle_ = 0;
+    int down_frames_ = 0;
+
+public:
+    int restarts = 0;
 };
 
 // The last run of each benchmark is the one reported (earlier runs size the loop).
@@ -90,10 +125,19 @@ double play(benchmark::State& state, plat::Engine& engine, std::function<void()>
     StickPlayer player(engine, std::move(load));
     player.start();
     double total_us = 0;
+    long frames = 0, samples = 0, moving = 0;
     for (auto _ : state) {
+        player.aim();
         const auto start = std::chrono::steady_clock::now();
-        const bool in_play = player.step();
+        engine.frame(kDt);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const bool in_play = player.after();
+        if (++frames % 32 == 0) {  // how many guards are on the move (not stopped, with a path)
+            state.PauseTiming();
+            ++samples;
+            for (auto* agent : engine.find_all<plat::NavAgent>()) moving += !agent->is_stopped && agent->has_path();
+            state.ResumeTiming();
+        }
         state.SetIterationTime(us / 1e6);
         total_us += us;
         if (!in_play) {
@@ -102,6 +146,8 @@ double play(benchmark::State& state, plat::Engine& engine, std::function<void()>
             state.ResumeTiming();
         }
     }
+    state.counters["restarts"] = player.restarts;
+    state.counters["agents_moving_mean"] = double(moving) / double(samples ? samples : 1);
     return total_us / double(state.iterations());
 }
 
@@ -130,29 +176,32 @@ void level_logic_max(benchmark::State& state) {
 }
 
 #ifdef TIPTOE_HAVE_LEVEL_BUILDER
-// A 60 x 40 cell arena (walls round it, a few crates) with the player at one side and 100 guards
-// spread over the other two thirds, all within chase distance.
+// An open arena of 34 x 26 cells (2 m each) with walls round it and a few crates, the player in the
+// middle and 100 guards spread round it, every one within chase distance (30 m).
 std::string arena_map() {
-    const int cols = 60, rows = 40;
-    std::string text =
-        "level: 1\ntime: 100000\nprize: 100\nstars: 30 45 60\ncontroller: PlayerController\n"
-        "hub: canvasmanager\nintro: none\nfade: none\nplayers: 1\nmap:\n";
-    int guards = 0;
-    for (int r = 0; r < rows; ++r) {
-        std::string line(size_t(cols), '.');
-        for (int c = 0; c < cols; ++c) {
-            if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1) line[size_t(c)] = '#';
-            else if (r % 8 == 4 && c % 12 == 6) line[size_t(c)] = '=';
-            else if (c > 20 && r % 3 == 1 && c % 4 == 1 && guards < 100) {
-                line[size_t(c)] = '!';
-                ++guards;
-            }
+    const int cols = 34, rows = 26, pc = 17, pr = 13;
+    std::vector<std::pair<int, int>> spots;  // free cells 4 to 13 cells from the player
+    for (int r = 1; r < rows - 1; ++r)
+        for (int c = 1; c < cols - 1; ++c) {
+            const int d2 = (c - pc) * (c - pc) + (r - pr) * (r - pr);
+            if (d2 >= 16 && d2 <= 169 && (c + r) % 2 == 0 && !(r % 6 == 3 && c % 8 == 4)) spots.push_back({c, r});
         }
-        if (r == rows / 2) line[3] = '@';
-        if (r == rows / 2) line[5] = 'a';
-        if (r == rows / 2) line[8] = 'A';
-        text += line + "\n";
+    std::vector<std::string> grid(size_t(rows), std::string(size_t(cols), '.'));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1) grid[size_t(r)][size_t(c)] = '#';
+            else if (r % 6 == 3 && c % 8 == 4) grid[size_t(r)][size_t(c)] = '=';
+    for (int i = 0; i < 100 && !spots.empty(); ++i) {  // evenly through the candidates
+        auto [c, r] = spots[size_t(i) * spots.size() / 100];
+        grid[size_t(r)][size_t(c)] = '!';
     }
+    grid[size_t(pr)][size_t(pc)] = '@';
+    grid[size_t(pr)][size_t(pc + 1)] = 'a';
+    grid[size_t(pr) + 1][size_t(pc)] = 'A';
+    std::string text =
+        "level: 1\ntime: 3600\nprize: 100\nstars: 30 45 60\ncontroller: PlayerController\n"
+        "hub: canvasmanager\nintro: none\nfade: none\nplayers: 1\nmap:\n";
+    for (auto& line : grid) text += line + "\n";
     return text;
 }
 
@@ -175,10 +224,6 @@ void guards_100(benchmark::State& state) {
     engine.set_scene_list(list);
     engine.load_scene_now(1);
     const double us = play(state, engine, [&] { engine.load_scene_now(3); });
-    int chasing = 0;
-    for (auto* agent : engine.find_all<plat::NavAgent>())
-        if (!agent->is_stopped) ++chasing;
-    state.counters["guards_chasing_at_end"] = chasing;
     state.counters["logic_us_per_frame_100_guards"] = us;
 }
 #endif

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -208,10 +210,26 @@ inline Time& time() { return Engine::current().time(); }
 inline ProgressStore& store() { return Engine::current().store(); }
 inline Input& input() { return Engine::current().input(); }
 
+// Whether a component of c's dynamic type is a T, remembered per type: systems scan every
+// component every frame, and a failed dynamic_cast compares type names.
+template <class T>
+bool component_is_a(Component* c) {
+    static std::unordered_map<const std::type_info*, bool> known;
+    static const std::type_info* last = nullptr;  // scans meet runs of one type (meshes, colliders)
+    static bool last_is = false;
+    const std::type_info* type = &typeid(*c);
+    if (type == last) return last_is;
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    last = type;
+    last_is = it->second;
+    return last_is;
+}
+
 template <class T>
 T* Engine::find_first(bool include_inactive) const {
     for (auto* c : components_) {
-        if (!c || c->destroy_requested()) continue;
+        if (!c || c->destroy_requested() || !component_is_a<T>(c)) continue;
         if (!include_inactive && !c->object().active_in_hierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
@@ -222,7 +240,7 @@ template <class T>
 std::vector<T*> Engine::find_all(bool include_inactive) const {
     std::vector<T*> out;
     for (auto* c : components_) {
-        if (!c || c->destroy_requested()) continue;
+        if (!c || c->destroy_requested() || !component_is_a<T>(c)) continue;
         if (!include_inactive && !c->object().active_in_hierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }

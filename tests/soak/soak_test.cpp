@@ -67,7 +67,7 @@ TEST(Soak, SameSeedSameGame) {
     EXPECT_NE(a.hash, c.hash) << "another seed played the very same game";
 }
 
-// The longest playthrough script, run twice, ends in the same state; one frame more does not.
+// The longest playthrough script, run twice, ends in the same state; half a second more does not.
 TEST(Determinism, LongestPlaythroughEndsInOneState) {
     std::string longest;
     size_t longest_size = 0;
@@ -82,9 +82,10 @@ TEST(Determinism, LongestPlaythroughEndsInOneState) {
     std::ifstream in(longest);
     std::stringstream text;
     text << in.rdbuf();
-    auto play = [&](const std::string& script) {
+    // The script's own checks are its ctest's business; here only where it ends matters.
+    auto play = [&](uint64_t* after_more = nullptr) {
         plat::sim::ParseError error;
-        auto commands = plat::sim::parse(script, longest, error);
+        auto commands = plat::sim::parse(text.str(), longest, error);
         EXPECT_TRUE(commands) << error.message();
         plat::log().clear();
         plat::log().set_echo(nullptr);
@@ -94,13 +95,19 @@ TEST(Determinism, LongestPlaythroughEndsInOneState) {
         engine.load_scene_now(0);
         std::ostringstream out;
         plat::sim::Runner runner(engine, out, longest);
-        auto result = runner.run(commands ? *commands : std::vector<plat::sim::Command>{});
-        EXPECT_FALSE(result.failed || result.error) << out.str();
-        return plat::sim::Runner::state_hash(engine);
+        runner.run(commands ? *commands : std::vector<plat::sim::Command>{});
+        const uint64_t hash = plat::sim::Runner::state_hash(engine);
+        if (after_more) {  // time running again for a moment: the hash must see it
+            engine.set_time_scale(1);
+            for (int i = 0; i < 30; ++i) engine.frame(1.0 / 60.0);
+            *after_more = plat::sim::Runner::state_hash(engine);
+        }
+        return hash;
     };
-    const uint64_t first = play(text.str());
-    EXPECT_EQ(play(text.str()), first) << longest;
-    EXPECT_NE(play(text.str() + "\nframes 1\n"), first) << "the hash does not see a frame of play";
+    uint64_t more = 0;
+    const uint64_t first = play(&more);
+    EXPECT_EQ(play(), first) << longest;
+    EXPECT_NE(more, first) << "the hash does not see half a second of play";
 }
 
 }  // namespace
