@@ -1,7 +1,7 @@
 // Scene load time: building a scene from its builder (objects, colliders, the navigation grid, the
 // interface), its on_create / on_enable, and the first frame that starts its components, with the
 // previous scene torn down first, as a scene change does. One figure per scene in the list, named
-// scene_load_ms_<scene>, and the slowest as scene_load_ms_max.
+// scene_load_ms_<scene>, and the slowest as scene_load_ms_max; and the very first load of a launch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +40,23 @@ void scene_load(benchmark::State& state, int index) {
     state.counters["scene_load_ms_" + name] = mean;
 }
 
+// The splash screen as a launch loads it: first in the process, so it also makes the game's sound
+// clips, which later loads share.
+void first_splash_load(benchmark::State& state) {
+    plat::log().set_echo(nullptr);
+    plat::Engine engine;
+    soak::install_game(engine, std::make_unique<plat::MemoryStore>());
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.load_scene_now(0);
+        engine.frame(1.0 / 60.0);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["scene_load_ms_00_Splash_first_in_process"] = ms;
+}
+
 void scene_load_max(benchmark::State& state) {
     double max_ms = 0;
     for (auto _ : state)
@@ -51,6 +68,11 @@ const bool registered = [] {
     plat::Engine probe;
     scenes::install();
     const auto count = int(probe.scene_list().size());
+    // First, while nothing has been loaded in this process.
+    benchmark::RegisterBenchmark("scene_load/first_splash", first_splash_load)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     for (int i = 0; i < count; ++i)
         benchmark::RegisterBenchmark(("scene_load/" + probe.scene_list()[size_t(i)].name).c_str(), scene_load, i)
             ->UseManualTime()

@@ -95,6 +95,8 @@ int screenshot(int argc, char** argv, int at) {
         for (int i = 0; i < n; ++i) {
             target.bind();
             loop.frame(1.0 / 60.0, in);
+            // Nothing is swapped offscreen; without a flush the driver keeps every frame's work queued.
+            glFlush();
         }
     };
     run_frames(frames);
