@@ -43,8 +43,9 @@ const char* arg_after(int argc, char** argv, const char* name) {
 
 bool parse_size(const char* text, int& w, int& h) {
     char x = 0;
-    return text && std::sscanf(text, "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
-           w <= 8192 && h <= 8192;
+    int used = 0;
+    return text && std::sscanf(text, "%d%c%d%n", &w, &x, &h, &used) == 3 && text[used] == '\0' &&
+           (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
 int screenshot(int argc, char** argv, int at) {

@@ -60,6 +60,7 @@ TEST(Screenshot, BadRequestsFailAndWriteNothing) {
     const char* requests[] = {
         "--screenshot No_Such_Scene ",
         "--screenshot 00_Splash --size 0x720 ",
+        "--screenshot 00_Splash --size 64x64junk ",
         "--screenshot 00_Splash --frames -3 ",
         "--screenshot 01_Start_Menu --frames 2 --press No/Such/Button ",
     };
