@@ -1,6 +1,7 @@
 // Figures of the web build: the bundle's size (tiptoe.wasm + tiptoe.js, raw and as served
-// compressed) and the time from the start of a page load to the game's first frame in headless
-// Chromium (the median of a few first visits, each in a fresh profile, served from localhost).
+// compressed), the time from the start of a page load to the game's first frame in headless
+// Chromium (the median of a few first visits, each in a fresh profile, served from localhost), and
+// how much of it went to downloading and compiling the wasm (the runtime is ready).
 // Prints "name: value unit" lines for scripts/bench.
 // Usage: node bench/web_bench.js [SITE_DIR] [--loads N]
 'use strict';
@@ -48,7 +49,7 @@ async function main() {
                       '--disable-component-update', '--disable-sync', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, headless: true });
-  const times = [];
+  const times = [], ready = [];
   try {
     for (let i = 0; i < loads; i++) {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
@@ -56,14 +57,16 @@ async function main() {
       await page.goto(url);
       const handle = await page.waitForFunction(() => window.tiptoeTest && tiptoeTest.firstFrameMs(), null, { timeout: 60000 });
       times.push(await handle.jsonValue());
+      ready.push(await page.evaluate(() => tiptoeTest.runtimeMs()));
       await context.close();
     }
   } finally {
     await browser.close();
     server.close();
   }
-  times.sort((a, b) => a - b);
-  print('web_first_frame_ms', times[Math.floor(times.length / 2)]);
+  const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  print('web_wasm_ready_ms', median(ready));
+  print('web_first_frame_ms', median(times));
 }
 
 main().catch((e) => {

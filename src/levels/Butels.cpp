@@ -1,5 +1,7 @@
 #include "levels/Butels.h"
 
+#include <string>
+
 #include "levels/PlayerController.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/log.h"
@@ -18,4 +20,20 @@ void Butels::OnInteracting() {
     }
     player->Butel(this);
     object().set_active(false);
+}
+
+void ShowInPocket(plat::SceneObject* pocket, Butels* butel, const char* owner) {
+    if (!pocket) {
+        plat::log_error(std::string("[") + owner + "] Butel: butelPocket is not set");
+        return;
+    }
+    if (!butel) {
+        pocket->set_active(false);
+        return;
+    }
+    auto* pocket_mesh = pocket->get_component<plat::MeshRenderer>();
+    auto* butel_mesh = butel->get_component<plat::MeshRenderer>();
+    if (pocket_mesh && butel_mesh) pocket_mesh->material = butel_mesh->material;
+    else plat::log_error(std::string("[") + owner + "] Butel: the pocket or the butel has no mesh renderer");
+    pocket->set_active(true);
 }

@@ -11,3 +11,7 @@ public:
     void SetUp() override;
     void OnInteracting() override;
 };
+
+// Both player controllers carry a butel the same way: the pocket shows it in the butel's material,
+// or hides when nothing is carried. `owner` names the controller in error lines.
+void ShowInPocket(plat::SceneObject* pocket, Butels* butel, const char* owner);

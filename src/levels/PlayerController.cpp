@@ -158,19 +158,7 @@ plat::Sequence PlayerController::ShowBox_level4() {
 
 void PlayerController::Butel(Butels* value) {
     butel = value;
-    if (!butelPocket) {
-        plat::log_error("[PlayerController] Butel: butelPocket is not set");
-        return;
-    }
-    if (!value) {
-        butelPocket->set_active(false);
-        return;
-    }
-    auto* pocket_mesh = butelPocket->get_component<plat::MeshRenderer>();
-    auto* butel_mesh = value->get_component<plat::MeshRenderer>();
-    if (pocket_mesh && butel_mesh) pocket_mesh->material = butel_mesh->material;
-    else plat::log_error("[PlayerController] Butel: the pocket or the butel has no mesh renderer");
-    butelPocket->set_active(true);
+    ShowInPocket(butelPocket.get(), value, "PlayerController");
 }
 
 // ---- Trigger volumes

@@ -1,5 +1,6 @@
 #include "scenes/level_builder.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ constexpr vec2 kTopRight{1.0f, 1.0f};
 constexpr vec2 kBottomLeft{0.0f, 0.0f};
 constexpr vec2 kBottomRight{1.0f, 0.0f};
 
-constexpr float kWallHeight = 3.0f;
+constexpr float kWallHeight = 2.2f;  // low enough for the follow camera to see over
 constexpr float kCrateHeight = 1.0f;   // waist high: a shot from eye height clears it
 constexpr float kStandHeight = 1.2f;   // a bottle stands on it, above the crates
 constexpr float kPlayerCentre = 0.95f; // the capsule's centre above the floor
@@ -240,6 +241,13 @@ void build_level_scene(const LevelMap& map) {
     main_camera->add_component<Camera>()->field_of_view = 60;
     main_camera->add_component<CameraBrain>()->default_blend_seconds = 1.0f;
 
+    // The play camera starts behind the player looking into the level (to the nearest eighth of a
+    // turn); the intro views look the same way, so the blends between them never swing round.
+    const vec3 start_cell = map.world(map.player);
+    const vec2 into = map.size() * 0.5f - vec2(start_cell.x, start_cell.z);
+    const float yaw = std::round(glm::degrees(std::atan2(into.x, into.y)) / 45.0f) * 45.0f;
+    const quat facing = glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0));
+
     // Intro views, made last-first: equal priorities go to the latest activated, so the first view
     // is live at the start and each Next uncovers the one after it.
     std::vector<VirtualCamera*> intro_cams(map.views.size());
@@ -248,7 +256,7 @@ void build_level_scene(const LevelMap& map) {
         SceneObject* focus = engine().create_object("IntroFocus" + std::to_string(k + 1));
         focus->transform.local_position = at + vec3(0, 0.8f, 0);
         SceneObject* o = engine().create_object("IntroCam" + std::to_string(k + 1));
-        o->transform.local_position = at + vec3(0, 8.0f, -7.0f);
+        o->transform.local_position = at + facing * vec3(0, 8.0f, -7.0f);
         auto* cam = o->add_component<VirtualCamera>();
         cam->look_at = focus;
         cam->field_of_view = 55;
@@ -274,14 +282,16 @@ void build_level_scene(const LevelMap& map) {
     player_object->tag = "Player";
     player_object->layer = kIgnoreRaycastLayer;  // the aim ray passes the player's own capsule
     player_object->transform.local_position = start;
+    player_object->transform.local_rotation = facing;
     player_object->add_component<CharacterController>();
     auto* input = player_object->add_component<CharacterInput>();
     auto* tpc = player_object->add_component<ThirdPersonController>();
     tpc->input = input;
     tpc->follow_camera = play_cam_object;
-    tpc->camera_distance = 6.0f;
+    tpc->camera_distance = 5.5f;
     tpc->camera_height = 1.5f;
-    tpc->camera_pitch = 28.0f;
+    tpc->camera_pitch = 50.0f;  // steep enough to see over a wall behind the player
+    tpc->camera_yaw = yaw;
     tpc->look_sensitivity = 1.0f;
     auto* anim = player_object->add_component<Animator>();
     tpc->animator = anim;
@@ -378,9 +388,9 @@ void build_level_scene(const LevelMap& map) {
         m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
         o->add_component<Outline>()->color = Interactable::kRed;
         auto* target = o->add_component<ButelTargets>();
-        SceneObject* placed = bottle_mesh(o, "Placed", {0, 1.15f, 0}, butel_colour(t.link));
+        SceneObject* placed = bottle_mesh(o, "Placed", {0, 0.9f, 0}, butel_colour(t.link));
         placed->set_active(false);
-        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 1.15f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
+        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 0.9f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
         shadow->set_active(false);
         target->Butels = {placed};
         target->shadows = {shadow};
@@ -441,7 +451,7 @@ void build_level_scene(const LevelMap& map) {
 
     // ---- The HUD
     SceneObject* canvas = make_canvas("Canvas");
-    text(canvas, "LevelNumber", "Level " + std::to_string(n), kTop, {0, -70}, {600, 100}, 64);
+    text(canvas, "LevelNumber", "Level " + std::to_string(n), kTop, {0, -190}, {500, 80}, 52);
 
     SceneObject* gameplay = group(canvas, "Gameplay");
     SceneObject* touch_area = engine().create_object("TouchArea", gameplay);
@@ -499,14 +509,11 @@ void build_level_scene(const LevelMap& map) {
         });
     }
 
-    Button* pause = button(gameplay, "Pause", "II", kTopRight, {-100, -90}, {140, 110});
+    Button* pause = button(gameplay, "Pause", "II", kTopRight, {-90, -90}, {130, 110});
     add_key_shortcut(&pause->object(), Key::escape);
-    Button* settings = button(gameplay, "Settings", "Settings", kTopRight, {-330, -90}, {270, 110});
-    Button* shop = button(gameplay, "Shop", "Shop", kTopRight, {-580, -90}, {200, 110}, [run] { run->Shop_Panel_function(); });
-    (void)shop;
-    Button* remove_ads = button(gameplay, "RemoveAds", "No ads", kTopRight, {-810, -90}, {230, 110},
-                                [run] { run->Remove_Ads_enter(); });
-    (void)remove_ads;
+    Button* settings = button(gameplay, "Settings", "Settings", kTopRight, {-305, -90}, {270, 110});
+    button(gameplay, "Shop", "Shop", kTopRight, {-540, -90}, {170, 110}, [run] { run->Shop_Panel_function(); });
+    button(gameplay, "RemoveAds", "No ads", kTopRight, {-745, -90}, {210, 110}, [run] { run->Remove_Ads_enter(); });
     button(gameplay, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
     image(gameplay, "TimerBox", kTopLeft, {420, -90}, {220, 110}, Style::panel);
     Text* timer_text = text(gameplay, "Timer", "", kTopLeft, {420, -90}, {220, 110}, 64);

@@ -64,6 +64,8 @@ public:
         }
         out.str("");
         sim::Result r = runner.run(*cmds);
+        // A press a player could not make does nothing: the script leaves it out.
+        if (!r.error) recorded += lines + "\n";
         return !r.error && r.failed == 0;
     }
     void frames(int n) { run("frames " + std::to_string(n)); }
@@ -81,6 +83,28 @@ public:
         run(buf);
     }
     std::string last_output() const { return out.str(); }
+    // Adds lines to the recording that do nothing to the game (comments, expectations).
+    void note(const std::string& lines) { recorded += lines + "\n"; }
+    // Everything the hands did, as a script for `tiptoe sim`; runs of frames are joined.
+    void save(const std::string& path) const {
+        FILE* f = std::fopen(path.c_str(), "w");
+        if (!f) return;
+        std::istringstream in(recorded);
+        std::string line;
+        int pending = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("frames ", 0) == 0 && line.find(' ', 7) == std::string::npos) {
+                pending += std::atoi(line.c_str() + 7);
+                continue;
+            }
+            if (pending) std::fprintf(f, "frames %d\n", pending);
+            pending = 0;
+            if (!line.empty()) std::fprintf(f, "%s\n", line.c_str());
+        }
+        if (pending) std::fprintf(f, "frames %d\n", pending);
+        std::fclose(f);
+    }
+    std::string recorded;
 
     bool shown(const std::string& path) const {
         SceneObject* o = eng.find(path);
@@ -103,6 +127,12 @@ vec2 xz(vec3 p) { return {p.x, p.z}; }
 class LevelPlaythrough : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
+        start_engine();
+        auto m = scenes::load_level_map(GetParam().level);
+        ASSERT_TRUE(m) << "level " << GetParam().level << " has no map";
+        map = *m;
+    }
+    void start_engine() {
         log().clear();
         log().set_echo(nullptr);
         auto ads = std::make_shared<HouseAds>();
@@ -112,9 +142,6 @@ protected:
         eng.set_time_scale(1);
         scenes::install();
         eng.load_scene_now(0);
-        auto m = scenes::load_level_map(GetParam().level);
-        ASSERT_TRUE(m) << "level " << GetParam().level << " has no map";
-        map = *m;
         hands = std::make_unique<LevelPlayer>(eng);
     }
 
@@ -151,7 +178,7 @@ protected:
             if (b == c) return true;
         if (map.controller == scenes::Controller::PlayerController2)
             for (Cell g : map.guards)
-                if (std::abs(g.col - c.col) <= 0 && std::abs(g.row - c.row) <= 0) return true;
+                if (g == c) return true;
         return false;
     }
     bool point_clear(vec2 p, float margin) const {
@@ -447,6 +474,53 @@ protected:
         return hands->shown("Canvas/WinPanel");
     }
 
+    // Plays the loaded level by `c`'s way, up to its end.
+    void play(const Case& c) {
+        last_hide = -10;
+        heading = {0, 0};
+        keep_clear = false;
+        switch (c.plan) {
+            case Plan::target:
+            case Plan::goal: {
+                const scenes::ButelItem* b = nullptr;
+                for (auto& x : map.butels)
+                    if (x.link == c.item) b = &x;
+                ASSERT_TRUE(b) << "no butel " << c.item;
+                ASSERT_TRUE(use(b->cell));
+                if (c.plan == Plan::target) {
+                    const scenes::TargetItem* t = map.target_of(*b);
+                    ASSERT_TRUE(t);
+                    ASSERT_TRUE(use(t->cell));
+                } else {
+                    Cell g = map.goals.front();
+                    vec2 gc = centre(g);
+                    walk_to(g, [&] { return over() || glm::distance(xz(player_pos()), gc) < 0.5f; });
+                }
+                break;
+            }
+            case Plan::hint: {
+                const scenes::HintItem* h = nullptr;
+                for (auto& x : map.hints)
+                    if (x.number == c.item - '0') h = &x;
+                ASSERT_TRUE(h);
+                ASSERT_TRUE(use(h->cell));
+                break;
+            }
+            case Plan::shoot:
+                ASSERT_TRUE(map.gun);
+                ASSERT_TRUE(use(*map.gun));
+                ASSERT_TRUE(hands->shown("Canvas/Gameplay/Aim")) << "taking the gun shows the aim button";
+                shoot_all();
+                break;
+        }
+        hands->stick({0, 0});
+        hands->frames(2);
+    }
+    void close_ads() {
+        for (int i = 0; i < 100 && eng.ads().card_showing(); ++i)
+            if (!hands->press("AdCard/Close")) hands->frames(10);
+    }
+
     Engine eng;
     LevelMap map;
     std::unique_ptr<LevelPlayer> hands;
@@ -455,50 +529,27 @@ protected:
     bool keep_clear = false;  // out of the box only with every guard far off (to stand and shoot)
 };
 
+// Each level's main way.
+const Case kMainWays[] = {{1, Plan::target, 'a'}, {2, Plan::goal, 'b'},   {3, Plan::hint, '1'},  {4, Plan::shoot},
+                          {5, Plan::hint, '1'},   {6, Plan::target, 'c'}, {7, Plan::target, 'a'}, {8, Plan::target, 'd'},
+                          {9, Plan::shoot},       {10, Plan::hint, '1'},  {11, Plan::goal, 'e'}, {12, Plan::hint, '1'},
+                          {13, Plan::target, 'g'}, {14, Plan::shoot},     {15, Plan::target, 'k'}};
+
+class WholeGame : public LevelPlaythrough {
+protected:
+    void SetUp() override { start_engine(); }
+};
+
 TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     const Case& c = GetParam();
     const int index = c.level + 2;  // build index
     ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
     ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
 
-    bool won = false;
-    switch (c.plan) {
-        case Plan::target:
-        case Plan::goal: {
-            const scenes::ButelItem* b = nullptr;
-            for (auto& x : map.butels)
-                if (x.link == c.item) b = &x;
-            ASSERT_TRUE(b) << "no butel " << c.item;
-            ASSERT_TRUE(use(b->cell));
-            if (c.plan == Plan::target) {
-                const scenes::TargetItem* t = map.target_of(*b);
-                ASSERT_TRUE(t);
-                ASSERT_TRUE(use(t->cell));
-            } else {
-                Cell g = map.goals.front();
-                vec2 gc = centre(g);
-                walk_to(g, [&] { return over() || glm::distance(xz(player_pos()), gc) < 0.5f; });
-            }
-            break;
-        }
-        case Plan::hint: {
-            const scenes::HintItem* h = nullptr;
-            for (auto& x : map.hints)
-                if (x.number == c.item - '0') h = &x;
-            ASSERT_TRUE(h);
-            ASSERT_TRUE(use(h->cell));
-            break;
-        }
-        case Plan::shoot:
-            ASSERT_TRUE(map.gun);
-            ASSERT_TRUE(use(*map.gun));
-            ASSERT_TRUE(hands->shown("Canvas/Gameplay/Aim")) << "taking the gun shows the aim button";
-            shoot_all();
-            break;
-    }
+    play(c);
     hands->stick({0, 0});
     hands->frames(2);
-    won = hands->shown("Canvas/WinPanel");
+    const bool won = hands->shown("Canvas/WinPanel");
     ASSERT_TRUE(won) << "level " << c.level << " was not won (fail panel: " << hands->shown("Canvas/FailPanel")
                      << ", game time " << game_time() << ")";
 
@@ -552,5 +603,52 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelPlaythrough,
                                          Case{15, Plan::target, 'k'}, Case{15, Plan::goal, 'j'},
                                          Case{15, Plan::hint, '1'}),
                          case_name);
+
+// The whole game in one run, as a new player would go: the splash, the start menu, the level menu,
+// then each level from the one before through the win panel's Next, and back to the level menu.
+TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
+    hands->note(
+        "# The whole game headless, as a new player: the splash, the start menu, the level menu, then\n"
+        "# every level won in turn, each opened by the win panel's Next, and back to the level menu.\n"
+        "# Recorded from the closed-loop player of tests/levels_play (TIPTOE_PLAY_RECORD=FILE\n"
+        "# test_levels_play --gtest_filter=WholeGame.*): the stick, the look drag and buttons only.\n"
+        "expect scene 00_Splash");
+    ASSERT_EQ(eng.active_scene().name, "00_Splash");
+    ASSERT_TRUE(hands->run("until log Load 10\nframes 5"));
+    ASSERT_EQ(eng.active_scene().name, "01_Start_Menu");
+    hands->note("expect scene 01_Start_Menu");
+    ASSERT_TRUE(hands->run("press Canvas/MainMenu/Play\nframes 2"));
+    ASSERT_EQ(eng.active_scene().name, "02_Levels_Menu");
+    hands->note("expect scene 02_Levels_Menu");
+    ASSERT_TRUE(hands->run("press Canvas/Level1\nframes 2"));
+    int cash = 0;
+    for (const Case& c : kMainWays) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
+        hands->note("# level " + std::to_string(c.level) + "\nexpect scene " + MenuChanger::LevelSceneName(c.level) +
+                    "\nexpect timescale 1");
+        auto m = scenes::load_level_map(c.level);
+        ASSERT_TRUE(m);
+        map = *m;
+        play(c);
+        ASSERT_TRUE(hands->shown("Canvas/WinPanel")) << state();
+        const int stars = eng.store().get("LevelStars" + std::to_string(c.level + 2), 0);
+        cash += (c.plan == Plan::shoot ? 1 : 2) * map.WinCashPrize + map.star_prize(stars);
+        EXPECT_EQ(eng.store().get("cash", 0), cash);
+        hands->note("expect active Canvas/WinPanel true\nexpect store Level " + std::to_string(c.level) +
+                    "\nexpect store Level" + std::to_string(c.level + 3) + " 1\nexpect store LevelStars" +
+                    std::to_string(c.level + 2) + " " + std::to_string(stars) + "\nexpect store cash " +
+                    std::to_string(cash));
+        close_ads();
+        ASSERT_TRUE(hands->press("Canvas/WinPanel/Next")) << hands->last_output();
+        hands->frames(2);
+    }
+    EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
+    EXPECT_EQ(eng.store().get("Level", 0), 15);
+    hands->frames(2);
+    for (int n = 1; n <= 15; ++n) EXPECT_FALSE(hands->shown("Canvas/Level" + std::to_string(n) + "/Lock")) << n;
+    hands->note("expect scene 02_Levels_Menu\nexpect active Canvas/Level15/Lock false");
+    if (const char* path = std::getenv("TIPTOE_PLAY_RECORD")) hands->save(path);
+}
 
 }  // namespace

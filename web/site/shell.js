@@ -80,7 +80,7 @@
     return {};
   }
 
-  var firstFrameMs = null, started = false;
+  var firstFrameMs = null, runtimeMs = null, started = false;
 
   function showCover() {
     loading.classList.add('hidden');
@@ -133,6 +133,7 @@
       showCover();
     },
     onAbort: function (what) { fail(String(what)); },
+    onRuntimeInitialized: function () { runtimeMs = performance.now(); },
   };
 
   if (!window.WebAssembly) fail('this browser has no WebAssembly');
@@ -153,6 +154,7 @@
     window.tiptoeTest = {
       version: VERSION,
       firstFrameMs: function () { return firstFrameMs; },
+      runtimeMs: function () { return runtimeMs; },
       started: function () { return started; },
       audioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
       scene: function () { return call('tiptoe_test_scene'); },

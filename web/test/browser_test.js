@@ -123,11 +123,7 @@ async function holdStick(page, cdp, at, dx, dy, ms) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx * i / 10, at.cy + dy * i / 10) });
     await page.waitForTimeout(20);
   }
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    await page.waitForTimeout(100);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.cx + dx, at.cy + dy + (Date.now() % 2)) });
-  }
+  await page.waitForTimeout(ms);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
@@ -203,22 +199,29 @@ async function firstVisit(page, base) {
 }
 
 async function moveWithStick(page) {
-  const cdp = await page.context().newCDPSession(page);
+  // An intro tour may come first: skip it as a player would.
   const stick = await (await until(page, 'the stick', () => {
-    for (const p of tiptoeTest.find('Joystick').concat(tiptoeTest.find('Stick'))) {
+    const skip = tiptoeTest.buttons().find((p) => /(^|\/)Skip$/.test(p));
+    if (skip) return { skip: tiptoeTest.widget(skip) };
+    for (const p of tiptoeTest.find('Stick').concat(tiptoeTest.find('Joystick'))) {
       const w = tiptoeTest.widget(p);
-      if (w.found && w.active && w.cssW > 0) return w;
+      if (w.found && w.active && w.onTop && w.cssW > 0) return w;
     }
     return null;
   })).jsonValue();
-  const playerPath = await page.evaluate(() => tiptoeTest.find('Player').find((p) => tiptoeTest.object(p).found) || '');
+  if (stick.skip) {
+    await page.touchscreen.tap(stick.skip.cx, stick.skip.cy);
+    return moveWithStick(page);
+  }
+  const playerPath = await page.evaluate(() => tiptoeTest.find('Player').find((p) => p.split('/').pop() === 'Player') || '');
   assert.ok(playerPath, 'no player in level 1');
   const before = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  const cdp = await page.context().newCDPSession(page);
   await holdStick(page, cdp, stick, 0, -Math.max(20, stick.cssH * 0.4), 1500);
+  await cdp.detach();
   const after = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   assert.ok(moved > 0.3, 'the stick did not move the player (' + moved.toFixed(3) + ' m)');
-  await cdp.detach();
   return moved;
 }
 
@@ -286,6 +289,10 @@ async function damagedProgress(browser, base, problems) {
   assert.deepEqual(kept, ['{"version":1,"values":{"cash":12'], 'the damaged save was not kept aside');
   await tapCover(page);
   await waitScene(page, '01_Start_Menu');
+  // A mouse works too, as on a computer's browser.
+  const play = await button(page, /(^|\/)Play$/);
+  await page.mouse.click(play.cx, play.cy);
+  await waitScene(page, '02_Levels_Menu');
 
   await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}'));
   await open(page, base + '?test');
@@ -294,6 +301,41 @@ async function damagedProgress(browser, base, problems) {
   const expected = [/damaged progress kept as/, /value of "cash" is not a 32-bit integer/, /value of "x" is not a 32-bit integer/];
   for (const re of expected) assert.ok(seen.some((m) => re.test(m)), 'no error line like ' + re);
   problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
+}
+
+// A full storage: the cash earned is reported as not saved (once), the game plays on, and the
+// engine's retry saves it once there is room again.
+async function fullStorage(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const seen = await watch(context, 'full storage:');
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    window.__storageFull = true;
+    Storage.prototype.setItem = function (key, value) {
+      if (window.__storageFull && key === 'tiptoe.progress') throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const page = await context.newPage();
+  await open(page, base + '?test');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+  await press(page, /MainMenu\/Characters$/);
+  await press(page, /CharacterSelection\/WatchVideo$/);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  await page.waitForTimeout(2500);  // a few retries
+  assert.equal(await page.evaluate(() => localStorage.getItem('tiptoe.progress')), null);
+  const full = seen.filter((m) => /progress not saved \(storage full\)/.test(m));
+  assert.equal(full.length, 1, 'a full storage should be reported once: ' + JSON.stringify(seen));
+  const cash = await page.evaluate(() => tiptoeTest.store().cash);
+  await page.evaluate(() => { window.__storageFull = false; });
+  await until(page, 'the retry to save', (c) => {
+    const e = JSON.parse(localStorage.getItem('tiptoe.progress') || 'null');
+    return e && e.values.cash === c;
+  }, cash, 10000);
+  await press(page, /CharacterSelection\/Back$/);  // still playing
+  await context.close();
+  problems.push(...seen.filter((m) => !full.includes(m)));
 }
 
 async function main() {
@@ -411,8 +453,11 @@ async function main() {
     await step('a refused microphone leaves the game running', () =>
       refusedMicrophone(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
-    await step('a damaged save is kept aside and the game starts fresh', () =>
+    await step('a damaged save is kept aside and the game starts fresh; a mouse click', () =>
       damagedProgress(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a full storage is reported, the game plays on and saves once there is room', () =>
+      fullStorage(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     assert.deepEqual(problems, [], 'console or page errors');
     console.log('browser test: passed');

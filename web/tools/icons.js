@@ -8,27 +8,40 @@ const BACKGROUND = [41, 26, 71];
 const GLOW = [72, 46, 120];
 const INK = [245, 182, 66];
 
-// Shapes in unit coordinates (0..1, y down): ellipses as [cx, cy, rx, ry, tilt].
-const SOLE = [0.5, 0.6, 0.15, 0.23, -0.12];
+// Shapes in unit coordinates (0..1, y down): ellipses as [cx, cy, rx, ry, tilt]. The sole is a
+// wide ball, a narrower arch and a round heel.
+const SOLE = [
+  [0.535, 0.5, 0.155, 0.13, -0.15],
+  [0.5, 0.63, 0.115, 0.14, -0.2],
+  [0.465, 0.76, 0.11, 0.105, 0],
+];
 const TOES = [
-  [0.38, 0.3, 0.06, 0.075],
-  [0.47, 0.25, 0.052, 0.065],
-  [0.555, 0.245, 0.046, 0.058],
-  [0.63, 0.27, 0.04, 0.05],
-  [0.69, 0.315, 0.034, 0.043],
+  [0.405, 0.3, 0.062, 0.075],
+  [0.5, 0.26, 0.05, 0.062],
+  [0.58, 0.265, 0.044, 0.055],
+  [0.648, 0.3, 0.038, 0.047],
+  [0.7, 0.35, 0.032, 0.04],
 ];
 
-function inEllipse(x, y, e) {
+// Roughly the distance from an ellipse's edge (negative inside), in unit coordinates.
+function ellipseDistance(x, y, e) {
   const [cx, cy, rx, ry, tilt = 0] = e;
   const dx = x - cx, dy = y - cy;
   const c = Math.cos(tilt), s = Math.sin(tilt);
   const u = (dx * c + dy * s) / rx, v = (-dx * s + dy * c) / ry;
-  return u * u + v * v <= 1;
+  return (Math.sqrt(u * u + v * v) - 1) * Math.min(rx, ry);
+}
+
+// A smooth union, so the sole's parts flow into one outline.
+function smoothMin(a, b, k) {
+  const h = Math.max(0, Math.min(1, 0.5 + 0.5 * (b - a) / k));
+  return b + (a - b) * h - k * h * (1 - h);
 }
 
 function inside(x, y) {
-  if (inEllipse(x, y, SOLE)) return true;
-  return TOES.some((t) => inEllipse(x, y, t));
+  let sole = Infinity;
+  for (const e of SOLE) sole = sole === Infinity ? ellipseDistance(x, y, e) : smoothMin(sole, ellipseDistance(x, y, e), 0.06);
+  return sole <= 0 || TOES.some((t) => ellipseDistance(x, y, t) <= 0);
 }
 
 // RGBA pixels of the icon at `size` px.

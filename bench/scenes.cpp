@@ -1,0 +1,65 @@
+// Scene load time: building a scene from its builder (objects, colliders, the navigation grid, the
+// interface), its on_create / on_enable, and the first frame that starts its components, with the
+// previous scene torn down first, as a scene change does. One figure per scene in the list, named
+// scene_load_ms_<scene>, and the slowest as scene_load_ms_max.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "platform/store.h"
+#include "soak/player.h"
+
+namespace {
+
+// The last run of each scene's benchmark is the one reported (earlier runs size the loop).
+std::map<int, double> g_mean_ms;
+
+void scene_load(benchmark::State& state, int index) {
+    plat::log().set_echo(nullptr);
+    plat::Engine engine;
+    auto store = std::make_unique<plat::MemoryStore>();
+    for (int index = 3; index < 3 + 15; ++index) store->set("Level" + std::to_string(index), 1);
+    soak::install_game(engine, std::move(store));
+    const std::string name = engine.scene_list()[size_t(index)].name;
+    engine.load_scene_now(1);
+    double total_ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.load_scene_now(index);
+        engine.frame(1.0 / 60.0);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        total_ms += ms;
+        plat::log().clear();
+    }
+    const double mean = total_ms / double(state.iterations());
+    g_mean_ms[index] = mean;
+    state.counters["scene_load_ms_" + name] = mean;
+}
+
+void scene_load_max(benchmark::State& state) {
+    double max_ms = 0;
+    for (auto _ : state)
+        for (auto& [index, ms] : g_mean_ms) max_ms = std::max(max_ms, ms);
+    state.counters["scene_load_ms_max"] = max_ms;
+}
+
+const bool registered = [] {
+    plat::Engine probe;
+    scenes::install();
+    const auto count = int(probe.scene_list().size());
+    for (int i = 0; i < count; ++i)
+        benchmark::RegisterBenchmark(("scene_load/" + probe.scene_list()[size_t(i)].name).c_str(), scene_load, i)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    // Registered last, so it runs after every scene.
+    benchmark::RegisterBenchmark("scene_load_max", scene_load_max)->Iterations(1);
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+// The seeded soak over the whole game, and determinism: the same input ends in the same state.
+// TIPTOE_SOAK_SEED and TIPTOE_SOAK_FRAMES set the long run (scripts/soak); by default a short one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "backend/headless/sim.h"
+#include "platform/store.h"
+#include "soak/player.h"
+#include "soak/soak.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string temp_dir(const std::string& name) {
+    return (fs::temp_directory_path() / ("tiptoe_soak_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+long env_or(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+soak::Report soak_run(uint64_t seed, long frames, const std::string& dir) {
+    soak::Options o;
+    o.seed = seed;
+    o.frames = frames;
+    o.store_dir = temp_dir(dir);
+    o.verbose = std::getenv("TIPTOE_SOAK_VERBOSE") != nullptr;
+    auto report = soak::run(o);
+    fs::remove_all(o.store_dir);
+    return report;
+}
+
+TEST(Soak, RoamsTheGameKeepingItsRules) {
+    const auto seed = uint64_t(env_or("TIPTOE_SOAK_SEED", 20261222));
+    const long frames = env_or("TIPTOE_SOAK_FRAMES", 60000);
+    std::printf("soak: seed %llu, %ld frames (replay: scripts/soak %llu %ld)\n", (unsigned long long)seed, frames,
+                (unsigned long long)seed, frames);
+    const auto report = soak_run(seed, frames, "roam");
+    std::printf("soak: %s\n", report.summary().c_str());
+    ASSERT_TRUE(report.ok()) << report.failure;
+    EXPECT_EQ(report.frames, frames);
+    // It really roams: out of the menus into levels, pressing what it finds.
+    EXPECT_GE(report.visits.size(), 5u);
+    int level_visits = 0;
+    for (auto& [name, n] : report.visits)
+        if (name.find("_level") != std::string::npos) level_visits += n;
+    EXPECT_GT(level_visits, 0);
+    EXPECT_GT(report.presses, 100);
+}
+
+TEST(Soak, SameSeedSameGame) {
+    const auto a = soak_run(7, 4000, "a");
+    const auto b = soak_run(7, 4000, "b");
+    const auto c = soak_run(8, 4000, "c");
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << a.failure << b.failure << c.failure;
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_EQ(a.visits, b.visits);
+    EXPECT_NE(a.hash, c.hash) << "another seed played the very same game";
+}
+
+// The longest playthrough script, run twice, ends in the same state; one frame more does not.
+TEST(Determinism, LongestPlaythroughEndsInOneState) {
+    std::string longest;
+    size_t longest_size = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(TIPTOE_SOURCE_DIR) / "tests" / "scenes")) {
+        if (entry.path().extension() != ".sim") continue;
+        if (size_t n = fs::file_size(entry.path()); n > longest_size) {
+            longest_size = n;
+            longest = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(longest.empty());
+    std::ifstream in(longest);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto play = [&](const std::string& script) {
+        plat::sim::ParseError error;
+        auto commands = plat::sim::parse(script, longest, error);
+        EXPECT_TRUE(commands) << error.message();
+        plat::log().clear();
+        plat::log().set_echo(nullptr);
+        plat::Engine engine;
+        engine.set_time_scale(1);
+        soak::install_game(engine, std::make_unique<plat::MemoryStore>());
+        engine.load_scene_now(0);
+        std::ostringstream out;
+        plat::sim::Runner runner(engine, out, longest);
+        auto result = runner.run(commands ? *commands : std::vector<plat::sim::Command>{});
+        EXPECT_FALSE(result.failed || result.error) << out.str();
+        return plat::sim::Runner::state_hash(engine);
+    };
+    const uint64_t first = play(text.str());
+    EXPECT_EQ(play(text.str()), first) << longest;
+    EXPECT_NE(play(text.str() + "\nframes 1\n"), first) << "the hash does not see a frame of play";
+}
+
+}  // namespace
