@@ -1,7 +1,8 @@
-// Figures of the web build: the bundle's size (tiptoe.wasm + tiptoe.js, raw and as served
-// compressed), the time from the start of a page load to the game's first frame in headless
-// Chromium (the median of a few first visits, each in a fresh profile, served from localhost), and
-// how much of it went to downloading and compiling the wasm (the runtime is ready).
+// Figures of the web build: the bundle's size (every file of the site, raw and gzipped; the wasm and
+// js also as brotli), and for first visits in headless Chromium (the median of a few, each in a
+// fresh profile, served from localhost): when the wasm was compiled and the runtime ready, the
+// game's first frame, and the first frame of the start menu — the cover tapped as soon as it shows —
+// both unthrottled and with the network held to 10 Mbit/s.
 // Prints "name: value unit" lines for scripts/bench.
 // Usage: node bench/web_bench.js [SITE_DIR] [--loads N]
 'use strict';
@@ -24,7 +25,49 @@ function findChromium() {
   throw new Error('no chromium on PATH (scripts/deps web installs it)');
 }
 
-const print = (name, value) => console.log(name + ': ' + value.toFixed(3) + ' ' + name.slice(name.lastIndexOf('_') + 1));
+const print = (name, value, unit) =>
+  console.log(name + ': ' + value.toFixed(3) + ' ' + (unit || name.slice(name.lastIndexOf('_') + 1)));
+
+function siteFiles(dir) {
+  const out = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) out.push(...siteFiles(file));
+    else out.push(fs.readFileSync(file));
+  }
+  return out;
+}
+
+// One first visit: navigation to the start menu's first drawn frame, in ms from navigation start.
+async function startMenuVisit(browser, url, throttle) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    if (throttle) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      const bytesPerSecond = 10 * 1000 * 1000 / 8;
+      await cdp.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 20, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
+    }
+    await page.goto(url);
+    await page.waitForFunction(() => { const c = document.getElementById('cover'); return c && !c.classList.contains('hidden'); },
+                               null, { timeout: 60000, polling: 10 });
+    const box = await page.locator('#play').boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    const handle = await page.waitForFunction(() => new Promise((resolve) => {
+      const check = () => {
+        if (window.tiptoeTest && tiptoeTest.scene() === '01_Start_Menu')
+          requestAnimationFrame(() => resolve(performance.now()));  // the menu's frame is on screen
+        else requestAnimationFrame(check);
+      };
+      check();
+    }), null, { timeout: 60000 });
+    return await handle.jsonValue();
+  } finally {
+    await context.close();
+  }
+}
 
 async function main() {
   const args = process.argv.slice(2);
@@ -34,14 +77,12 @@ async function main() {
     else site = args[i];
   }
   if (!Number.isInteger(loads) || loads < 1) throw new Error('--loads wants a whole number from 1');
+  const all = siteFiles(site);
+  print('web_bundle_bytes', all.reduce((n, b) => n + b.length, 0), 'bytes');
+  print('web_bundle_gzip_bytes', all.reduce((n, b) => n + zlib.gzipSync(b, { level: 9 }).length, 0), 'bytes');
   const files = ['tiptoe.wasm', 'tiptoe.js'].map((f) => fs.readFileSync(path.join(site, f)));
-  const raw = files.reduce((n, b) => n + b.length, 0);
-  const gz = files.reduce((n, b) => n + zlib.gzipSync(b, { level: 9 }).length, 0);
   const br = files.reduce((n, b) => n + zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }).length, 0);
-  const mb = 1024 * 1024;
-  print('web_bundle_mb', raw / mb);
-  print('web_bundle_gzip_mb', gz / mb);
-  print('web_bundle_brotli_mb', br / mb);
+  print('web_bundle_brotli_mb', br / (1024 * 1024));
 
   const server = await serve(site, { port: 0, quiet: true });
   const url = 'http://localhost:' + server.address().port + '/?test';
@@ -49,7 +90,7 @@ async function main() {
                       '--disable-component-update', '--disable-sync', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, headless: true });
-  const times = [], ready = [];
+  const times = [], ready = [], menu = [], menuSlow = [];
   try {
     for (let i = 0; i < loads; i++) {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
@@ -59,6 +100,8 @@ async function main() {
       times.push(await handle.jsonValue());
       ready.push(await page.evaluate(() => tiptoeTest.runtimeMs()));
       await context.close();
+      menu.push(await startMenuVisit(browser, url, false));
+      menuSlow.push(await startMenuVisit(browser, url, true));
     }
   } finally {
     await browser.close();
@@ -67,6 +110,8 @@ async function main() {
   const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
   print('web_wasm_ready_ms', median(ready));
   print('web_first_frame_ms', median(times));
+  print('web_start_menu_ms', median(menu));
+  print('web_start_menu_ms_10mbit', median(menuSlow), 'ms');
 }
 
 main().catch((e) => {

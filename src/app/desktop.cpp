@@ -43,8 +43,9 @@ const char* arg_after(int argc, char** argv, const char* name) {
 
 bool parse_size(const char* text, int& w, int& h) {
     char x = 0;
-    return text && std::sscanf(text, "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
-           w <= 8192 && h <= 8192;
+    int used = 0;
+    return text && std::sscanf(text, "%d%c%d%n", &w, &x, &h, &used) == 3 && text[used] == '\0' &&
+           (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
 int screenshot(int argc, char** argv, int at) {
@@ -126,13 +127,23 @@ int screenshot(int argc, char** argv, int at) {
 }
 
 int play(int argc, char** argv) {
-    // --frames N ends the game after N frames (checks and measurements); 0 plays until closed.
+    // --frames N ends the game after N frames (checks and measurements); without it, it plays until closed.
     long frame_limit = 0;
     if (const char* f = arg_after(argc, argv, "--frames")) {
         char* end = nullptr;
         frame_limit = std::strtol(f, &end, 10);
         if (*f == '\0' || *end != '\0' || frame_limit < 1) {
             std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
+            return 2;
+        }
+    }
+    // --seconds S ends it after S seconds of real time, however fast the frames come.
+    double time_limit = 0;
+    if (const char* f = arg_after(argc, argv, "--seconds")) {
+        char* end = nullptr;
+        time_limit = std::strtod(f, &end);
+        if (*f == '\0' || *end != '\0' || !(time_limit > 0) || time_limit > 1e6) {
+            std::fprintf(stderr, "tiptoe: --seconds wants a positive number, not '%s'\n", f);
             return 2;
         }
     }
@@ -165,7 +176,8 @@ int play(int argc, char** argv) {
     bool f11_was_down = false;
     const double started = last;
     while (!window.should_close() && !dev.quit_requested() &&
-           (frame_limit == 0 || loop.frames() < uint64_t(frame_limit))) {
+           (frame_limit == 0 || loop.frames() < uint64_t(frame_limit)) &&
+           (time_limit == 0 || glfwGetTime() - started < time_limit)) {
         window.poll();
         const bool f11 = window.key_down(plat::Key::f11);
         if (f11 && !f11_was_down) window.set_fullscreen(!window.fullscreen());
@@ -184,7 +196,7 @@ int play(int argc, char** argv) {
         window.swap();
     }
     engine.store().flush();
-    if (frame_limit > 0) {
+    if (frame_limit > 0 || time_limit > 0) {
         const double seconds = glfwGetTime() - started;
         std::printf("played %llu frames in %.2f s, last scene %s\n", (unsigned long long)loop.frames(), seconds,
                     engine.active_scene().name.c_str());

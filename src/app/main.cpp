@@ -34,7 +34,7 @@ void echo_log_to_stdout() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tiptoe [--fullscreen] [--frames N] [--store FILE]   play (a window, or headless without one)\n"
+                 "usage: tiptoe [--fullscreen] [--frames N] [--seconds S] [--store FILE]   play (a window, or headless)\n"
                  "       tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n"
                  "       tiptoe --headless [--frames N] [--store FILE]\n"
                  "       tiptoe sim SCRIPT [--store FILE]\n");

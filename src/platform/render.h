@@ -35,9 +35,9 @@ constexpr size_t mesh_kind_count = size_t(MeshKind::goal) + 1;
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use
 // white for the look as designed.
 namespace figure {
-constexpr int roster_count = 4;
-constexpr int guard = 4;
-constexpr int pursuer = 5;
+constexpr int roster_count = 5;
+constexpr int guard = 5;
+constexpr int pursuer = 6;
 }  // namespace figure
 
 struct Material {

@@ -191,7 +191,7 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     agent->speed = kGuardSpeed;
     agent->radius = 0.4f;
     agent->stopping_distance = 0.2f;
-    o->add_component<Animator>()->avatar = 4;  // the guard's cap
+    o->add_component<Animator>()->avatar = pursuer ? plat::figure::pursuer : plat::figure::guard;
     SceneObject* figure = mesh(o, "Body", MeshKind::character, {0, 1, 0}, {1, 1, 1},
                                pursuer ? vec4{0.85f, 0.25f, 0.25f, 1} : vec4{0.25f, 0.3f, 0.45f, 1});
     figure->get_component<MeshRenderer>()->blob_shadow = true;

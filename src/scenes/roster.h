@@ -18,13 +18,13 @@ struct RosterCharacter {
     bool free;
 };
 
-// Look 4 (the guard's cap) is left to the guards.
+// Looks 0-4 are the roster's own; the guards and the pursuer wear theirs (plat::figure).
 inline constexpr std::array<RosterCharacter, 5> kRoster{{
     {"Figure_Cap", 0, "Scout", 0, true},
     {"Figure_Beanie", 1, "Beanie", 500, false},
     {"Figure_TopHat", 2, "Topper", 1200, false},
     {"Figure_Bun", 3, "Bun", 2000, false},
-    {"Figure_Headphones", 5, "Beats", 3000, false},
+    {"Figure_Headphones", 4, "Beats", 3000, false},
 }};
 
 // One model per roster entry under `parent`, in roster order, named by `model`: a character mesh

@@ -57,15 +57,16 @@ TEST(Screenshot, SceneShotsShowTheirSceneAndDifferFromEachOther) {
 
 TEST(Screenshot, BadRequestsFailAndWriteNothing) {
     const std::string out = temp_png("bad");
-    const char* requests[] = {
-        "--screenshot No_Such_Scene ",
-        "--screenshot 00_Splash --size 0x720 ",
-        "--screenshot 00_Splash --frames -3 ",
-        "--screenshot 01_Start_Menu --frames 2 --press No/Such/Button ",
+    const std::pair<const char*, const char*> requests[] = {
+        {"No_Such_Scene", ""},
+        {"00_Splash", "--size 0x720"},
+        {"00_Splash", "--size 64x64junk"},
+        {"00_Splash", "--frames -3"},
+        {"01_Start_Menu", "--frames 2 --press No/Such/Button"},
     };
-    for (const char* r : requests) {
-        EXPECT_NE(run(std::string(r) + out), 0) << r;
-        EXPECT_NE(access(out.c_str(), F_OK), 0) << r << " wrote a picture";
+    for (auto [scene, extra] : requests) {
+        EXPECT_NE(run(std::string("--screenshot ") + scene + " " + out + " " + extra), 0) << scene << " " << extra;
+        EXPECT_NE(access(out.c_str(), F_OK), 0) << scene << " " << extra << " wrote a picture";
         std::remove(out.c_str());
     }
     // An unwritable path is a failure too, not a silent success.

@@ -50,10 +50,12 @@ TEST(Play, WithoutASoundDeviceTheGamePlaysSilentlyWithOneLogLine) {
     std::system(("rm -rf '" + home + "'").c_str());
 }
 
-TEST(Play, BadFrameCountIsRefused) {
+TEST(Play, BadLimitsAreRefused) {
     int rc = -1;
-    run_capture(std::string(TIPTOE_EXE) + " --frames zero", rc);
-    EXPECT_EQ(rc, 2);
+    for (const char* bad : {" --frames zero", " --seconds -1", " --seconds 2s"}) {
+        run_capture(std::string(TIPTOE_EXE) + bad, rc);
+        EXPECT_EQ(rc, 2) << bad;
+    }
 }
 
 // With a sound card (OpenAL Soft's wave writer stands in for one), the start menu's music is heard.
@@ -65,7 +67,7 @@ TEST(Play, TheMenuMusicReachesTheSoundCard) {
                         << "\n";
     int rc = -1;
     const std::string out = run_capture("XDG_DATA_HOME=" + home + " ALSOFT_CONF=" + conf + " ALSOFT_DRIVERS=wave " +
-                                            TIPTOE_EXE + " --frames 400",
+                                            TIPTOE_EXE + " --seconds 6",
                                         rc);
     ASSERT_EQ(rc, 0) << out;
     EXPECT_EQ(count(out, "last scene 01_Start_Menu"), 1u) << out;

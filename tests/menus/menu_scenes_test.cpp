@@ -47,6 +47,7 @@ TEST_F(MenuScenesTest, TheRosterScreenListsTheSharedRosterWithItsModels) {
         auto* anim = p.Character->get_component<Animator>();
         ASSERT_NE(anim, nullptr) << r.model;
         EXPECT_EQ(anim->avatar, r.look);
+        EXPECT_LT(r.look, plat::figure::roster_count) << r.model << " must not look like a guard or the pursuer";
         looks.insert(r.look);
         free += r.free;
     }

@@ -49,10 +49,13 @@ const Look looks[character_variant_count] = {
      {0.12f, 0.12f, 0.14f}, {0.90f, 0.75f, 0.40f}, Hat::top_hat, 0.86f, 1.1f, 0.95f},
     {{0.85f, 0.62f, 0.45f}, {0.15f, 0.65f, 0.70f}, {0.12f, 0.12f, 0.15f}, {0.85f, 0.20f, 0.20f},
      {0.80f, 0.25f, 0.15f}, {0.80f, 0.25f, 0.15f}, Hat::bun, 0.95f, 0.98f, 1.12f},
-    {{0.90f, 0.70f, 0.55f}, {0.18f, 0.25f, 0.45f}, {0.12f, 0.15f, 0.28f}, {0.08f, 0.08f, 0.08f},
-     {0.12f, 0.16f, 0.30f}, {0.20f, 0.15f, 0.10f}, Hat::guard_cap, 1.2f, 1.0f, 1.0f},
     {{0.70f, 0.50f, 0.35f}, {0.95f, 0.82f, 0.30f}, {0.30f, 0.50f, 0.32f}, {0.95f, 0.95f, 0.95f},
      {0.90f, 0.20f, 0.30f}, {0.15f, 0.10f, 0.08f}, Hat::headphones, 1.0f, 0.95f, 1.0f},
+    {{0.90f, 0.70f, 0.55f}, {0.18f, 0.25f, 0.45f}, {0.12f, 0.15f, 0.28f}, {0.08f, 0.08f, 0.08f},
+     {0.12f, 0.16f, 0.30f}, {0.20f, 0.15f, 0.10f}, Hat::guard_cap, 1.2f, 1.0f, 1.0f},
+    // The pursuer: the guards' build in black and red, so it reads apart from them at a glance.
+    {{0.80f, 0.60f, 0.48f}, {0.12f, 0.12f, 0.14f}, {0.10f, 0.10f, 0.12f}, {0.70f, 0.10f, 0.10f},
+     {0.80f, 0.12f, 0.12f}, {0.10f, 0.08f, 0.08f}, Hat::guard_cap, 1.25f, 1.05f, 1.0f},
 };
 
 void add_hat(Parts& p, const Look& look, const mat4& head, float h) {

@@ -19,7 +19,7 @@ struct FigurePart {
 };
 
 // How many distinct roster looks `Pose::variant` selects from (it wraps around).
-constexpr int character_variant_count = 6;
+constexpr int character_variant_count = 7;
 
 // Appends the parts; `material.color` tints the clothes (skin, eyes and hats keep their colours).
 void build_character(const Pose& pose, const Material& material, std::vector<FigurePart>& out);

@@ -70,8 +70,12 @@ ToChars to_chars_shortest(char* first, char* last, T value,
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int n = int(digits.size());
 
-    std::string sci = digits.substr(0, 1);
-    if (n > 1) sci += "." + digits.substr(1);
+    // Built by appends: g++ 12 warns falsely (-Wrestrict) on string concatenation here.
+    std::string sci(1, digits[0]);
+    if (n > 1) {
+        sci += '.';
+        sci.append(digits, 1, std::string::npos);
+    }
     char ebuf[16];
     std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
     sci += ebuf;
@@ -85,13 +89,21 @@ ToChars to_chars_shortest(char* first, char* last, T value,
             std::snprintf(whole, sizeof whole, "%.0f", std::fabs(double(value)));
             fixed = whole;
         }
-        else fixed = digits.substr(0, size_t(exp10 + 1)) + "." + digits.substr(size_t(exp10 + 1));
+        else {
+            fixed.assign(digits, 0, size_t(exp10 + 1));
+            fixed += '.';
+            fixed.append(digits, size_t(exp10 + 1), std::string::npos);
+        }
     } else {
-        fixed = "0." + std::string(size_t(-exp10 - 1), '0') + digits;
+        fixed = "0.";
+        fixed.append(size_t(-exp10 - 1), '0');
+        fixed += digits;
     }
-    if (fmt == std::chars_format::fixed) return detail::put(first, last, sign + fixed);
-    if (fmt == std::chars_format::scientific) return detail::put(first, last, sign + sci);
-    return detail::put(first, last, sign + (fixed.size() <= sci.size() ? fixed : sci));
+    std::string out = sign;
+    if (fmt == std::chars_format::fixed) out += fixed;
+    else if (fmt == std::chars_format::scientific) out += sci;
+    else out += fixed.size() <= sci.size() ? fixed : sci;
+    return detail::put(first, last, out);
 }
 
 // Reads a number as std::from_chars does for `fmt` (no leading '+' or blanks, no hex here):

@@ -72,6 +72,13 @@ void mix_in(std::vector<float>& out, double start, double length, Fn&& fn) {
     for (size_t i = 0; i < count && s0 + i < out.size(); ++i) out[s0 + i] += float(fn(seconds_at(i), i));
 }
 
+// The phase kept in [0, 2π): the same value std::fmod gives (one step below a turn subtracts
+// exactly), at a fraction of its cost in the long loops of the music.
+inline double wrap_phase(double phase) {
+    if (phase >= 0 && phase < 2 * two_pi) return phase >= two_pi ? phase - two_pi : phase;
+    return std::fmod(phase, two_pi);
+}
+
 // A sine whose frequency may change every sample.
 class Sine {
 public:
@@ -82,7 +89,7 @@ public:
         advance(hz);
         return v;
     }
-    void advance(double hz) { phase_ = std::fmod(phase_ + two_pi * hz / sample_rate, two_pi); }
+    void advance(double hz) { phase_ = wrap_phase(phase_ + two_pi * hz / sample_rate); }
 
 private:
     double phase_ = 0;
@@ -167,6 +174,30 @@ void add_note(std::vector<float>& out, double start, double length, double hz, d
         level[p] = amp * tb.partials[p].amp;
         fall[p] = std::exp(-1.0 / (sample_rate * tb.decay * tb.partials[p].decay));
     }
+    if (tb.bend == 0 && tb.vibrato <= 0) {
+        // A steady pitch turns each partial by the same angle every sample: a rotation in place of a
+        // sine per sample, which is most of the cost of the music.
+        std::array<double, max_partials> re{}, im{}, step_re{}, step_im{};
+        for (size_t p = 0; p < np; ++p) {
+            const double fp = hz * tb.partials[p].ratio;
+            if (fp >= nyquist_guard) level[p] = 0;
+            re[p] = 1;
+            step_re[p] = std::cos(two_pi * fp / sample_rate);
+            step_im[p] = std::sin(two_pi * fp / sample_rate);
+        }
+        mix_in(out, start, length, [&](double t, size_t) {
+            double sum = 0;
+            for (size_t p = 0; p < np; ++p) {
+                sum += level[p] * im[p];
+                const double r = re[p] * step_re[p] - im[p] * step_im[p];
+                im[p] = re[p] * step_im[p] + im[p] * step_re[p];
+                re[p] = r;
+                if (t >= tb.attack) level[p] *= fall[p];
+            }
+            return sum * edges(t, tb.attack, length, tb.release);
+        });
+        return;
+    }
     mix_in(out, start, length, [&](double t, size_t) {
         double f = hz * (1.0 + tb.bend * t / length);
         if (tb.vibrato > 0 && t > tb.vibrato_delay) {
@@ -177,7 +208,7 @@ void add_note(std::vector<float>& out, double start, double length, double hz, d
         for (size_t p = 0; p < np; ++p) {
             double fp = f * tb.partials[p].ratio;
             if (fp < nyquist_guard) sum += level[p] * std::sin(phase[p]);
-            phase[p] = std::fmod(phase[p] + two_pi * fp / sample_rate, two_pi);
+            phase[p] = wrap_phase(phase[p] + two_pi * fp / sample_rate);
             if (t >= tb.attack) level[p] *= fall[p];
         }
         return sum * edges(t, tb.attack, length, tb.release);
