@@ -540,9 +540,44 @@ protected:
     void SetUp() override { start_engine(); }
 };
 
+// True for the way each level is played in the whole game (and recorded as its own script).
+bool main_way(const Case& c) {
+    for (const Case& m : kMainWays)
+        if (m.level == c.level && m.plan == c.plan && m.item == c.item) return true;
+    return false;
+}
+
+// One script per level, from the run below: level01.sim is written by hand, the others are recorded.
+const char* record_dir(const Case& c) {
+    const char* dir = std::getenv("TIPTOE_PLAY_RECORD_DIR");
+    return dir && main_way(c) && c.level > 1 ? dir : nullptr;
+}
+
+std::string expect_win(int level, int stars, int cash, const bool (&lit)[3]) {
+    const int index = level + 2;
+    std::string s = "expect active Canvas/WinPanel true\nexpect active Canvas/Gameplay false\nexpect timescale 0\n"
+                    "expect store Level " + std::to_string(level) + "\nexpect store Level" + std::to_string(index + 1) +
+                    " 1\nexpect store LevelStars" + std::to_string(index) + " " + std::to_string(stars) +
+                    "\nexpect store cash " + std::to_string(cash);
+    for (int k = 1; k <= 3; ++k)
+        s += "\nexpect active Canvas/WinPanel/Stars/Star" + std::to_string(k) + (lit[k - 1] ? " true" : " false");
+    return s;
+}
+
 TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     const Case& c = GetParam();
     const int index = c.level + 2;  // build index
+    static const char* ways[] = {"the butel carried to its stand", "the butel carried to the goal",
+                                 "the hint's clue", "the gun, every bottle shot"};
+    const int prizes = c.plan == Plan::shoot ? 1 : 2;  // GameComplete pays once, Winmethod and Win twice
+    hands->note("# Level " + std::to_string(c.level) + " on a fresh install, won by " + ways[int(c.plan)] +
+                ". The win pays " + std::to_string(prizes) + " x WinCashPrize (" + std::to_string(map.WinCashPrize) +
+                ") and the star prize,\n"
+                "# stores the level, its stars and the next level's unlock; nothing left on screen changes the\n"
+                "# cash, and Next opens the next level at full speed.\n"
+                "# Recorded from the closed-loop player (stick, look drag and buttons only); to record again:\n"
+                "#   TIPTOE_PLAY_RECORD_DIR=tests/scenes build/dev/test_levels_play --gtest_filter='Levels/*'\n"
+                "expect store cash 0\nexpect store Level" + std::to_string(index + 1) + " 0");
     ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
     ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
 
@@ -560,13 +595,14 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     const int stars = st.get("LevelStars" + std::to_string(index), -1);
     EXPECT_GE(stars, 1) << "any win earns a star";
     EXPECT_LE(stars, 3);
-    const int prizes = c.plan == Plan::shoot ? 1 : 2;  // GameComplete pays once, Winmethod and Win twice
     const int cash = prizes * map.WinCashPrize + map.star_prize(stars);
     EXPECT_EQ(st.get("cash", 0), cash);
     EXPECT_EQ(eng.time().scale, 0.0f);
     int lit = 0;
-    for (int k = 1; k <= 3; ++k) lit += hands->shown("Canvas/WinPanel/Stars/Star" + std::to_string(k));
+    bool star_shown[3];
+    for (int k = 1; k <= 3; ++k) lit += star_shown[k - 1] = hands->shown("Canvas/WinPanel/Stars/Star" + std::to_string(k));
     EXPECT_EQ(lit, stars) << "the panel shows the stars recorded";
+    hands->note(expect_win(c.level, stars, cash, star_shown));
 
     // Nothing left on screen but ways out of the scene, and waiting changes nothing.
     for (auto* b : eng.find_all<Button>()) {
@@ -579,6 +615,7 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     EXPECT_FALSE(hands->shown("Canvas/Gameplay/TouchArea"));
     hands->run("seconds 5");
     EXPECT_EQ(st.get("cash", 0), cash);
+    hands->note("expect store cash " + std::to_string(cash));
 
     // The next level (or the level menu after the last) opens from the win panel at full speed.
     while (eng.ads().card_showing()) {
@@ -589,6 +626,14 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     EXPECT_EQ(eng.active_scene().name, c.level < 15 ? MenuChanger::LevelSceneName(c.level + 1) : "02_Levels_Menu");
     EXPECT_EQ(eng.time().scale, 1.0f);
     EXPECT_EQ(st.get("cash", 0), cash);
+    hands->note(std::string("expect scene ") +
+                (c.level < 15 ? MenuChanger::LevelSceneName(c.level + 1) : "02_Levels_Menu") +
+                "\nexpect timescale 1\nexpect store cash " + std::to_string(cash));
+    if (const char* dir = record_dir(c)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level%02d.sim", c.level);
+        hands->save(dir + std::string(name));
+    }
 }
 
 // Every level by its main way, and the levels with more than one way by each of them.
