@@ -79,13 +79,23 @@ inline double wrap_phase(double phase) {
     return std::fmod(phase, two_pi);
 }
 
+// sin of a phase in [0, 2π), folded to ±π/2 and summed to x^11: within 6e-8 (far below a 16-bit
+// step) at several times the speed of std::sin, which the music calls millions of times.
+inline double phase_sin(double phase) {
+    double x = phase > pi ? phase - two_pi : phase;
+    if (x > pi / 2) x = pi - x;
+    else if (x < -pi / 2) x = -pi - x;
+    const double x2 = x * x;
+    return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800))))));
+}
+
 // A sine whose frequency may change every sample.
 class Sine {
 public:
     double phase() const { return phase_; }
     // This sample's value, then on by one sample at `hz`.
     double next(double hz) {
-        double v = std::sin(phase_);
+        double v = phase_sin(phase_);
         advance(hz);
         return v;
     }
@@ -202,12 +212,13 @@ void add_note(std::vector<float>& out, double start, double length, double hz, d
         double f = hz * (1.0 + tb.bend * t / length);
         if (tb.vibrato > 0 && t > tb.vibrato_delay) {
             double since = t - tb.vibrato_delay;
-            f *= 1.0 + tb.vibrato * std::min(1.0, since / 0.15) * std::sin(two_pi * tb.vibrato_hz * since);
+            const double turns = tb.vibrato_hz * since;
+            f *= 1.0 + tb.vibrato * std::min(1.0, since / 0.15) * phase_sin(two_pi * (turns - std::floor(turns)));
         }
         double sum = 0;
         for (size_t p = 0; p < np; ++p) {
             double fp = f * tb.partials[p].ratio;
-            if (fp < nyquist_guard) sum += level[p] * std::sin(phase[p]);
+            if (fp < nyquist_guard) sum += level[p] * phase_sin(phase[p]);
             phase[p] = wrap_phase(phase[p] + two_pi * fp / sample_rate);
             if (t >= tb.attack) level[p] *= fall[p];
         }
