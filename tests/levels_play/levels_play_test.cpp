@@ -568,7 +568,7 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     const Case& c = GetParam();
     const int index = c.level + 2;  // build index
     static const char* ways[] = {"the butel carried to its stand", "the butel carried to the goal",
-                                 "the hint's clue", "the gun, every bottle shot"};
+                                 "using its hint object (the switch)", "the gun, every bottle shot"};
     const int prizes = c.plan == Plan::shoot ? 1 : 2;  // GameComplete pays once, Winmethod and Win twice
     hands->note("# Level " + std::to_string(c.level) + " on a fresh install, won by " + ways[int(c.plan)] +
                 ". The win pays " + std::to_string(prizes) + " x WinCashPrize (" + std::to_string(map.WinCashPrize) +
