@@ -11,19 +11,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { serve } = require('../web/serve');
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (e) {}
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/deps web installs it)');
-}
+const { findChromium } = require('../web/test/chromium');
 
 const print = (name, value, unit) =>
   console.log(name + ': ' + value.toFixed(3) + ' ' + (unit || name.slice(name.lastIndexOf('_') + 1)));

@@ -10,6 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve');
+const { findChromium } = require('./chromium');
 const png = require('../tools/png');
 
 const SITE = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web', 'site'));
@@ -18,19 +19,6 @@ const OUT = process.env.TIPTOE_WEB_TEST_OUT || path.join(SITE, '..', 'browser-te
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
 // ---- Browser
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (e) {}
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/deps web installs it)');
-}
 
 async function launch(microphone) {
   const args = [
