@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/log_echo.h"
 #include "app/play_loop.h"
 #include "backend/al/al_audio.h"
 #include "backend/gl/font_data.h"
@@ -27,13 +28,6 @@
 #include "platform/ui/ui.h"
 
 namespace {
-
-void echo_log() {
-    plat::log().set_echo([](const plat::LogLine& line) {
-        std::printf("%s%s\n", line.level == plat::LogLevel::error ? "error: " : "", line.text.c_str());
-        std::fflush(stdout);
-    });
-}
 
 const char* arg_after(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -68,7 +62,7 @@ int screenshot(int argc, char** argv, int at) {
         std::fprintf(stderr, "tiptoe: --size wants WIDTHxHEIGHT, as 1280x720, not '%s'\n", s);
         return 2;
     }
-    echo_log();
+    app::echo_log_to_stdout();
 
     // The window stays hidden; the picture is drawn into a framebuffer of its own size.
     plat::GlfwWindow window;
@@ -147,7 +141,7 @@ int play(int argc, char** argv) {
             return 2;
         }
     }
-    echo_log();
+    app::echo_log_to_stdout();
     plat::GlfwWindow window;
     if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
     window.set_vsync(true);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/log_echo.h"
 #include "backend/headless/sim.h"
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
@@ -23,13 +24,6 @@ void install_services(plat::Engine& engine) {
     auto ads = std::make_shared<plat::HouseAds>();
     engine.set_ads(ads);
     engine.set_ad_network(ads);
-}
-
-void echo_log_to_stdout() {
-    plat::log().set_echo([](const plat::LogLine& line) {
-        std::printf("%s%s\n", line.level == plat::LogLevel::error ? "error: " : "", line.text.c_str());
-        std::fflush(stdout);
-    });
 }
 
 int usage() {
@@ -75,7 +69,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
 }
 
 int run_headless(int frames, const std::string& store_path) {
-    echo_log_to_stdout();
+    app::echo_log_to_stdout();
     plat::Engine engine;
     install_services(engine);
     engine.set_store(open_store(store_path));

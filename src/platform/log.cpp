@@ -25,3 +25,37 @@ int Log::count(std::string_view text) const {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+namespace {
+// Lines are alike when they share the words before their first ": " (a label and its value).
+std::string run_key(const std::string& text) {
+    size_t colon = text.find(": ");
+    return colon == std::string::npos ? text : text.substr(0, colon + 1);
+}
+}  // namespace
+
+void FoldingEcho::operator()(const LogLine& line) {
+    if (line.level == LogLevel::info) {
+        std::string key = run_key(line.text);
+        if (!run_key_.empty() && key == run_key_) {
+            ++folded_;
+            return;
+        }
+        flush();
+        run_key_ = std::move(key);
+        out_(line.text);
+        return;
+    }
+    flush();
+    out_("error: " + line.text);
+}
+
+void FoldingEcho::flush() {
+    if (folded_ > 0) out_("  ... and " + std::to_string(folded_) + " more '" + run_key_ + "' lines");
+    folded_ = 0;
+    run_key_.clear();
+}
+
+}  // namespace plat
