@@ -24,10 +24,6 @@ int Log::count(std::string_view text) const {
     return n;
 }
 
-}  // namespace plat
-
-namespace plat {
-
 namespace {
 // Lines are alike when they share the words before their first ": " (a label and its value).
 std::string run_key(const std::string& text) {
