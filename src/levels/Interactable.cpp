@@ -25,3 +25,11 @@ void Interactable::OutDated() {
     if (outline) outline->set_enabled(false);
     set_enabled(false);
 }
+
+std::optional<Interactable*> ProbeForInteractable(const plat::SceneObject& player, uint32_t layer) {
+    auto hit = plat::physics().world().sphere_cast(player.position(), kProbeRadius, player.forward(), kProbeLength,
+                                                   layer, true);
+    if (!hit) return std::nullopt;
+    plat::Collider* c = plat::physics().collider_of(hit->user);
+    return c ? c->object().get_component<Interactable>() : nullptr;
+}

@@ -3,6 +3,9 @@
 // makes one current through trigger volumes tagged "Interactable" and drives these calls.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/anim/outline.h"
 #include "platform/object.h"
 
@@ -27,3 +30,10 @@ public:
     static constexpr plat::vec4 kGreen{0, 1, 0, 1};
     static constexpr plat::vec4 kRed{1, 0, 0, 1};
 };
+
+// Both player controllers' probe (someIteractable): a short sphere cast along the player's forward,
+// triggers included, as interactables are found by their volumes. Nothing hit gives nullopt; a hit
+// gives the volume's interactable, or null when it has none.
+constexpr float kProbeRadius = 0.4f;
+constexpr float kProbeLength = 1.0f;
+std::optional<Interactable*> ProbeForInteractable(const plat::SceneObject& player, uint32_t layer);

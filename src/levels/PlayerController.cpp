@@ -198,12 +198,9 @@ void PlayerController::on_trigger_exit(plat::Collider& other) {
 // ---- The probe
 
 bool PlayerController::someIteractable() {
-    auto& world = plat::physics().world();
-    // Interactables are found by their volumes, which are triggers.
-    auto hit = world.sphere_cast(object().position(), kProbeRadius, object().forward(), kProbeLength, layer, true);
-    if (!hit) return false;
-    plat::Collider* c = plat::physics().collider_of(hit->user);
-    Interactable* found = c ? c->object().get_component<Interactable>() : nullptr;
+    std::optional<Interactable*> probed = ProbeForInteractable(object(), layer);
+    if (!probed) return false;
+    Interactable* found = *probed;
     if (interactable && interactable.get() != found) interactable->OnHoverExit();
     interactable = found;
     return true;

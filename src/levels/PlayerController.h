@@ -77,8 +77,6 @@ public:
     bool someIteractable();
 
     static constexpr float kBoxDelay = 0.3f;  // into the box, then again until the player may leave
-    static constexpr float kProbeRadius = 0.4f;
-    static constexpr float kProbeLength = 1.0f;
 
 private:
     void HidePress(bool pursuerAware);

@@ -54,8 +54,6 @@ public:
     bool someIteractable();
 
     static constexpr float kBoxDelay = 0.3f;
-    static constexpr float kProbeRadius = 0.4f;
-    static constexpr float kProbeLength = 1.0f;
 
 private:
     GameManager* Hub(const char* where);
