@@ -17,14 +17,6 @@ using namespace plat;
 
 namespace {
 
-struct BannerAds : ScriptedAds {
-    std::vector<std::pair<BannerPosition, BannerType>> banners;
-    void show_banner(BannerPosition p, BannerType t) override {
-        ScriptedAds::show_banner(p, t);
-        banners.emplace_back(p, t);
-    }
-};
-
 class ImplementationTest : public EngineTest {
 protected:
     ImplementationTest() {
@@ -46,7 +38,7 @@ protected:
     }
     std::string cash_text() const { return roster->AvailableCashText->text; }
 
-    std::shared_ptr<BannerAds> ads = std::make_shared<BannerAds>();
+    std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
     MenuChanger* changer = nullptr;
     MainMenuController* roster = nullptr;
     Implementation* implementation = nullptr;

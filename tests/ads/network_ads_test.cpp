@@ -16,15 +16,6 @@ using namespace plat;
 
 namespace {
 
-// Records where banners go; everything else as the scripted double.
-struct BannerAds : ScriptedAds {
-    std::vector<std::pair<BannerPosition, BannerType>> banners;
-    void show_banner(BannerPosition p, BannerType t) override {
-        ScriptedAds::show_banner(p, t);
-        banners.emplace_back(p, t);
-    }
-};
-
 class NetworkAdsTest : public EngineTest {
 protected:
     NetworkAdsTest() {
@@ -35,7 +26,7 @@ protected:
         auto with_ads = [] { engine().create_object("Ads")->add_component<NetworkAdsScript>(); };
         eng.set_scene_list({{"A", with_ads}, {"B", with_ads}, {"C", {}}});
     }
-    std::shared_ptr<BannerAds> ads = std::make_shared<BannerAds>();
+    std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
 };
 
 TEST_F(NetworkAdsTest, FirstScriptIsAdoptedKeptAcrossLoadsAndLaterCopiesStayUnused) {

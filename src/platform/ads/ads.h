@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -64,6 +65,7 @@ public:
     std::vector<RewardCallback> pending_rewards;
     std::vector<AdRequest> requests;
     std::vector<std::string> ad_unit_ids;
+    std::vector<std::pair<BannerPosition, BannerType>> banners;  // where each shown banner went
 
     void initialize() override { ++counts.initialize; }
     void show_interstitial(std::function<void()> closed) override {
@@ -74,7 +76,10 @@ public:
         ++counts.rewarded;
         pending_rewards.push_back(std::move(done));
     }
-    void show_banner(BannerPosition, BannerType) override { ++counts.banner_shown; }
+    void show_banner(BannerPosition position, BannerType type) override {
+        ++counts.banner_shown;
+        banners.emplace_back(position, type);
+    }
     void hide_banner() override { ++counts.banner_hidden; }
     bool is_rewarded_video_available() override {
         ++counts.availability;
