@@ -79,14 +79,7 @@ TEST(AgentTravel, ReachesATargetBehindAWallByGoingAroundIt) {
 }
 
 TEST(AgentTravel, EnclosedTargetMeansNoPathAndNoMove) {
-    const NavGrid g(map_def({
-        "..........",
-        "..#####...",
-        "..#...#...",
-        "..#...#...",
-        "..#####...",
-        "..........",
-    }));
+    const NavGrid g(pen_def());
     NavAgentState a = agent_at({1.0f, 0, 3.0f});
     a.destination = {4.5f, 0, 3.0f};
     a.has_destination = true;
@@ -102,14 +95,7 @@ TEST(AgentTravel, EnclosedTargetMeansNoPathAndNoMove) {
 
 // Running flat out at the pen's wall when the plan fails: it brakes along the wall, never into it.
 TEST(AgentTravel, LosingThePathWhileRunningBrakesWithoutEnteringTheWall) {
-    const NavGrid g(map_def({
-        "..........",
-        "..#####...",
-        "..#...#...",
-        "..#...#...",
-        "..#####...",
-        "..........",
-    }));
+    const NavGrid g(pen_def());
     NavAgentState a = agent_at({1.5f, 0, 3.0f});  // 0.2 m short of the wall's inflated face
     a.velocity = {3.5f, 0, 0.6f};
     a.destination = {4.5f, 0, 3.0f};

@@ -34,6 +34,18 @@ inline NavGridDef map_def(const std::vector<std::string>& rows, float cell = 0.2
     return def;
 }
 
+// A walled pen on open floor: the floor inside (x 3..6, z 2..4) cannot be reached from outside.
+inline NavGridDef pen_def() {
+    return map_def({
+        "..........",
+        "..#####...",
+        "..#...#...",
+        "..#...#...",
+        "..#####...",
+        "..........",
+    });
+}
+
 inline NavGridDef open_floor(float w, float d, float cell = 0.25f, float radius = 0.3f) {
     NavGridDef def;
     def.cell_size = cell;

@@ -235,14 +235,7 @@ TEST(PathEnds, ASnappedGoalStaysOnTheStartsSideOfAWall) {
 }
 
 TEST(PathEnds, AnEnclosedGoalHasNoPath) {
-    const NavGrid g(map_def({
-        "..........",
-        "..#####...",
-        "..#...#...",
-        "..#...#...",
-        "..#####...",
-        "..........",
-    }));
+    const NavGrid g(pen_def());
     PathFinder finder;
     std::vector<vec3> out{vec3(1.0f)};
     EXPECT_FALSE(finder.find_path(g, {0.5f, 0, 0.5f}, {4.5f, 0, 3.0f}, out));
