@@ -1,7 +1,14 @@
-// The drivers' terminal echo of the game log: every line, with runs of like information lines
-// folded, and the last run's count printed at exit.
+// The drivers' echo of the game log (the terminal, the browser console): every line, with runs of
+// like information lines folded, and the last run's count given at exit.
 #pragma once
 
+#include <functional>
+
+#include "platform/log.h"
+
 namespace app {
+// Folds the log into `out`; one echo at a time, the last call wins.
+void echo_log(std::function<void(const plat::LogLine&)> out);
+// Errors marked "error: ".
 void echo_log_to_stdout();
-}
+}  // namespace app

@@ -36,6 +36,8 @@ void PlayLoop::frame(double real_dt, const WindowInput& in) {
     height_ = std::max(in.height, 1);
     plat::Input& input = engine_.input();
     input.set_screen_size(width_, height_);
+    input.set_pixel_density(in.pixel_density);
+    input.set_safe_area(in.safe_area);
     input.set_mouse(in.pointer);
     input.set_touches(in.touches);
     // The first finger is the pointer on a phone; the mouse is on a computer.

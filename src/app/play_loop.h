@@ -17,6 +17,8 @@ namespace app {
 // What the window reports for one frame.
 struct WindowInput {
     int width = 1280, height = 720;     // framebuffer pixels
+    float pixel_density = 1;            // framebuffer pixels per CSS pixel / point
+    plat::Insets safe_area;             // framebuffer pixels
     plat::vec2 pointer{0, 0};           // pixels, origin bottom-left, y up
     bool pointer_down = false;
     std::vector<plat::Touch> touches;   // phones; empty on desktop

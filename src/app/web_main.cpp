@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/log_echo.h"
 #include "app/play_loop.h"
 #include "backend/al/al_audio.h"
 #include "backend/gl/font_data.h"
@@ -22,6 +23,7 @@
 #include "backend/web/web_store.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/source.h"
+#include "platform/character/on_screen_stick.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -39,11 +41,15 @@ struct WebApp {
 };
 WebApp* the_app = nullptr;
 
-// Game lines go to the console: information as log, errors as errors.
+// Game lines go to the console folded as on the terminal: information as console.info. The engine's
+// errors ("[module] where: what") are the page's errors; the game's own error-level lines are its
+// events (a win, a fail), shown as warnings so a level ending is not a page error.
 void echo_log_to_console() {
-    plat::log().set_echo([](const plat::LogLine& line) {
-        if (line.level == plat::LogLevel::error) emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", line.text.c_str());
-        else emscripten_log(EM_LOG_CONSOLE, "%s", line.text.c_str());
+    app::echo_log([](const plat::LogLine& line) {
+        const char* text = line.text.c_str();
+        if (line.level == plat::LogLevel::info) emscripten_log(EM_LOG_CONSOLE | EM_LOG_INFO, "%s", text);
+        else if (line.text.starts_with('[')) emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", text);
+        else emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "error: %s", text);
     });
 }
 
@@ -55,6 +61,8 @@ void frame() {
     app::WindowInput in;
     in.width = size.x;
     in.height = size.y;
+    in.pixel_density = a.input->pixel_density();
+    in.safe_area = a.input->safe_area();
     in.pointer = pf.pointer;
     in.pointer_down = pf.pointer_down;
     in.touches = std::move(pf.touches);
@@ -141,6 +149,55 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_widget(const char* path) {
     out = "{\"found\":true,\"path\":\"" + json_text(path) + "\",";
     if (auto* text = o->get_component<plat::Text>()) out += "\"text\":\"" + json_text(text->text) + "\",";
     out += buf;
+    return out.c_str();
+}
+
+// Every control a player sees now (buttons, draggable sliders, the stick) as a JSON object: the
+// screen in pixels, the pixels per CSS pixel, the safe-area insets in pixels and each control's
+// path, kind, whether it is on top at its centre and its rect (origin bottom-left).
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_controls() {
+    static std::string out;
+    out = "{}";
+    if (!the_app) return out.c_str();
+    plat::Engine& e = the_app->engine;
+    const plat::Input& in = e.input();
+    char buf[320];
+    const plat::Insets& safe = in.safe_area();
+    std::snprintf(buf, sizeof buf,
+                  "{\"screenW\":%.0f,\"screenH\":%.0f,\"density\":%.4f,"
+                  "\"safe\":{\"left\":%.2f,\"right\":%.2f,\"bottom\":%.2f,\"top\":%.2f},\"controls\":[",
+                  in.screen_size().x, in.screen_size().y, in.pixel_density(), safe.left, safe.right, safe.bottom,
+                  safe.top);
+    out = buf;
+    bool first = true;
+    for (const auto& o : e.active_scene().objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        auto* rect = o->get_component<plat::RectWidget>();
+        if (!rect) continue;
+        const char* kind = nullptr;
+        if (auto* b = o->get_component<plat::Button>(); b && b->live()) kind = "button";
+        else if (auto* s = o->get_component<plat::Slider>(); s && s->live() && s->interactable) kind = "slider";
+        else if (auto* k = o->get_component<plat::OnScreenStick>(); k && k->live()) kind = "stick";
+        if (!kind) continue;
+        // On top at its centre (a player can press it), and at points near its corners too (no
+        // panel covers a part of it).
+        plat::Rect r = rect->screen_rect();
+        auto mine = [&](plat::vec2 p) {
+            plat::Graphic* top = e.system<plat::UiSystem>().hit(p);
+            for (plat::SceneObject* t = top ? &top->object() : nullptr; t; t = t->parent())
+                if (t == o.get()) return true;
+            return false;
+        };
+        const bool on_top = mine(r.center());
+        const plat::vec2 d = glm::min(r.size() * 0.1f, plat::vec2(4, 4));
+        const bool clear = on_top && mine(r.min + d) && mine(r.max - d) && mine({r.min.x + d.x, r.max.y - d.y}) &&
+                           mine({r.max.x - d.x, r.min.y + d.y});
+        std::snprintf(buf, sizeof buf, "\"kind\":\"%s\",\"onTop\":%s,\"clear\":%s,\"x0\":%.1f,\"y0\":%.1f,\"x1\":%.1f,\"y1\":%.1f}",
+                      kind, on_top ? "true" : "false", clear ? "true" : "false", r.min.x, r.min.y, r.max.x, r.max.y);
+        out += std::string(first ? "" : ",") + "{\"path\":\"" + json_text(o->path()) + "\"," + buf;
+        first = false;
+    }
+    out += "]}";
     return out.c_str();
 }
 

@@ -41,15 +41,15 @@ void FoldingEcho::operator()(const LogLine& line) {
         }
         flush();
         run_key_ = std::move(key);
-        out_(line.text);
+        out_(line);
         return;
     }
     flush();
-    out_("error: " + line.text);
+    out_(line);
 }
 
 void FoldingEcho::flush() {
-    if (folded_ > 0) out_("  ... and " + std::to_string(folded_) + " more '" + run_key_ + "' lines");
+    if (folded_ > 0) out_({LogLevel::info, "  ... and " + std::to_string(folded_) + " more '" + run_key_ + "' lines"});
     folded_ = 0;
     run_key_.clear();
 }

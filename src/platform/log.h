@@ -16,17 +16,18 @@ struct LogLine {
     std::string text;
 };
 
-// A terminal echo that folds a run of like information lines ("Timer: 59.98", "Timer: 59.97", ...)
-// into the first and a count, so a per-frame line does not bury the rest. Errors always print.
+// An echo (terminal, browser console) that folds a run of like information lines ("Timer: 59.98",
+// "Timer: 59.97", ...) into the first and a count, an information line of its own, so a per-frame
+// line does not bury the rest. Errors always pass.
 class FoldingEcho {
 public:
-    explicit FoldingEcho(std::function<void(const std::string&)> out) : out_(std::move(out)) {}
+    explicit FoldingEcho(std::function<void(const LogLine&)> out) : out_(std::move(out)) {}
     void operator()(const LogLine& line);
     // Ends the current run (prints its count, if any).
     void flush();
 
 private:
-    std::function<void(const std::string&)> out_;
+    std::function<void(const LogLine&)> out_;
     std::string run_key_;
     int folded_ = 0;
 };

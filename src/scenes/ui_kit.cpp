@@ -8,7 +8,9 @@ namespace scenes {
 
 SceneObject* panel(SceneObject* parent, const std::string& name, vec4 color) {
     SceneObject* o = engine().create_object(name, parent);
-    o->add_component<RectWidget>()->stretch();
+    auto* r = o->add_component<RectWidget>();
+    r->stretch();
+    r->bleed = true;
     auto* img = o->add_component<Image>();
     img->color = color;
     return o;

@@ -13,7 +13,7 @@ namespace {
 
 TEST(FoldingEcho, RunsOfLikeInformationLinesPrintOnceWithTheirCount) {
     std::vector<std::string> printed;
-    FoldingEcho echo([&](const std::string& s) { printed.push_back(s); });
+    FoldingEcho echo([&](const LogLine& l) { printed.push_back((l.level == LogLevel::error ? "error: " : "") + l.text); });
     auto info = [&](const char* t) { echo({LogLevel::info, t}); };
     info("Timer: 60");
     info("Timer: 59.98");

@@ -87,6 +87,28 @@
     if (!started) cover.classList.remove('hidden');
   }
 
+  // Fullscreen and the landscape lock, asked for from a tap. Until the lock holds, a phone held
+  // upright shows the turn-your-phone hint (the html element's "unlocked" class).
+  var orientationLock = 'none';  // none | locked | failed
+  function setLock(state) {
+    orientationLock = state;
+    document.documentElement.classList.toggle('unlocked', state !== 'locked');
+  }
+  function askForLandscape() {
+    var root = document.documentElement;
+    var full = root.requestFullscreen && !document.fullscreenElement
+      ? root.requestFullscreen({ navigationUI: 'hide' }) : Promise.resolve();
+    full.then(function () {
+      if (!screen.orientation || !screen.orientation.lock) throw new Error('no orientation lock');
+      return screen.orientation.lock('landscape');
+    }).then(function () { setLock('locked'); },
+            function () { setLock('failed'); });  // refused or not offered: the game plays in the page
+  }
+  // Leaving fullscreen releases the lock.
+  document.addEventListener('fullscreenchange', function () {
+    if (!document.fullscreenElement && orientationLock === 'locked') setLock('failed');
+  });
+
   function start() {
     if (started) return;
     started = true;
@@ -95,20 +117,16 @@
     audioContexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume().catch(function () {});
     });
-    var root = document.documentElement;
-    if (root.requestFullscreen && !document.fullscreenElement) {
-      root.requestFullscreen({ navigationUI: 'hide' })
-        .then(function () {
-          if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-        })
-        .catch(function () {});  // refused or not offered: the game plays in the page
-    }
+    askForLandscape();
     canvas.focus();
   }
 
   // A finger on the cover must not reach the game as a tap on whatever lies beneath it.
   cover.addEventListener('touchend', function (e) { e.preventDefault(); start(); });
   cover.addEventListener('click', start);
+  var rotate = $('rotate');
+  rotate.addEventListener('touchend', function (e) { e.preventDefault(); askForLandscape(); });
+  rotate.addEventListener('click', askForLandscape);
   document.addEventListener('keydown', function (e) {
     if (!started && !cover.classList.contains('hidden') && (e.key === 'Enter' || e.key === ' ')) start();
   });
@@ -156,6 +174,7 @@
       firstFrameMs: function () { return firstFrameMs; },
       runtimeMs: function () { return runtimeMs; },
       started: function () { return started; },
+      orientationLock: function () { return orientationLock; },
       audioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
       scene: function () { return call('tiptoe_test_scene'); },
       buttons: function () { return JSON.parse(call('tiptoe_test_buttons')); },
@@ -164,6 +183,24 @@
       object: function (path) { return JSON.parse(call('tiptoe_test_object', path)); },
       store: function () { return JSON.parse(call('tiptoe_test_store')); },
       audio: function () { return JSON.parse(call('tiptoe_test_audio')); },
+      // The controls on screen, their rects and the safe area in page (CSS) pixels.
+      controls: function () {
+        var c = JSON.parse(call('tiptoe_test_controls'));
+        var r = canvas.getBoundingClientRect(), s = r.width / c.screenW;
+        var css = function (o) {
+          return { left: r.left + o.x0 * s, top: r.top + (c.screenH - o.y1) * s, right: r.left + o.x1 * s,
+                   bottom: r.top + (c.screenH - o.y0) * s };
+        };
+        var safe = css({ x0: c.safe.left, y0: c.safe.bottom, x1: c.screenW - c.safe.right, y1: c.screenH - c.safe.top });
+        return {
+          density: c.density, bufferW: c.screenW, bufferH: c.screenH, safe: safe,
+          controls: c.controls.map(function (o) {
+            var b = css(o);
+            return { path: o.path, kind: o.kind, onTop: o.onTop, clear: o.clear, left: b.left, top: b.top, right: b.right,
+                     bottom: b.bottom, width: b.right - b.left, height: b.bottom - b.top };
+          }),
+        };
+      },
       // The widget at `path` with its centre in page (CSS) pixels.
       widget: function (path) {
         var w = JSON.parse(call('tiptoe_test_widget', path));

@@ -12,6 +12,8 @@ const { chromium } = require('playwright-core');
 const { serve } = require('../serve');
 const { findChromium } = require('./chromium');
 const png = require('../tools/png');
+const { scene, until, waitScene, open, tapCover, button, press } = require('./drive');
+const phones = require('./phones');
 
 const SITE = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web', 'site'));
 const OUT = process.env.TIPTOE_WEB_TEST_OUT || path.join(SITE, '..', 'browser-test');
@@ -65,48 +67,6 @@ async function watch(context, label) {
 }
 
 // ---- Driving the game
-
-const until = async (page, what, fn, arg, timeout = 60000) => {
-  try {
-    return await page.waitForFunction(fn, arg, { timeout, polling: 100 });
-  } catch (e) {
-    throw new Error('timed out waiting for ' + what + ' (scene ' + await scene(page).catch(() => '?') + ')');
-  }
-};
-const scene = (page) => page.evaluate(() => window.tiptoeTest ? tiptoeTest.scene() : '');
-const waitScene = (page, name, timeout) => until(page, 'scene ' + name, (n) => tiptoeTest.scene() === n, name, timeout);
-
-async function open(page, url) {
-  await page.goto(url);
-  await until(page, 'the first frame', () => window.tiptoeTest && tiptoeTest.firstFrameMs() !== null);
-}
-
-async function tapCover(page) {
-  await until(page, 'the cover', () => !document.getElementById('cover').classList.contains('hidden'));
-  const box = await page.locator('#play').boundingBox();
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-  await until(page, 'the game to start', () => tiptoeTest.started());
-}
-
-// The first usable button whose path matches `pattern`, once one is on top where a finger goes.
-async function button(page, pattern, timeout = 30000) {
-  const handle = await until(page, 'a button like ' + pattern, (src) => {
-    const re = new RegExp(src, 'i');
-    for (const p of tiptoeTest.buttons()) {
-      if (!re.test(p)) continue;
-      const w = tiptoeTest.widget(p);
-      if (w.usable && w.onTop) return w;
-    }
-    return null;
-  }, pattern.source, timeout);
-  return handle.jsonValue();
-}
-
-async function press(page, pattern) {
-  const w = await button(page, pattern);
-  await page.touchscreen.tap(w.cx, w.cy);
-  return w.path;
-}
 
 // A finger held on the stick and pushed `dx, dy` CSS pixels for `ms`, through raw touch events.
 async function holdStick(page, cdp, at, dx, dy, ms) {
@@ -341,6 +301,29 @@ async function fullStorage(browser, base, problems) {
   problems.push(...seen.filter((m) => !full.includes(m)));
 }
 
+// Each phone profile by touch; every screen's controls checked and the screen shot as
+// phone_<profile>_<screen>.png (the whole page, safe area and all).
+async function phoneProfile(browser, base, profile, problems) {
+  const context = await browser.newContext(phones.contextOptions(profile));
+  const seen = await watch(context, profile.name + ':');
+  try {
+    const page = await phones.newPage(context, profile);
+    const smallest = [];
+    const look = async (screen, opts = {}) => {
+      if (opts.controls !== false) smallest.push(await phones.checkControls(page, profile, screen));
+      fs.mkdirSync(OUT, { recursive: true });
+      checkPicture(await page.screenshot({ path: path.join(OUT, 'phone_' + profile.name + '_' + screen + '.png') }),
+                   profile.name + ' ' + screen);
+    };
+    if (profile.portrait) await phones.playPortrait(page, base, look);
+    else await phones.playLandscape(page, base, profile, look);
+    return Math.min(...smallest);
+  } finally {
+    await context.close();
+    problems.push(...seen);
+  }
+}
+
 async function main() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ' (cmake --preset web && cmake --build --preset web)');
   let server = await serve(SITE, { port: 0, quiet: true });
@@ -462,6 +445,13 @@ async function main() {
     await step('a full storage is reported, the game plays on and saves once there is room', () =>
       fullStorage(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
+    for (const profile of phones.PROFILES) {
+      await step('phone ' + profile.name + ': by touch, every control thumb-sized, apart and inside the safe area', async () => {
+        const smallest = await phoneProfile(browser, 'http://localhost:' + server.address().port + '/', profile, problems);
+        console.log('     smallest control ' + smallest.toFixed(1) + ' CSS px');
+      });
+    }
+
     assert.deepEqual(problems, [], 'console or page errors');
     console.log('browser test: passed');
   } finally {
@@ -471,7 +461,8 @@ async function main() {
   }
 }
 
-main().catch((e) => {
+if (require.main !== module) module.exports = { launch, watch, phoneProfile, serve };
+else main().catch((e) => {
   console.error('FAIL ' + (e && e.stack || e));
   process.exit(1);
 });

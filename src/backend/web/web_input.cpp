@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include "backend/web/web_js.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -113,6 +115,7 @@ glm::ivec2 WebInput::fit_canvas() {
     if (w < 1 || h < 1) return size_;  // not laid out yet
     double dpr = emscripten_get_device_pixel_ratio();
     if (!(dpr > 0)) dpr = 1;
+    dpr = std::min(dpr, max_pixel_ratio);
     css_w_ = w;
     css_h_ = h;
     glm::ivec2 want{std::max(1, int(std::lround(w * dpr))), std::max(1, int(std::lround(h * dpr)))};
@@ -120,6 +123,10 @@ glm::ivec2 WebInput::fit_canvas() {
         emscripten_set_canvas_element_size(selector_, want.x, want.y);
         size_ = want;
     }
+    float css_insets[4] = {0, 0, 0, 0};  // left, right, bottom, top
+    tiptoe_safe_area(css_insets);
+    const float sx = float(size_.x / css_w_), sy = float(size_.y / css_h_);
+    safe_area_ = {css_insets[0] * sx, css_insets[1] * sx, css_insets[2] * sy, css_insets[3] * sy};
     return size_;
 }
 

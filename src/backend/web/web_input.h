@@ -1,6 +1,7 @@
 // Touch, mouse and keys from the page (emscripten/html5.h callbacks on the canvas) fed through a
-// PointerTracker, and the canvas kept at the size of its box times devicePixelRatio. Touch
-// callbacks consume their events so the page never scrolls or zooms under a finger.
+// PointerTracker, and the canvas kept at the size of its box times devicePixelRatio, at most
+// max_pixel_ratio (the browser upscales the rest). Touch callbacks consume their events so the page
+// never scrolls or zooms under a finger.
 #pragma once
 
 #include "backend/web/pointer_tracker.h"
@@ -16,13 +17,20 @@ public:
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
-    // Resizes the canvas's drawing buffer to its box × devicePixelRatio when that changed; returns
-    // the size in pixels.
+    // A phone's full ratio (3 to 4.5) costs fill rate no player can see.
+    static constexpr double max_pixel_ratio = 2;
+
+    // Resizes the canvas's drawing buffer to its box × the capped devicePixelRatio when that
+    // changed, and reads the page's safe-area insets; returns the size in pixels.
     glm::ivec2 fit_canvas();
     // This frame's pointer, touches and mouse.
     PointerFrame next_frame() { return tracker_.next_frame(); }
     bool key(Key k) const { return keys_[size_t(k)]; }
     glm::ivec2 size() const { return size_; }
+    // Drawing-buffer pixels per CSS pixel.
+    float pixel_density() const { return float(size_.y / css_h_); }
+    // The page's env(safe-area-inset-*), in drawing-buffer pixels.
+    Insets safe_area() const { return safe_area_; }
 
     PointerTracker& tracker() { return tracker_; }
     // CSS pixels in the canvas box → engine pixels (origin bottom-left).
@@ -34,6 +42,7 @@ private:
     bool keys_[size_t(Key::count)] = {};
     glm::ivec2 size_{1, 1};
     double css_w_ = 1, css_h_ = 1;
+    Insets safe_area_;
 
     friend struct WebInputCallbacks;
 };

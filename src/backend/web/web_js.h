@@ -23,4 +23,6 @@ void tiptoe_exit_fullscreen();
 
 // --- Page
 void tiptoe_first_frame();  // the page may take its loading screen away
+// The page's env(safe-area-inset-*) in CSS pixels: left, right, bottom, top.
+void tiptoe_safe_area(float* out4);
 }

@@ -106,4 +106,16 @@ mergeInto(LibraryManager.library, {
   tiptoe_first_frame: function () {
     if (Module.onFirstFrame) Module.onFirstFrame();
   },
+
+  // The page's #safe box is padded by env(safe-area-inset-*); read each frame, since a rotation or
+  // a fullscreen change moves the notch without a resize of the canvas's own box.
+  tiptoe_safe_area: function (out) {
+    var probe = document.getElementById('safe');
+    var sides = ['paddingLeft', 'paddingRight', 'paddingBottom', 'paddingTop'];
+    var style = probe ? getComputedStyle(probe) : null;
+    for (var i = 0; i < 4; i++) {
+      var v = style ? parseFloat(style[sides[i]]) : 0;
+      HEAPF32[(out >> 2) + i] = isFinite(v) ? v : 0;
+    }
+  },
 });

@@ -279,7 +279,9 @@ void HouseAds::build_card() {
 
     SceneObject* backdrop = engine().create_object("Backdrop", root);
     backdrop->layer = root->layer;
-    backdrop->add_component<RectWidget>()->stretch();
+    auto* backdrop_rect = backdrop->add_component<RectWidget>();
+    backdrop_rect->stretch();
+    backdrop_rect->bleed = true;
     add_image(backdrop, backdrop_color);  // catches every tap that misses the button
 
     card_title_ = add_text(root, "Title", {0, 260}, {1400, 140}, 110, accent_color);

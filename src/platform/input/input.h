@@ -18,6 +18,12 @@ struct Touch {
     TouchPhase phase = TouchPhase::began;
 };
 
+// Screen edges a player cannot use (a notch, rounded corners, a home bar), in pixels.
+struct Insets {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, count };
 
 struct PointerState {
@@ -36,8 +42,13 @@ public:
     void set_touches(std::vector<Touch> touches) { touches_ = std::move(touches); }
     void set_key(Key key, bool down);
     void set_mouse(vec2 position) { mouse_ = position; }
+    // Pixels per density-independent pixel (a CSS pixel, an iOS point); 1 on a desktop monitor.
+    void set_pixel_density(float d) { density_ = d > 0 ? d : 1.0f; }
+    void set_safe_area(Insets px) { safe_area_ = px; }
 
     vec2 screen_size() const { return screen_; }
+    float pixel_density() const { return density_; }
+    const Insets& safe_area() const { return safe_area_; }
     const PointerState& pointer() const { return pointer_; }
     const std::vector<Touch>& touches() const { return touches_; }
     vec2 mouse_position() const { return mouse_; }
@@ -52,6 +63,8 @@ public:
 
 private:
     vec2 screen_{1280, 720};
+    float density_ = 1;
+    Insets safe_area_;
     PointerState pointer_;
     vec2 pending_position_{0, 0};
     bool pending_down_ = false;

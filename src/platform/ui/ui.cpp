@@ -16,10 +16,22 @@ float Canvas::scale_factor() const {
         return 1.0f;
     float lw = std::log2(screen.x / reference_resolution.x);
     float lh = std::log2(screen.y / reference_resolution.y);
-    return std::exp2(lw + (lh - lw) * match_width_or_height);
+    float by_reference = std::exp2(lw + (lh - lw) * match_width_or_height);
+    return std::max(by_reference, engine().input().pixel_density() * min_dp_per_unit);
 }
 
 vec2 Canvas::size_in_units() const { return engine().input().screen_size() / scale_factor(); }
+
+Rect Canvas::safe_rect() const {
+    const Insets& in = engine().input().safe_area();
+    float s = scale_factor();
+    vec2 size = size_in_units();
+    Rect r;
+    r.min = vec2(std::max(0.0f, in.left), std::max(0.0f, in.bottom)) / s;
+    r.max = size - vec2(std::max(0.0f, in.right), std::max(0.0f, in.top)) / s;
+    r.max = glm::max(r.max, r.min);
+    return r;
+}
 
 Canvas* RectWidget::canvas() const {
     for (SceneObject* o = &object(); o; o = o->parent())
@@ -35,7 +47,8 @@ Rect RectWidget::rect_in_canvas() const {
         parent_rect = parent_widget->rect_in_canvas();
     } else {
         Canvas* c = canvas();
-        parent_rect.max = c ? c->size_in_units() : engine().input().screen_size();
+        if (c) parent_rect = c->safe_rect();
+        else parent_rect.max = engine().input().screen_size();
     }
     vec2 psize = parent_rect.size();
     vec2 amin = parent_rect.min + anchor_min * psize;
@@ -53,6 +66,21 @@ Rect RectWidget::screen_rect() const {
     float s = c ? c->scale_factor() : 1.0f;
     Rect r = rect_in_canvas();
     return {r.min * s, r.max * s};
+}
+
+Rect RectWidget::drawn_rect() const {
+    Rect r = screen_rect();
+    Canvas* c = canvas();
+    if (!bleed || !c) return r;
+    float s = c->scale_factor();
+    Rect safe = c->safe_rect();
+    vec2 screen = engine().input().screen_size();
+    const float eps = 0.5f;  // pixels
+    if (r.min.x <= safe.min.x * s + eps) r.min.x = std::min(r.min.x, 0.0f);
+    if (r.min.y <= safe.min.y * s + eps) r.min.y = std::min(r.min.y, 0.0f);
+    if (r.max.x >= safe.max.x * s - eps) r.max.x = std::max(r.max.x, screen.x);
+    if (r.max.y >= safe.max.y * s - eps) r.max.y = std::max(r.max.y, screen.y);
+    return r;
 }
 
 void Image::set_fill_amount(float f) { fill_amount_ = std::clamp(std::isnan(f) ? 0.0f : f, 0.0f, 1.0f); }
@@ -199,7 +227,7 @@ void UiSystem::collect(RenderList& out) {
     for (Graphic* g : draw_order()) {
         auto* r = g->rect();
         if (!r) continue;
-        Rect rect = r->screen_rect();
+        Rect rect = r->drawn_rect();
         Canvas* canvas = r->canvas();
         float s = canvas ? canvas->scale_factor() : 1.0f;
         UiItem item;

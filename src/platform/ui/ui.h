@@ -31,9 +31,17 @@ public:
     int sort_order = 0;
     bool takes_all_input = false;        // an ad card: while shown, nothing else gets the pointer
 
+    // A canvas unit is never smaller than this many density-independent pixels, so the interface
+    // keeps its physical size on small phones: a 1080-unit tall canvas fits a 360 dp tall phone,
+    // and a shorter phone shows fewer units instead of smaller controls.
+    static constexpr float min_dp_per_unit = 1.0f / 3.0f;
+
     // Pixels per canvas unit for the current screen.
     float scale_factor() const;
     vec2 size_in_units() const;
+    // The part of the canvas clear of the screen's safe-area insets, in canvas units: widgets placed
+    // on the canvas itself are laid out in it.
+    Rect safe_rect() const;
 };
 
 // Placement inside the parent rect (or the canvas): anchors and pivot in 0..1 of the parent,
@@ -45,9 +53,13 @@ public:
     vec2 pivot{0.5f, 0.5f};
     vec2 anchored_position{0, 0};
     vec2 size_delta{100, 100};
+    // A background: where its rect reaches the safe area's edge it is drawn on to the screen's edge.
+    bool bleed = false;
 
     Rect rect_in_canvas() const;
     Rect screen_rect() const;
+    // The rect as drawn: screen_rect(), carried to the screen's edges for a bleed.
+    Rect drawn_rect() const;
     Canvas* canvas() const;
     // Fills the parent.
     void stretch() {
