@@ -127,14 +127,17 @@ void build_start_menu() {
     SceneObject* main = group(canvas, "MainMenu");
     cinema->MainMenu = main;
     image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
-    text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 160}, 120);
-    const float x = 330, w = 500, h = 120;
-    menu_button(main, "Play", "Play", kLeft, {x, 200}, {w, 140}, [menu] { menu->To_Level_Menu(); });
-    menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema] { cinema->GoTo_playerSelection(); });
-    menu_button(main, "Pet", "Pet game", kLeft, {x, -110}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
-    menu_button(main, "Help", "How to play", kLeft, {x, -260}, {w, h}, [howto] { howto->OpenPanel(); });
-    menu_button(main, "Rate", "Rate", kBottomRight, {-760, 90}, {260, 100}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-480, 90}, {260, 100}, [menu] { menu->PrivacyButton2(); });
+    text(main, "Title", "Tiptoe", kTopLeft, {330, -80}, {600, 120}, 100);
+    // Thumb-sized rows (Style::touch) that still fit a phone's safe area of about 900 units.
+    const float x = 330, w = 500, h = Style::touch, pitch = h + 30;
+    menu_button(main, "Play", "Play", kLeft, {x, 1.5f * pitch - 70}, {w, h}, [menu] { menu->To_Level_Menu(); });
+    menu_button(main, "Characters", "Characters", kLeft, {x, 0.5f * pitch - 70}, {w, h},
+                [cinema] { cinema->GoTo_playerSelection(); });
+    menu_button(main, "Pet", "Pet game", kLeft, {x, -0.5f * pitch - 70}, {w, h},
+                [scripts] { scripts->pindah("018_Pet_Menu"); });
+    menu_button(main, "Help", "How to play", kLeft, {x, -1.5f * pitch - 70}, {w, h}, [howto] { howto->OpenPanel(); });
+    menu_button(main, "Rate", "Rate", kBottomRight, {-730, 100}, {250, h}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-450, 100}, {250, h}, [menu] { menu->PrivacyButton2(); });
 
     // ---- Character selection, shown by the camera move
     SceneObject* selection = group(canvas, "CharacterSelection");
@@ -142,7 +145,7 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema] { cinema->Go_back_toMenu(); });
+    menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema] { cinema->Go_back_toMenu(); });
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
@@ -150,20 +153,22 @@ void build_start_menu() {
     image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
     Button* next = menu_button(selection, "Next", "", kRight, {-140, -60}, {150, 150}, [roster] { roster->NextPlayer(); });
     image(&next->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_right");
-    SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 110}, {420, 120}, {0.3f, 0.75f, 0.4f, 1});
+    SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 105}, {420, Style::touch}, {0.3f, 0.75f, 0.4f, 1});
     text(in_use, "Label", "In use", kCenter, {0, 0}, {400, 110}, 56)->color = Style::dark_text;
     roster->SelectedButton = in_use;
-    roster->SelectButton = &menu_button(selection, "Select", "Select", kBottom, {-520, 110}, {420, 120},
+    // Select and Buy share one place: the roster shows one of them at a time.
+    roster->SelectButton = &menu_button(selection, "Select", "Select", kBottom, {-520, 105}, {420, Style::touch},
                                         [roster] { roster->OnClickSelectButton(); })->object();
-    roster->BuyButton = &menu_button(selection, "Buy", "Buy", kBottom, {-520, 110}, {420, 120},
+    roster->BuyButton = &menu_button(selection, "Buy", "Buy", kBottom, {-520, 105}, {420, Style::touch},
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kTop, {0, -230}, {760, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
+    // Over the price, where the player is looking, never over the character's face.
+    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
     text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 110}, {560, 120},
+    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
                 [menu] { menu->watchAds10Coins(); });
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
@@ -180,31 +185,31 @@ void build_start_menu() {
          "Carry the bottle to its place or out through the exit before time runs out.\n"
          "Win levels for cash and stars, and spend the cash on new characters.",
          kCenter, {0, 20}, {1500, 420}, 46);
-    menu_button(help, "Close", "Close", kBottom, {0, 140}, {360, 120}, [howto] { howto->OpenPanel(); });
+    menu_button(help, "Close", "Close", kBottom, {0, 120}, {360, Style::touch}, [howto] { howto->OpenPanel(); });
     help->set_active(false);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
     text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
     text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 50}, {1400, 90}, 44);
-    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -130}, {360, 130}, [menu, roster, confirm] {
+    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -140}, {360, Style::touch}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash
         confirm->set_active(false);
     });
-    menu_button(confirm, "No", "Keep", kCenter, {220, -130}, {360, 130}, [confirm] { confirm->set_active(false); });
+    menu_button(confirm, "No", "Keep", kCenter, {220, -140}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
-    menu_button(main, "Reset", "Reset", kBottomRight, {-200, 90}, {260, 100}, [confirm] { confirm->set_active(true); });
+    menu_button(main, "Reset", "Reset", kBottomRight, {-170, 100}, {250, Style::touch}, [confirm] { confirm->set_active(true); });
 }
 
 void build_levels_menu() {
     auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
     SceneObject* canvas = make_canvas("Canvas");
-    panel(canvas, "Background", {0.18f, 0.55f, 0.45f, 1});
-    text(canvas, "Title", "Levels", kTop, {0, -100}, {1000, 140}, 100);
+    panel(canvas, "Background", {0.12f, 0.42f, 0.34f, 1});  // dark enough for white text (6:1)
+    text(canvas, "Title", "Levels", kTop, {0, -85}, {1000, 120}, 90);
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
         Button* b = button(canvas, "Level" + std::to_string(n), "", kCenter,
-                           {-520.0f + col * 260.0f, 170.0f - row * 250.0f}, {210, 210});
+                           {-520.0f + col * 260.0f, 150.0f - row * 230.0f}, {200, 200});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
@@ -221,7 +226,7 @@ void build_levels_menu() {
         }
         level->StarsParent = stars;
         // The lock dims the whole button and takes the stars' place.
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {210, 210}, {0.1f, 0.1f, 0.14f, 0.55f});
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {200, 200}, {0.1f, 0.1f, 0.14f, 0.55f});
         lock->get_component<Image>()->corner_px = 18;
         image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
         level->LockImage = lock;
@@ -229,7 +234,7 @@ void build_levels_menu() {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });
     }
-    menu_button(canvas, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
+    menu_button(canvas, "Home", "Home", kTopLeft, {160, -95}, {240, Style::touch}, [menu] { menu->HOME_Button(); });
 }
 
 }  // namespace scenes

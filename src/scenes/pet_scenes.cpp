@@ -108,15 +108,35 @@ SceneObject* group(SceneObject* parent, const std::string& name) {
 }
 
 Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text>(); }
+
+// Text colours with at least 4.5:1 against what they sit on: plum on the pet menu's pink, white on
+// the lit room tab.
+constexpr vec4 kPlum{0.25f, 0.1f, 0.2f, 1};
+constexpr vec4 kLitTab{0.62f, 0.3f, 0.04f, 1};
+
+// A room tab: the shorter way round the ring, one SwitchRight or SwitchLeft at a time. A room that
+// is none of the four (a fault of the scene) is left alone.
+void go_to_room(PlayerManager& pm, int target) {
+    const std::string ring[4] = {"office", "kitchen", "shower", "bedroom"};
+    int here = -1;
+    for (int i = 0; i < 4; ++i)
+        if (pm.currentRoom == ring[i]) here = i;
+    if (here < 0) return;
+    int right = (target - here + 4) % 4;
+    if (right == 3) pm.SwitchLeft();
+    else
+        for (int i = 0; i < right; ++i) pm.SwitchRight();
+}
 }  // namespace
 
 void build_pet_menu() {
     SceneObject* canvas = make_canvas("Canvas");
     auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     panel(canvas, "Background", {0.95f, 0.6f, 0.7f, 1});
-    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120);
-    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
+    // A deep plum on the pink: white there reads at 2:1.
+    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120)->color = kPlum;
+    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, Style::touch}, [scripts] { scripts->pindah("019_Pet_House"); });
+    button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [scripts] { scripts->pindah("01_Start_Menu"); });
 }
 
 void build_pet_house() {
@@ -205,36 +225,43 @@ void build_pet_house() {
     SceneObject* foamBlob = image(templates, "FoamBlob", kBottomLeft, {0, 0}, {110, 110}, {1, 1, 1, 0.92f}, "circle");
     foamBlob->get_component<Image>()->raycast_target = false;
 
-    // Top bar: coins, the rewarded video, the rooms, the way back.
-    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {230, -70}, {360, 100}, Style::panel);
+    // Top bar, one row of thumb-sized controls: coins, the rewarded video, the room tabs, the way back.
+    const float barY = -95, h = Style::touch;
+    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {190, barY}, {300, h}, Style::panel);
     coinsPanel->get_component<Image>()->corner_px = 50;
     image(coinsPanel, "Icon", kLeft, {55, 0}, {70, 70}, {1, 0.8f, 0.2f, 1}, "coin");
-    auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {240, 90}, 56);
-    auto* freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {520, -70}, {180, 100},
+    auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
+    auto* freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
                              [ads] { ads->ShowRewardedVideo(); });
-    auto* back = button(canvas, "Back", "Back", kTopRight, {-150, -70}, {240, 100},
+    auto* back = button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
                         [scripts] { scripts->pindah("018_Pet_Menu"); });
 
-    SceneObject* rooms = image(canvas, "Rooms", kTop, {110, -70}, {760, 100}, Style::panel);
+    // The room tabs: a tap walks the ring through the same switches as the arrows, so every rule of
+    // a room change holds. The current room's tab is lit (its indicator image is enabled).
+    const float tabW = 200, tabPitch = tabW + Style::touch_gap;
+    SceneObject* rooms = image(canvas, "Rooms", kTop, {135, barY}, {4 * tabPitch + 10, h + 20}, Style::panel);
     rooms->get_component<Image>()->corner_px = 50;
     const char* roomNames[4] = {"Office", "Kitchen", "Shower", "Bedroom"};
     SceneObject* indicators[4];
     for (int i = 0; i < 4; ++i) {
-        vec2 at{-285.0f + 190.0f * i, 0};
-        image(rooms, std::string(roomNames[i]) + "Plate", kCenter, at, {175, 76}, {1, 1, 1, 0.15f})
-            ->get_component<Image>()->corner_px = 38;
-        indicators[i] = image(rooms, roomNames[i], kCenter, at, {175, 76}, Style::button);
+        vec2 at{(i - 1.5f) * tabPitch, 0};
+        Button* tab = button(rooms, roomNames[i], "", kCenter, at, {tabW, h}, [pm, i] { go_to_room(*pm, i); });
+        Image* plate = tab->get_component<Image>();
+        plate->color = {1, 1, 1, 0.15f};
+        plate->corner_px = 38;
+        indicators[i] = image(&tab->object(), "Lit", kCenter, {0, 0}, {tabW, h}, kLitTab);
         indicators[i]->get_component<Image>()->corner_px = 38;
+        indicators[i]->get_component<Image>()->raycast_target = false;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        auto* name = text(rooms, std::string(roomNames[i]) + "Name", roomNames[i], kCenter, at, {175, 76}, 30);
-        name->color = Style::text;
+        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 42)->color = Style::text;
     }
 
-    auto* left = button(canvas, "Left", "<", kLeft, {110, 0}, {150, 170}, [pm] { pm->SwitchLeft(); });
-    auto* right = button(canvas, "Right", ">", kRight, {-110, 0}, {150, 170}, [pm] { pm->SwitchRight(); });
+    // Above the kitchen's food display, never under it.
+    auto* left = button(canvas, "Left", "<", kLeft, {110, 140}, {150, 170}, [pm] { pm->SwitchLeft(); });
+    auto* right = button(canvas, "Right", ">", kRight, {-110, 140}, {150, 170}, [pm] { pm->SwitchRight(); });
 
     // The record button, in every room.
-    auto* record = button(canvas, "Record", "Record", kBottomRight, {-170, 110}, {300, 130}, [pm] { pm->Record(); });
+    auto* record = button(canvas, "Record", "Record", kBottomRight, {-170, 105}, {300, h}, [pm] { pm->Record(); });
     Text* recordCaption = label_of(record);
     recordCaption->font_size = 46;
     recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
@@ -242,10 +269,10 @@ void build_pet_house() {
     recordIcon->get_component<Image>()->raycast_target = false;
 
     // Office: the mini-game button.
-    auto* minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 110}, {340, 130}, [pm] { pm->MiniGameku(); });
+    auto* minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
 
     // Kitchen: the owned food and the fridge button.
-    SceneObject* products = image(canvas, "Products", kBottomLeft, {330, 240}, {500, 400}, Style::panel);
+    SceneObject* products = image(canvas, "Products", kBottomLeft, {320, 230}, {560, 400}, Style::panel);
     products->get_component<Image>()->corner_px = 30;
     Image* kitchenBar = bar(products, "FoodBar", kTop, {0, -40}, {420, 34}, {0.4f, 0.85f, 0.35f, 1});
     Text* storeText = text(products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
@@ -255,12 +282,13 @@ void build_pet_house() {
     SceneObject* food = image(selected, "Food", kCenter, {0, 10}, {170, 170}, {1, 1, 1, 1});
     food->get_component<Image>()->raycast_target = false;
     Text* foodName = text(selected, "Name", "", kBottom, {0, 50}, {460, 70}, 40);
-    auto* previous = button(selected, "Previous", "<", kCenter, {-195, 10}, {80, 120});
-    auto* next = button(selected, "Next", ">", kCenter, {195, 10}, {80, 120});
+    // Outside the grab square (half-size 110 about the middle).
+    auto* previous = button(selected, "Previous", "<", kCenter, {-195, 10}, {h, h});
+    auto* next = button(selected, "Next", ">", kCenter, {195, 10}, {h, h});
     previous->on_click.add_scene_listener([store] { store->PreviousProduct(); });
     next->on_click.add_scene_listener([store] { store->NextProduct(); });
     products->set_active(false);
-    auto* openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-520, 110}, {280, 130},
+    auto* openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-510, 105}, {280, h},
                               [pm] { pm->OpenFridge(); });
     openFridge->object().set_active(false);
 
@@ -269,7 +297,7 @@ void build_pet_house() {
     Image* showerProgress = bar(showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
     SceneObject* soapMiddle = point(showerUI, "SoapMiddle", kBottom, {-220, 150});
     SceneObject* waterMiddle = point(showerUI, "WaterMiddle", kBottom, {220, 150});
-    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {170, 120}, {1, 0.6f, 0.8f, 1}, "circle");
+    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {170, h}, {1, 0.6f, 0.8f, 1}, "circle");
     SceneObject* water = image(showerUI, "Water", kBottom, {220, 150}, {150, 150}, {0.3f, 0.6f, 1, 1}, "circle");
     soap->get_component<Image>()->raycast_target = false;
     water->get_component<Image>()->raycast_target = false;
@@ -282,38 +310,38 @@ void build_pet_house() {
     showerUI->set_active(false);
 
     // Bedroom: the sleep button with its bar.
-    auto* sleep = button(canvas, "Sleep", "Sleep", kBottom, {0, 110}, {340, 130}, [pm] { pm->Sleep(); });
+    auto* sleep = button(canvas, "Sleep", "Sleep", kBottom, {0, 105}, {340, h}, [pm] { pm->Sleep(); });
     Image* sleepBar = bar(&sleep->object(), "SleepBar", kCenter, {0, 130}, {520, 40}, {0.55f, 0.5f, 1, 1});
     sleep->object().set_active(false);
 
     // The store behind the fridge, and the get-coins panel over it.
-    SceneObject* storeUI = image(canvas, "Store", kCenter, {0, -20}, {1100, 640}, {0.12f, 0.16f, 0.26f, 0.95f});
+    SceneObject* storeUI = image(canvas, "Store", kCenter, {0, -20}, {1100, 700}, {0.12f, 0.16f, 0.26f, 0.95f});
     storeUI->get_component<Image>()->corner_px = 30;
-    text(storeUI, "Title", "Food store", kTop, {0, -70}, {800, 100}, 64);
+    text(storeUI, "Title", "Food store", kTop, {0, -60}, {800, 100}, 64);
     const std::pair<const char*, int> catalogue[] = {{"Apple", 10}, {"Cake", 25}, {"Fish", 40}};
     const char* pictures[] = {"circle", "star", "heart"};
     for (int i = 0; i < 3; ++i) {
         store->productsName.push_back(catalogue[i].first);
         store->productsPrices.push_back(catalogue[i].second);
         store->productsImage.push_back(pictures[i]);
-        vec2 at{-340.0f + 340.0f * i, -10};
-        image(storeUI, std::string("Picture") + std::to_string(i), kCenter, at + vec2(0, 90), {150, 150},
+        vec2 at{-340.0f + 340.0f * i, 0};
+        image(storeUI, std::string("Picture") + std::to_string(i), kCenter, at + vec2(0, 120), {150, 150},
               {1, 1, 1, 1}, pictures[i])
             ->get_component<Image>()->raycast_target = false;
         button(storeUI, "Buy" + std::to_string(i),
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); });
+               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); });
     }
-    auto* closeFridge = button(storeUI, "CloseFridge", "Close", kBottom, {0, 80}, {280, 110},
+    auto* closeFridge = button(storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
                                [pm] { pm->CloseFridge(); });
     closeFridge->object().set_active(false);
     storeUI->set_active(false);
 
-    SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 460}, {0.2f, 0.12f, 0.3f, 0.97f});
+    SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
-    text(getCoins, "Title", "Not enough coins", kTop, {0, -80}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); });
-    button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); });
+    text(getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
+    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); });
+    button(getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); });
     getCoins->set_active(false);
 
     // ---- Sounds
@@ -336,7 +364,7 @@ void build_pet_house() {
     store->availableProductsUI = products;
     store->myProductUI = selected;
     store->getCoinsUI = getCoins;
-    store->hideOnOpen = {&left->object(), &right->object(), &back->object(), &record->object()};
+    store->hideOnOpen = {&left->object(), &right->object(), &back->object(), &record->object(), rooms};
     store->hideOnClose = {storeUI};
     store->kitchenProgressBar = kitchenBar;
 

@@ -15,6 +15,10 @@ struct Style {
     static constexpr plat::vec4 button{0.98f, 0.72f, 0.2f, 1};
     static constexpr plat::vec4 text{1, 1, 1, 1};
     static constexpr plat::vec4 dark_text{0.1f, 0.1f, 0.12f, 1};
+    // The smallest side of a control, in canvas units: 50 CSS px on a 360 px tall phone (a canvas
+    // unit is at least a third of a CSS pixel). Neighbours keep at least touch_gap apart.
+    static constexpr float touch = 150;
+    static constexpr float touch_gap = 30;
 };
 
 plat::SceneObject* panel(plat::SceneObject* parent, const std::string& name, plat::vec4 color = Style::panel);

@@ -32,6 +32,13 @@ std::vector<Control> controls(Engine& eng) {
     return out;
 }
 
+// The nearest hidden object that holds `o` (itself included): what shows it. Null when `o` is shown.
+SceneObject* hidden_root(SceneObject* o) {
+    for (SceneObject* p = o; p; p = p->parent())
+        if (!p->active_self()) return p;
+    return nullptr;
+}
+
 // How far apart two rects are: the larger of the horizontal and the vertical gap (< 0 overlapping).
 float gap(const Rect& a, const Rect& b) {
     float gx = std::max(b.min.x - a.max.x, a.min.x - b.max.x);
@@ -78,12 +85,12 @@ TEST_P(TouchTargets, EveryControlIsThumbSizedApartAndInsideTheSafeArea) {
                         c.rect.max.x <= safe.max.x + 0.5f && c.rect.max.y <= safe.max.y + 0.5f)
                 << scene << ": " << c.object->path() << " leaves the safe area";
         }
-        // Neighbours: controls shown together, and controls of one panel (shown together later).
+        // Neighbours: controls shown together now, and controls that one hidden panel shows together.
         for (size_t a = 0; a < all.size(); ++a) {
             for (size_t b = a + 1; b < all.size(); ++b) {
                 const Control &x = all[a], &y = all[b];
-                bool together = (x.object->active_in_hierarchy() && y.object->active_in_hierarchy()) ||
-                                x.object->parent() == y.object->parent();
+                SceneObject* px = hidden_root(x.object);
+                bool together = px == hidden_root(y.object);
                 if (!together) continue;
                 EXPECT_GE(gap(x.rect, y.rect) / d, 8.0f - 0.01f)
                     << scene << ": " << x.object->path() << " and " << y.object->path() << " are too close";

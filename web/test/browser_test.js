@@ -310,10 +310,10 @@ async function phoneProfile(browser, base, profile, problems) {
     const page = await phones.newPage(context, profile);
     const smallest = [];
     const look = async (screen, opts = {}) => {
-      if (opts.controls !== false) smallest.push(await phones.checkControls(page, profile, screen));
       fs.mkdirSync(OUT, { recursive: true });
       checkPicture(await page.screenshot({ path: path.join(OUT, 'phone_' + profile.name + '_' + screen + '.png') }),
                    profile.name + ' ' + screen);
+      if (opts.controls !== false) smallest.push(await phones.checkControls(page, profile, screen));
     };
     if (profile.portrait) await phones.playPortrait(page, base, look);
     else await phones.playLandscape(page, base, profile, look);
