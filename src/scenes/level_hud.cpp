@@ -94,18 +94,18 @@ void build_top_bar(LevelContext& ctx) {
     SceneObject* gameplay = ctx.gameplay;
     canvasmanager* run = ctx.run;
     MenuChanger* menu = ctx.menu;
-    ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-90, -90}, {130, 110});
+    // One row of thumb-sized buttons (Style::touch), touch_gap apart.
+    const float y = -95, h = Style::touch;
+    ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-95, y}, {h, h});
     add_key_shortcut(&ctx.pause->object(), Key::escape);
-    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-305, -90}, {270, 110});
-    button(gameplay, "Shop", "Shop", kTopRight, {-540, -90}, {170, 110},
-           [run] { run->Shop_Panel_function(); });
-    button(gameplay, "RemoveAds", "No ads", kTopRight, {-745, -90}, {210, 110},
-           [run] { run->Remove_Ads_enter(); });
-    button(gameplay, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
-    image(gameplay, "TimerBox", kTopLeft, {420, -90}, {220, 110}, Style::panel);
-    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {420, -90}, {220, 110}, 64);
+    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-335, y}, {270, h});
+    button(gameplay, "Shop", "Shop", kTopRight, {-585, y}, {170, h}, [run] { run->Shop_Panel_function(); });
+    button(gameplay, "RemoveAds", "No ads", kTopRight, {-805, y}, {210, h}, [run] { run->Remove_Ads_enter(); });
+    button(gameplay, "Home", "Home", kTopLeft, {160, y}, {240, h}, [menu] { menu->HOME_Button(); });
+    image(gameplay, "TimerBox", kTopLeft, {420, y}, {220, 110}, Style::panel);
+    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {420, y}, {220, 110}, 64);
     if (Timer* timer = ctx.timer) {
-        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {680, -90}, {260, 110}, Style::panel);
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {680, y}, {260, 110}, Style::panel);
         timer->minutes = text(clock, "Minutes", "00", kCenter, {-60, 0}, {110, 100}, 64);
         text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
         timer->seconds = text(clock, "Seconds", "00", kCenter, {60, 0}, {110, 100}, 64);
@@ -119,7 +119,7 @@ void build_top_bar(LevelContext& ctx) {
 
 // The hint line (GuidelineUi), hidden until a hint switch speaks.
 void build_hint(LevelContext& ctx) {
-    SceneObject* hint_panel = image(ctx.canvas, "Hint", kTop, {0, -220}, {1300, 120}, Style::panel);
+    SceneObject* hint_panel = image(ctx.canvas, "Hint", kTop, {0, -250}, {1300, 120}, Style::panel);
     hint_panel->get_component<Image>()->raycast_target = false;
     Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {1260, 110}, 48);
     hint_text->color = {1, 0.92f, 0.5f, 1};
@@ -133,7 +133,7 @@ void build_hint(LevelContext& ctx) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {0, -190}, {500, 80}, 52);
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {0, -220}, {500, 80}, 52);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);

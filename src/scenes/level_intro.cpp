@@ -35,10 +35,10 @@ void build_tour(LevelContext& ctx) {
     for (auto* cam : ctx.intro_cams) intro->Cams.push_back(cam);
     intro->CanvasInputs = ctx.gameplay;
     SceneObject* holder = group(canvas, "Intro");
-    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 170}, {1500, 260}, Style::panel);
+    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 200}, {1500, 320}, Style::panel);
     intro_text->get_component<RectWidget>()->anchor_min = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchor_max = {0.5f, 0};
-    intro_text->get_component<RectWidget>()->anchored_position = {0, 170};
+    intro_text->get_component<RectWidget>()->anchored_position = {0, 200};
     for (size_t k = 0; k < map.views.size(); ++k) {
         Text* t = text(intro_text, "View" + std::to_string(k + 1), map.views[k].text, kTop, {0, -75},
                        {1440, 120}, 48);
@@ -54,13 +54,13 @@ void build_tour(LevelContext& ctx) {
         for (auto& e : watch)
             if (e) e->set_enabled(true);
     };
-    button(intro_text, "Next", "Next", kBottomRight, {-170, 70}, {260, 100}, [intro_ref, begin] {
+    button(intro_text, "Next", "Next", kBottomRight, {-170, 95}, {260, Style::touch}, [intro_ref, begin] {
         if (!intro_ref) return;
         const bool last = size_t(intro_ref->step) + 1 >= intro_ref->Cams.size();
         intro_ref->Next();
         if (last) begin();
     });
-    button(intro_text, "Skip", "Skip", kBottomLeft, {170, 70}, {260, 100}, [intro_ref, begin] {
+    button(intro_text, "Skip", "Skip", kBottomLeft, {170, 95}, {260, Style::touch}, [intro_ref, begin] {
         if (intro_ref) intro_ref->Skip_button();
         begin();
     });

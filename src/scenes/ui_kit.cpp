@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 using namespace plat;
@@ -50,7 +52,8 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         t->add_component<RectWidget>()->stretch();
         auto* txt = t->add_component<Text>();
         txt->text = label;
-        txt->font_size = size.y * 0.45f;
+        // Thumb-sized buttons keep labels of a readable size, not ever larger ones.
+        txt->font_size = std::min(size.y * 0.45f, 56.0f);
         txt->color = Style::dark_text;
     }
     return b;

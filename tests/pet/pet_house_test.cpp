@@ -79,3 +79,40 @@ TEST_F(PetHouseTest, TheHubsAreWiredTogether) {
 }
 
 }  // namespace
+
+// The room tabs walk the ring through the arrows' own switches, the shorter way round, so each
+// room's controls and the wake-up on leaving the bedroom come as they do from the arrows.
+TEST_F(PetHouseTest, TheRoomTabsTakeYouToTheirRoomThroughTheSwitches) {
+    auto tap = [&](const std::string& path) {
+        vec2 p = eng.find(path)->get_component<RectWidget>()->screen_rect().center();
+        eng.input().set_pointer(p, true);
+        step();
+        eng.input().set_pointer(p, false);
+        step();
+    };
+    auto shown = [&](const char* path) { return eng.find(path)->active_in_hierarchy(); };
+    struct Visit {
+        const char* tab;
+        const char* room;
+        const char* control;  // what the room shows
+    };
+    const Visit visits[] = {{"Bedroom", "bedroom", "Canvas/Sleep"},
+                            {"Kitchen", "kitchen", "Canvas/OpenFridge"},
+                            {"Shower", "shower", "Canvas/ShowerUI"},
+                            {"Office", "office", "Canvas/MiniGame"}};
+    const char* tabs[] = {"Office", "Kitchen", "Shower", "Bedroom"};
+    for (const Visit& v : visits) {
+        if (pm->currentRoom == "bedroom") pm->Sleep();
+        tap(std::string("Canvas/Rooms/") + v.tab);
+        EXPECT_EQ(pm->currentRoom, v.room);
+        EXPECT_TRUE(shown(v.control)) << v.room;
+        EXPECT_FALSE(pm->isSleeping) << "leaving the bedroom wakes the pet";
+        for (const char* t : tabs)
+            EXPECT_EQ(eng.find(std::string("Canvas/Rooms/") + t + "/Lit")->get_component<Image>()->enabled(),
+                      std::string(t) == v.tab)
+                << v.tab;
+    }
+    tap("Canvas/Rooms/Office");  // the room you are in: nothing moves
+    EXPECT_EQ(pm->currentRoom, "office");
+    EXPECT_TRUE(shown("Canvas/MiniGame"));
+}

@@ -54,6 +54,8 @@ struct Phone {
     float min_size;  // CSS pixels
 };
 
+void PrintTo(const Phone& p, std::ostream* os) { *os << p.name; }
+
 class TouchTargets : public EngineTest, public ::testing::WithParamInterface<Phone> {
 protected:
     TouchTargets() {
@@ -74,7 +76,9 @@ TEST_P(TouchTargets, EveryControlIsThumbSizedApartAndInsideTheSafeArea) {
         step(2);
         const std::string scene = eng.active_scene().name;
         std::vector<Control> all = controls(eng);
-        EXPECT_FALSE(all.empty()) << scene;
+        if (scene != "00_Splash") {  // the splash only loads
+            EXPECT_FALSE(all.empty()) << scene;
+        }
         const Rect safe = {{p.safe.left * d, p.safe.bottom * d},
                            {(p.w - p.safe.right) * d, (p.h - p.safe.top) * d}};
         for (const Control& c : all) {

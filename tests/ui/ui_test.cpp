@@ -111,3 +111,65 @@ TEST_F(EngineTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PhoneCase {
+    int w, h;          // pixels
+    float density;     // pixels per dp
+    Insets safe;       // pixels
+    float scale;       // expected pixels per canvas unit
+    Rect corner;       // a 150-unit button anchored 20 units into the top-left corner, in pixels
+    Rect backdrop;     // a bleeding background, as drawn
+};
+
+void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.w << "x" << c.h << " at " << c.density; }
+
+class PhoneCanvas : public EngineTest, public ::testing::WithParamInterface<PhoneCase> {};
+
+// The reference scale, never below a third of a dp per unit; the canvas's own widgets inside the
+// safe area; a background drawn on to the edges it reaches.
+TEST_P(PhoneCanvas, ScaleFollowsPhysicalSizeAndWidgetsKeepInsideTheSafeArea) {
+    const PhoneCase& c = GetParam();
+    eng.input().set_screen_size(c.w, c.h);
+    eng.input().set_pixel_density(c.density);
+    eng.input().set_safe_area(c.safe);
+    RectWidget *corner = nullptr, *backdrop = nullptr;
+    Canvas* canvas = nullptr;
+    scene([&] {
+        SceneObject* root = make_canvas("Canvas");
+        canvas = root->get_component<Canvas>();
+        SceneObject* bg = engine().create_object("Background", root);
+        backdrop = bg->add_component<RectWidget>();
+        backdrop->stretch();
+        backdrop->bleed = true;
+        SceneObject* b = engine().create_object("Button", root);
+        corner = add_rect(b, {0, 1}, {95, -95}, {150, 150});
+    });
+    EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-3f);
+    const Rect got = corner->screen_rect(), drawn = backdrop->drawn_rect();
+    for (auto [a, b] : {std::pair{got.min, c.corner.min}, {got.max, c.corner.max}, {drawn.min, c.backdrop.min},
+                        {drawn.max, c.backdrop.max}}) {
+        EXPECT_NEAR(a.x, b.x, 0.05f) << c.w << "x" << c.h;
+        EXPECT_NEAR(a.y, b.y, 0.05f) << c.w << "x" << c.h;
+    }
+    // The backdrop's own rect (what children are placed in) stays the safe area.
+    EXPECT_NEAR(backdrop->screen_rect().min.x, c.safe.left, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhoneCanvas,
+    ::testing::Values(
+        // A 640x360 dp phone at 2 px per dp: the reference scale, exactly a third of a dp per unit.
+        PhoneCase{1280, 720, 2, {}, 2.0f / 3, {{13.333f, 606.667f}, {113.333f, 706.667f}}, {{0, 0}, {1280, 720}}},
+        // 658x320 dp: the reference would give 0.319 dp per unit; the floor keeps a third.
+        PhoneCase{1316, 640, 2, {}, 2.0f / 3, {{13.333f, 526.667f}, {113.333f, 626.667f}}, {{0, 0}, {1316, 640}}},
+        // A desktop window at 1 px per dp: the reference scale, well above the floor.
+        PhoneCase{1280, 720, 1, {}, 2.0f / 3, {{13.333f, 606.667f}, {113.333f, 706.667f}}, {{0, 0}, {1280, 720}}},
+        PhoneCase{960, 540, 1, {}, 0.5f, {{10, 455}, {85, 530}}, {{0, 0}, {960, 540}}},
+        // A notch on the left and a home bar below: the corner moves in by the insets, the
+        // background still covers the screen.
+        PhoneCase{1280, 720, 2, {90, 90, 40, 0}, 2.0f / 3, {{103.333f, 606.667f}, {203.333f, 706.667f}},
+                  {{0, 0}, {1280, 720}}}));
+
+}  // namespace

@@ -88,6 +88,7 @@ async function intoPlay(page, look) {
     if (state === 'play') return;
     if (look) await look('level01_intro');
     await press(page, /(^|\/)Skip$/);
+    await until(page, 'the tour to end', () => !tiptoeTest.buttons().some((p) => /(^|\/)Skip$/.test(p)));
   }
 }
 

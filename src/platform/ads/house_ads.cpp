@@ -298,7 +298,8 @@ void HouseAds::build_card() {
     card_fill_->filled = true;
     card_bar_ = bar;
 
-    SceneObject* close = widget(root, "Close", {0.5f, 0}, {0, 170}, {420, 130});
+    // Thumb-sized on a phone: 150 units are 50 CSS px on a 360 px tall screen.
+    SceneObject* close = widget(root, "Close", {0.5f, 0}, {0, 170}, {420, 150});
     add_image(close, accent_color)->corner_px = 24;
     card_close_ = close->add_component<Button>();
     std::weak_ptr<int> alive = alive_;
