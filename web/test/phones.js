@@ -101,6 +101,9 @@ async function playLandscape(page, base, profile, look) {
   await tapCover(page);
   await waitScene(page, '01_Start_Menu');
   await look('start_menu');
+  await press(page, /MainMenu\/Settings$/);
+  await look('start_settings');
+  await press(page, /SettingsPanel\/Close$/);
   await press(page, /MainMenu\/Play$/);
   await waitScene(page, '02_Levels_Menu');
   await look('levels_menu');

@@ -1,0 +1,22 @@
+// The one settings panel, built into the start menu and into every level.
+#pragma once
+
+#include "menus/SettingsPanel.h"
+#include "platform/object.h"
+#include "platform/ui/ui.h"
+
+namespace scenes {
+
+struct SettingsParts {
+    plat::SceneObject* panel = nullptr;  // hidden until opened
+    SettingsPanel* settings = nullptr;
+    plat::Slider* look_speed = nullptr;
+    plat::Slider* run_speed = nullptr;   // levels only
+};
+
+// A full-screen panel titled "Settings" under `parent`: the sliders along the top (run speed only
+// `with_run_speed`), the switches in two columns below, and room for the caller's buttons in the
+// top corners and at the bottom right (x above 600 from the centre).
+SettingsParts build_settings_panel(plat::SceneObject* parent, bool with_run_speed);
+
+}  // namespace scenes
