@@ -179,7 +179,7 @@ void build_start_menu() {
         cinema->GoTo_playerSelection();
     });
     menu_button(main, "Pet", "Pet game", kLeft, {x, -150}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
-    menu_button(main, "Help", "How to play", kTopRight, {-530, -95}, {360, h}, [howto] { howto->OpenPanel(); });
+    menu_button(main, "Help", "How to play", kTopRight, {-560, -95}, {420, h}, [howto] { howto->OpenPanel(); });
     // The bottom row stands above the banner.
     const float above = kAboveBanner + h / 2;
     menu_button(main, "Rate", "Rate", kBottomRight, {-730, above}, {250, h}, [menu] { menu->RateUs(); });

@@ -15,8 +15,8 @@ struct SettingsParts {
 };
 
 // A full-screen panel titled "Settings" under `parent`: the sliders along the top (run speed only
-// `with_run_speed`), the switches in two columns below, and room for the caller's buttons in the
-// top corners and at the bottom right (x above 600 from the centre).
+// `with_run_speed`), the switches in two rows below, and room for the caller's buttons in the top
+// corners and beside the second row (x above 300 from the centre, y about -170).
 SettingsParts build_settings_panel(plat::SceneObject* parent, bool with_run_speed);
 
 }  // namespace scenes
