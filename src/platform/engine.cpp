@@ -5,6 +5,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/device/device.h"
 #include "platform/render.h"
@@ -60,10 +61,12 @@ Engine::Engine()
       persistent_(std::make_unique<Scene>()),
       store_(std::make_unique<MemoryStore>()),
       audio_(std::make_unique<RecordingAudio>()),
+      mixer_(std::make_unique<Mixer>()),
       device_(std::make_unique<RecordingDevice>()),
       settings_(std::make_unique<Settings>()),
       render_list_(std::make_unique<RenderList>()) {
     persistent_->name = "DontDestroyOnLoad";
+    mixer_->set_backend(audio_.get());
     auto scripted = std::make_shared<ScriptedAds>();
     ads_ = scripted;
     ad_network_ = scripted;
@@ -91,7 +94,10 @@ Engine& Engine::current() {
 }
 bool Engine::has_current() { return g_current != nullptr; }
 
-void Engine::set_audio(std::unique_ptr<AudioBackend> audio) { audio_ = std::move(audio); }
+void Engine::set_audio(std::unique_ptr<AudioBackend> audio) {
+    mixer_->set_backend(audio.get());
+    audio_ = std::move(audio);
+}
 void Engine::set_ads(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
 void Engine::set_ad_network(std::shared_ptr<AdNetworkClient> client) { ad_network_ = std::move(client); }
 void Engine::set_device(std::unique_ptr<Device> device) { device_ = std::move(device); }
@@ -528,6 +534,7 @@ void Engine::frame(double real_dt) {
     time_.real_clock += real_dt;
     const float frame_delta = time_.delta;
     audio_->update(float(real_dt));
+    mixer_->update();
     ads_->update(float(real_dt));
     if (dynamic_cast<void*>(ad_network_.get()) != dynamic_cast<void*>(ads_.get()))
         ad_network_->update(float(real_dt));
