@@ -26,13 +26,33 @@ void install_services(plat::Engine& engine) {
     engine.set_ad_network(ads);
 }
 
+const char* const usage_text =
+    "usage: tiptoe [--fullscreen] [--frames N] [--seconds S] [--store FILE]   play (a window, or headless)\n"
+    "       tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n"
+    "       tiptoe --headless [--frames N] [--store FILE]\n"
+    "       tiptoe sim SCRIPT [--store FILE]\n"
+    "       tiptoe --help | --version\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tiptoe [--fullscreen] [--frames N] [--seconds S] [--store FILE]   play (a window, or headless)\n"
-                 "       tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n"
-                 "       tiptoe --headless [--frames N] [--store FILE]\n"
-                 "       tiptoe sim SCRIPT [--store FILE]\n");
+    std::fputs(usage_text, stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(usage_text, stdout);
+    std::fputs("\n"
+               "  --fullscreen      start fullscreen (F11 toggles it)\n"
+               "  --frames N        quit after N frames (a screenshot: frames before the picture, 30)\n"
+               "  --seconds S       quit after S seconds\n"
+               "  --store FILE      keep progress in FILE (default $XDG_DATA_HOME/tiptoe/progress)\n"
+               "  --screenshot      draw SCENE offscreen into OUT.png, WxH pixels (1280x720);\n"
+               "                    each --press PATH taps that button, then runs N frames more\n"
+               "  --headless        play without a window and print the game's log\n"
+               "  sim SCRIPT        play a script of player actions and checks (tests/scenes/*.sim)\n"
+               "  --help            print this and quit\n"
+               "  --version         print the version and quit\n",
+               stdout);
+    return 0;
 }
 
 std::unique_ptr<plat::ProgressStore> open_store(const std::string& path) {
@@ -98,7 +118,11 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
         return run_headless(frames, store_path.empty() ? plat::FileStore::default_path() : store_path);
     }
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage();
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return help();
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tiptoe %s\n", TIPTOE_VERSION);
+        return 0;
+    }
     int rc = run_desktop(argc, argv);
     if (rc >= 0) return rc;
     return run_headless(180, store_path.empty() ? plat::FileStore::default_path() : store_path);

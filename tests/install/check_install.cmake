@@ -1,0 +1,48 @@
+# Installs BUILD into a fresh PREFIX and checks what a Linux desktop finds there: the program, its
+# desktop entry and metainfo (both validated by the desktop's own tools), and an icon per size.
+# cmake -DBUILD=... -DPREFIX=... -DAPP_ID=... -DVERSION=... -DSIZES=32;48 -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+foreach(tool desktop-file-validate appstreamcli)
+  find_program(${tool}_path ${tool})
+  if(NOT ${tool}_path)
+    message(FATAL_ERROR "${tool} is missing (scripts/deps desktop)")
+  endif()
+endforeach()
+run("desktop-file-validate" ${desktop-file-validate_path} ${PREFIX}/share/applications/${APP_ID}.desktop)
+run("appstreamcli validate" ${appstreamcli_path} validate --no-net ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
+
+run("tiptoe --version" ${PREFIX}/bin/tiptoe --version)
+if(NOT out STREQUAL "tiptoe ${VERSION}\n")
+  message(FATAL_ERROR "tiptoe --version printed '${out}', not 'tiptoe ${VERSION}'")
+endif()
+
+# Each icon is a PNG of its folder's size: the width and height are the IHDR's first two words.
+foreach(size ${SIZES})
+  set(icon ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "no icon ${icon}")
+  endif()
+  file(READ ${icon} head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 0 16 magic)
+  string(SUBSTRING "${head}" 32 8 w)
+  string(SUBSTRING "${head}" 40 8 h)
+  math(EXPR w "0x${w}")
+  math(EXPR h "0x${h}")
+  if(NOT magic STREQUAL "89504e470d0a1a0a" OR NOT w EQUAL size OR NOT h EQUAL size)
+    message(FATAL_ERROR "${icon} is not a ${size}x${size} PNG (${magic}, ${w}x${h})")
+  endif()
+endforeach()
+message(STATUS "installed and valid: ${PREFIX}")
