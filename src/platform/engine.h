@@ -22,11 +22,20 @@
 namespace plat {
 
 class AudioBackend;
+class Mixer;
 class AdService;
 class AdNetworkClient;
 class Device;
 struct Settings;
 struct RenderList;
+
+// Comfort choices of the player that the engine honours: no shake and short blends under
+// reduce_motion, text drawn text_scale times its size. Global, outlive scenes.
+struct PlayerOptions {
+    bool reduce_motion = false;
+    float text_scale = 1.0f;
+    static constexpr float calm_blend_seconds = 0.25f;  // a camera blend under reduce_motion
+};
 
 struct Time {
     float delta = 0;             // this frame's real time × scale (fixed at step 1)
@@ -116,9 +125,14 @@ public:
 
     // ---- Time and the frame
     Time& time() { return time_; }
+    // Negative or not a number is 0; infinity is the largest float.
     void set_time_scale(float scale);
-    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given).
+    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given). Whatever it is, the
+    // frame ends: negative or not a number counts as 0, more than max_frame_time as that, and physics
+    // runs at most max_physics_steps steps (the rest of the frame's game time is dropped, as at scale 0).
     void frame(double real_dt);
+    static constexpr double max_frame_time = 3600;
+    static constexpr int max_physics_steps = 500;
     // Where step 8 goes; none in headless.
     void set_renderer(std::function<void(const RenderList&)> render) { render_ = std::move(render); }
     bool in_physics_step() const { return in_physics_; }
@@ -136,6 +150,8 @@ public:
     Input& input() { return input_; }
     AudioBackend& audio() { return *audio_; }
     void set_audio(std::unique_ptr<AudioBackend> audio);
+    // What the game's sources play through: clips still being made, muting music and sounds.
+    Mixer& mixer() { return *mixer_; }
     AdService& ads() { return *ads_; }
     void set_ads(std::shared_ptr<AdService> ads);
     AdNetworkClient& ad_network() { return *ad_network_; }
@@ -143,6 +159,7 @@ public:
     Device& device() { return *device_; }
     void set_device(std::unique_ptr<Device> device);
     Settings& settings() { return *settings_; }
+    PlayerOptions& options() { return options_; }
 
     template <class T>
     T& system();
@@ -158,6 +175,7 @@ public:
     void suspend_sequence(SequenceState* state, WaitKind kind, double seconds);
     size_t running_sequences() const;
     bool building() const { return building_ > 0; }
+    bool tearing_down() const { return tearing_down_; }
     void register_component(Component* c);
     void deliver_create_enable(Component* c);
     void object_liveness_changed(SceneObject* root);
@@ -205,10 +223,12 @@ private:
     std::unique_ptr<ProgressStore> store_;
     Input input_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Mixer> mixer_;
     std::shared_ptr<AdService> ads_;
     std::shared_ptr<AdNetworkClient> ad_network_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Settings> settings_;
+    PlayerOptions options_;
     std::vector<std::unique_ptr<System>> systems_;
     std::function<void(const RenderList&)> render_;
     std::unique_ptr<RenderList> render_list_;

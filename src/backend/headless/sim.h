@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -23,8 +24,17 @@ struct ParseError {
     std::string file;
     int line = 0;
     std::string what;
-    std::string message() const { return file + ":" + std::to_string(line) + ": " + what; }
+    // Control characters from the script are shown escaped (\xNN), never sent to the terminal.
+    std::string message() const;
 };
+
+// Bytes as a message may show them: control characters (C0, DEL and C1) as \xNN, the rest as they are.
+std::string printable(std::string_view text);
+
+// The text of the script file at `path`, or nothing with the reason in `why`. A folder is refused
+// and the read stops at max_script_bytes, so a device such as /dev/zero cannot fill the memory.
+std::optional<std::string> read_script(const std::string& path, std::string& why);
+constexpr size_t max_script_bytes = 4u << 20;
 
 // Parses a whole script; on error returns nothing and fills `error`.
 std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error);
@@ -53,6 +63,8 @@ private:
     bool press(const Command& c, const std::string& path);
     bool stick(const Command& c, vec2 value);
     bool drag(const Command& c, const std::string& path, vec2 delta);
+    // Passes when the sound `name` (any sound when empty) started since the last check.
+    void expect_played(const Command& c, const std::string& name);
     // "" when a finger at `pixel` lands on `target` (or a child); else why not.
     std::string reaches(SceneObject* target, vec2 pixel);
 
@@ -74,6 +86,7 @@ private:
     std::string file_;
     Result result_;
     size_t log_cursor_ = 0;
+    size_t played_cursor_ = 0;  // into the recording audio's list; scene loads keep it
     Finger fingers_[finger_count];
     vec2 pointer_{0, 0};  // where the primary pointer was last
 };
