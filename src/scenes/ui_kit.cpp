@@ -53,7 +53,7 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         auto* txt = t->add_component<Text>();
         txt->text = label;
         // Thumb-sized buttons keep labels of a readable size, not ever larger ones.
-        txt->font_size = std::min(size.y * 0.45f, 56.0f);
+        txt->font_size = std::min(size.y * 0.45f, 50.0f);
         txt->color = Style::dark_text;
     }
     return b;
