@@ -1,0 +1,217 @@
+#include "platform/ui/gamepad_controls.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/character/on_screen_stick.h"
+#include "platform/render.h"
+#include "platform/ui/shortcuts.h"
+
+namespace plat {
+
+namespace {
+
+// The ring's look: the game's yellow, a few pixels outside the button.
+constexpr vec4 ring_colour{0.96f, 0.71f, 0.26f, 1};
+constexpr float ring_px = 6, ring_gap_px = 4;
+// A held direction moves the ring again after a pause, then steadily.
+constexpr double first_repeat_s = 0.4, next_repeat_s = 0.15;
+
+bool any_pad_input(const Input& in) {
+    for (size_t b = 0; b < size_t(PadButton::count); ++b)
+        if (in.pad_pressed(PadButton(b))) return true;
+    const PadState& p = in.pad();
+    return glm::length(pad_stick_value(p.left_stick)) > 0.5f || glm::length(pad_stick_value(p.right_stick)) > 0.5f;
+}
+
+// The way the d-pad, else the left stick, points: one of the four, or none.
+vec2 pad_direction(const Input& in) {
+    vec2 d{float(in.pad_button(PadButton::dpad_right)) - float(in.pad_button(PadButton::dpad_left)),
+           float(in.pad_button(PadButton::dpad_up)) - float(in.pad_button(PadButton::dpad_down))};
+    if (d.x != 0 && d.y != 0) d.y = 0;
+    if (d != vec2(0, 0)) return d;
+    vec2 s = pad_stick_value(in.pad().left_stick);
+    if (glm::length(s) < 0.5f) return {0, 0};
+    return std::abs(s.x) >= std::abs(s.y) ? vec2(s.x > 0 ? 1 : -1, 0) : vec2(0, s.y > 0 ? 1 : -1);
+}
+
+}  // namespace
+
+void PadLook::on_create() { engine().system<PadSystem>(); }
+
+void PadSystem::on_scene_unloaded() {
+    stick_finger_ = look_finger_ = Finger{};
+    engine().input().set_pad_fingers({});
+    focus_ = Ref<Button>();
+    focus_at_ = {-1, -1};
+}
+
+// This frame's touch for `f`: moved while down, ended once the frame after it is let go.
+void PadSystem::place(Finger& f, std::vector<Touch>& out) {
+    Touch t;
+    t.position = f.position;
+    if (f.lifting) {
+        t.phase = TouchPhase::ended;
+        f = Finger{};
+    } else if (!f.down) {
+        return;
+    } else {
+        t.phase = TouchPhase::moved;
+    }
+    out.push_back(t);
+}
+
+void PadSystem::move_stick_finger(const PadState& pad, OnScreenStick* stick) {
+    const vec2 v = pad_stick_value(pad.left_stick);
+    Finger& f = stick_finger_;
+    if (!stick || v == vec2(0, 0)) {
+        if (f.down) f.lifting = true;
+        return;
+    }
+    Rect r = stick->get_component<RectWidget>()->screen_rect();
+    if (!f.down) {
+        f.down = true;
+        f.position = f.centre = r.center();
+        return;
+    }
+    f.position = r.center() + v * r.size() * 0.5f;
+}
+
+void PadSystem::move_look_finger(const PadState& pad) {
+    Finger& f = look_finger_;
+    PadLook* area = nullptr;
+    for (PadLook* l : engine().find_all<PadLook>())
+        if (l->live() && tap_reaches(*l)) {
+            area = l;
+            break;
+        }
+    const vec2 v = pad_stick_value(pad.right_stick);
+    if (!area || v == vec2(0, 0)) {
+        if (f.down) f.lifting = true;
+        return;
+    }
+    Rect r = area->get_component<RectWidget>()->screen_rect();
+    if (!f.down) {
+        f.down = true;
+        f.position = f.centre = r.center();
+        return;
+    }
+    // Pushing up looks up: the finger draws down the screen, as a finger turning the view up does.
+    f.position += vec2(v.x, -v.y) * area->pixels_per_second * engine().time().unscaled_delta;
+    // A finger at the edge lifts and comes down again at the centre, as a player's thumb would.
+    const vec2 half = r.size() * 0.45f;
+    if (std::abs(f.position.x - f.centre.x) > half.x || std::abs(f.position.y - f.centre.y) > half.y) f.lifting = true;
+}
+
+void PadSystem::ui_pass() {
+    Engine& e = engine();
+    Input& in = e.input();
+    const PadState& pad = in.pad();
+    if (!pad.connected && !stick_finger_.down && !look_finger_.down && !focus_showing_) return;
+    if (in.pointer().pressed || in.real_touch_count() > 0) pad_used_ = false;
+    if (pad.connected && any_pad_input(in)) pad_used_ = true;
+
+    // The on-screen stick a finger could reach now.
+    OnScreenStick* stick = nullptr;
+    for (OnScreenStick* s : e.find_all<OnScreenStick>())
+        if (s->live() && tap_reaches(*s)) {
+            stick = s;
+            break;
+        }
+    if (pad.connected) {
+        move_stick_finger(pad, stick);
+        move_look_finger(pad);
+    } else {
+        if (stick_finger_.down) stick_finger_.lifting = true;
+        if (look_finger_.down) look_finger_.lifting = true;
+    }
+    std::vector<Touch> fingers;
+    place(look_finger_, fingers);
+    place(stick_finger_, fingers);
+    in.set_pad_fingers(std::move(fingers));
+
+    update_focus(in, stick != nullptr);
+}
+
+void PadSystem::update_focus(const Input& in, bool stick_reachable) {
+    focus_showing_ = in.pad().connected && pad_used_ && !stick_reachable;
+    if (!focus_showing_) {
+        held_direction_ = {0, 0};
+        return;
+    }
+    // Only buttons a finger could tap now take the ring.
+    if (!focus_ || !focus_->usable() || !tap_reaches(*focus_)) {
+        focus_ = Ref<Button>();
+        const vec2 from = focus_at_.x >= 0 ? focus_at_ : in.screen_size() * 0.5f;
+        float best = std::numeric_limits<float>::max();
+        for (Button* b : engine().find_all<Button>()) {
+            if (!b->usable() || !tap_reaches(*b)) continue;
+            const float d = glm::length(b->get_component<RectWidget>()->screen_rect().center() - from);
+            if (d < best) {
+                best = d;
+                focus_ = Ref<Button>(b);
+            }
+        }
+    }
+    if (!focus_) return;
+    focus_at_ = focus_->get_component<RectWidget>()->screen_rect().center();
+
+    const vec2 dir = pad_direction(in);
+    const double now = engine().time().real_clock;
+    if (dir == vec2(0, 0)) {
+        held_direction_ = dir;
+    } else if (dir != held_direction_) {
+        held_direction_ = dir;
+        repeat_at_ = now + first_repeat_s;
+        step_focus(dir);
+    } else if (now >= repeat_at_) {
+        repeat_at_ = now + next_repeat_s;
+        step_focus(dir);
+    }
+    if (focus_ && in.pad_pressed(PadButton::a)) {
+        Ref<Button> b = focus_;
+        tap_centre(*b);
+    }
+}
+
+// The nearest tappable button that way: distance along the way, and sideways counted double.
+void PadSystem::step_focus(vec2 dir) {
+    const vec2 from = focus_at_;
+    Button* best = nullptr;
+    float best_score = std::numeric_limits<float>::max();
+    for (Button* b : engine().find_all<Button>()) {
+        if (b == focus_.get() || !b->usable() || !tap_reaches(*b)) continue;
+        const vec2 d = b->get_component<RectWidget>()->screen_rect().center() - from;
+        const float along = glm::dot(d, dir);
+        if (along <= 1) continue;
+        const float side = std::abs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2 * side;
+        if (score < best_score) {
+            best_score = score;
+            best = b;
+        }
+    }
+    if (!best) return;
+    focus_ = Ref<Button>(best);
+    focus_at_ = best->get_component<RectWidget>()->screen_rect().center();
+}
+
+void PadSystem::collect(RenderList& out) {
+    if (!focus_showing_ || !focus_ || !focus_->usable()) return;
+    Rect r = focus_->get_component<RectWidget>()->screen_rect();
+    const vec2 lo = r.min - vec2(ring_gap_px + ring_px), hi = r.max + vec2(ring_gap_px + ring_px);
+    const vec2 in_lo = r.min - vec2(ring_gap_px), in_hi = r.max + vec2(ring_gap_px);
+    auto bar = [&](vec2 a, vec2 b) {
+        UiItem item;
+        item.min = a;
+        item.max = b;
+        item.color = ring_colour;
+        out.ui.push_back(item);
+    };
+    bar(lo, {hi.x, in_lo.y});
+    bar({lo.x, in_hi.y}, hi);
+    bar({lo.x, in_lo.y}, {in_lo.x, in_hi.y});
+    bar({in_hi.x, in_lo.y}, {hi.x, in_hi.y});
+}
+
+}  // namespace plat
