@@ -29,7 +29,7 @@ struct Gpu {
     plat::gl::Offscreen target;
     bool ok = false;
     Gpu() {
-        ok = window.open(64, 64, "bench", false, 0) && renderer.init(plat::gl::embedded_font()) &&
+        ok = window.open(64, 64, "bench", false, 0) && renderer.init(plat::gl::baked_font()) &&
              target.create(W, H, 4);
     }
 };

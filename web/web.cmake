@@ -18,13 +18,24 @@ target_compile_options(tiptoe_flags INTERFACE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/src/backend/web/charconv_compat.h"
   -Wno-deprecated-experimental-coroutine)
 
-# The UI font, embedded as on the desktop.
+# The UI font's atlas, baked at build time as on the desktop: the tool is built for this machine,
+# as a project of its own outside the web toolchain.
+include(ExternalProject)
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(WEB_FONT_OUT ${CMAKE_BINARY_DIR}/generated/font_data.cpp)
+set(WEB_FONT_OUT ${CMAKE_BINARY_DIR}/generated/font_atlas.cpp)
+set(WEB_BAKE_FONT ${CMAKE_BINARY_DIR}/tools/bake_font)
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/src/tools
+  BINARY_DIR ${CMAKE_BINARY_DIR}/tools
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${WEB_BAKE_FONT})
 add_custom_command(
   OUTPUT ${WEB_FONT_OUT}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${WEB_FONT} -DOUT=${WEB_FONT_OUT} -P ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
-  DEPENDS ${WEB_FONT} ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+  COMMAND ${WEB_BAKE_FONT} ${WEB_FONT} ${WEB_FONT_OUT}
+  DEPENDS host_tools ${WEB_BAKE_FONT} ${WEB_FONT}
+  COMMENT "Baking the UI font's atlas"
   VERBATIM)
 
 file(GLOB_RECURSE WEB_BACKEND_SOURCES CONFIGURE_DEPENDS

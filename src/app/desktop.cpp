@@ -69,7 +69,7 @@ int screenshot(int argc, char** argv, int at) {
     plat::GlfwWindow window;
     if (!window.open(64, 64, "Tiptoe", false, 0)) return 1;
     plat::GlRenderer renderer;
-    if (!renderer.init(plat::gl::embedded_font())) return 1;
+    if (!renderer.init(plat::gl::baked_font())) return 1;
     plat::gl::Offscreen target;
     if (!target.create(w, h, 4)) return 1;
 
@@ -147,7 +147,7 @@ int play(int argc, char** argv) {
     if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
     window.set_vsync(true);
     plat::GlRenderer renderer;
-    if (!renderer.init(plat::gl::embedded_font())) return 1;
+    if (!renderer.init(plat::gl::baked_font())) return 1;
 
     plat::Engine engine;
     const char* store_path = arg_after(argc, argv, "--store");

@@ -240,7 +240,7 @@ int main() {
         plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
         return 1;
     }
-    if (!a.renderer.init(plat::gl::embedded_font())) {
+    if (!a.renderer.init(plat::gl::baked_font())) {
         plat::log_error("[web] the renderer could not start");
         return 1;
     }

@@ -67,7 +67,7 @@ protected:
         window_ = new plat::GlfwWindow();
         ASSERT_TRUE(window_->open(64, 64, "test", false, 0)) << "needs a display: run under xvfb-run";
         renderer_ = new plat::GlRenderer();
-        ASSERT_TRUE(renderer_->init(plat::gl::embedded_font()));
+        ASSERT_TRUE(renderer_->init(plat::gl::baked_font()));
         target_ = new plat::gl::Offscreen();
         ASSERT_TRUE(target_->create(W, H, 4));
     }

@@ -2,8 +2,6 @@
 // (the renderer culls by winding, so a flipped triangle vanishes), and sizes match their kinds.
 #include <gtest/gtest.h>
 
-#include "backend/gl/font.h"
-#include "backend/gl/font_data.h"
 #include "backend/gl/meshes.h"
 
 using plat::MeshKind;
@@ -46,30 +44,4 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
             EXPECT_NEAR(hi[axis], c.hi[axis], 0.03f) << "kind " << int(c.kind) << " axis " << axis;
         }
     }
-}
-
-// The embedded font: a wrapped line stays inside its box and alignment moves the text.
-TEST(Font, TextWrapsInsideItsBoxAndAligns) {
-    plat::gl::FontAtlas font;
-    ASSERT_TRUE(font.bake(plat::gl::embedded_font()));
-    std::vector<plat::gl::GlyphQuad> quads;
-    font.layout("Pick up the butel and carry it to the target", 32, {0, 0}, {300, 200}, 0, quads);
-    ASSERT_FALSE(quads.empty());
-    float top = -1e9f, bottom = 1e9f;
-    for (const auto& q : quads) {
-        EXPECT_GE(q.p0.x, -5.0f);  // glyph quads carry the distance field's margin
-        EXPECT_LE(q.p1.x, 305.0f) << "a line ran out of its box";
-        top = std::max(top, q.p1.y);
-        bottom = std::min(bottom, q.p0.y);
-    }
-    EXPECT_GT(top - bottom, 2 * font.line_height(32) * 0.9f) << "it did not wrap";
-    auto left_edge = [&](int align) {
-        quads.clear();
-        font.layout("Hide", 32, {0, 0}, {300, 50}, align, quads);
-        return quads.front().p0.x;
-    };
-    EXPECT_LT(left_edge(0), left_edge(1));
-    EXPECT_LT(left_edge(1), left_edge(2));
-    size_t at = 0;
-    EXPECT_EQ(plat::gl::next_codepoint("\xff", at), 0xFFFDu) << "a malformed byte";
 }

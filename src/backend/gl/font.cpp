@@ -5,35 +5,9 @@
 
 #include "platform/log.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace plat::gl {
 
 namespace {
-
-constexpr int pad = 6;  // distance field reach, pixels at bake size
-
-std::vector<uint32_t> baked_codepoints() {
-    std::vector<uint32_t> cps;
-    for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u,
-                       0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2605u, 0x2606u, 0x2665u,
-                       0x2713u, 0x2717u, 0xFFFDu})
-        cps.push_back(c);
-    return cps;
-}
 
 uint64_t pair_key(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
@@ -53,88 +27,36 @@ uint32_t next_codepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool FontAtlas::bake(std::span<const uint8_t> ttf) {
-    pixels_.clear();
+bool FontAtlas::load(const BakedFont& font) {
+    pixels_ = {};
     glyphs_.clear();
     kerning_.clear();
-    stbtt_fontinfo info;
-    if (ttf.size() < 64) {
-        log_error("[gl] font: font data is empty or truncated");
+    if (font.width <= 0 || font.height <= 0 || font.glyphs.empty() ||
+        font.pixels.size() != size_t(font.width) * size_t(font.height)) {
+        log_error("[gl] font: the baked atlas is empty or its pixels do not match its size");
         return false;
     }
-    int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) {
-        log_error("[gl] font: data is not a TrueType font");
-        return false;
+    width_ = font.width;
+    height_ = font.height;
+    ascent_ = font.ascent;
+    descent_ = font.descent;
+    gap_ = font.gap;
+    glyphs_.reserve(font.glyphs.size());
+    for (const BakedGlyph& b : font.glyphs) {
+        Glyph& g = glyphs_[b.codepoint];
+        g.index = b.index;
+        g.advance = b.advance;
+        g.off0 = vec2(b.x0, b.y0);
+        g.off1 = vec2(b.x1, b.y1);
+        g.uv0 = vec2(b.u0, b.v0);
+        g.uv1 = vec2(b.u1, b.v1);
     }
-    const float scale = stbtt_ScaleForMappingEmToPixels(&info, bake_px);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    ascent_ = float(asc) * scale;
-    descent_ = float(desc) * scale;
-    gap_ = float(gap) * scale;
-
-    struct Bitmap {
-        uint32_t cp;
-        unsigned char* data;
-        int w, h, xoff, yoff;
-    };
-    std::vector<Bitmap> bitmaps;
-    for (uint32_t cp : baked_codepoints()) {
-        int index = stbtt_FindGlyphIndex(&info, int(cp));
-        if (index == 0 && cp != 0xFFFD) continue;
-        Bitmap b{cp, nullptr, 0, 0, 0, 0};
-        b.data = stbtt_GetGlyphSDF(&info, scale, index, pad, 128, 128.0f / pad, &b.w, &b.h, &b.xoff, &b.yoff);
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
-        Glyph g;
-        g.index = index;
-        g.advance = float(adv) * scale;
-        glyphs_[cp] = g;
-        bitmaps.push_back(b);
-    }
-
-    // Shelf packing, tallest first; the atlas grows in height as needed.
-    std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap& a, const Bitmap& b) { return a.h > b.h; });
-    width_ = 1024;
-    int x = 1, y = 1, shelf = 0;
-    std::vector<glm::ivec2> spots(bitmaps.size());
-    for (size_t i = 0; i < bitmaps.size(); ++i) {
-        if (x + bitmaps[i].w + 1 > width_) {
-            x = 1;
-            y += shelf + 1;
-            shelf = 0;
-        }
-        spots[i] = {x, y};
-        x += bitmaps[i].w + 1;
-        shelf = std::max(shelf, bitmaps[i].h);
-    }
-    height_ = 64;
-    while (height_ < y + shelf + 1) height_ *= 2;
-    pixels_.assign(size_t(width_) * size_t(height_), 0);
-    for (size_t i = 0; i < bitmaps.size(); ++i) {
-        const Bitmap& b = bitmaps[i];
-        Glyph& g = glyphs_[b.cp];
-        for (int r = 0; r < b.h; ++r)
-            std::copy_n(b.data + size_t(r) * size_t(b.w), b.w,
-                        pixels_.begin() + std::ptrdiff_t((spots[i].y + r) * width_ + spots[i].x));
-        g.off0 = vec2(float(b.xoff), float(b.yoff));
-        g.off1 = vec2(float(b.xoff + b.w), float(b.yoff + b.h));
-        g.uv0 = vec2(float(spots[i].x) / float(width_), float(spots[i].y) / float(height_));
-        g.uv1 = vec2(float(spots[i].x + b.w) / float(width_), float(spots[i].y + b.h) / float(height_));
-        if (b.data) stbtt_FreeSDF(b.data, nullptr);
-    }
-
-    // Kerning for the ASCII pairs, where it shows.
-    for (uint32_t a = 32; a < 127; ++a)
-        for (uint32_t b = 32; b < 127; ++b) {
-            auto ga = glyphs_.find(a), gb = glyphs_.find(b);
-            if (ga == glyphs_.end() || gb == glyphs_.end()) continue;
-            int k = stbtt_GetGlyphKernAdvance(&info, ga->second.index, gb->second.index);
-            if (k != 0) kerning_[pair_key(ga->second.index, gb->second.index)] = float(k) * scale;
-        }
+    kerning_.reserve(font.kerning.size());
+    for (const BakedKern& k : font.kerning) kerning_[pair_key(k.first, k.second)] = k.advance;
     auto q = glyphs_.find(0xFFFD);
-    missing_ = q != glyphs_.end() ? q->second : glyphs_['?'];
+    auto fallback = q != glyphs_.end() ? q : glyphs_.find('?');
+    missing_ = fallback != glyphs_.end() ? fallback->second : Glyph{};
+    pixels_ = font.pixels;
     return true;
 }
 

@@ -1,6 +1,6 @@
-// Text for the UI pass: a signed-distance glyph atlas baked once from a TrueType font with
-// stb_truetype, and the layout of a string into glyph quads (alignment, line breaks, wrapping).
-// No GL here; the renderer uploads pixels() as a one-channel texture.
+// Text for the UI pass: a signed-distance glyph atlas, baked from the font when the game is built
+// (src/tools/bake_font.cpp), and the layout of a string into glyph quads (alignment, line breaks,
+// wrapping). No GL here; the renderer uploads pixels() as a one-channel texture.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +19,38 @@ struct GlyphQuad {
     vec2 uv0, uv1;
 };
 
+// One glyph of a baked atlas: its place in the atlas and its metrics, at bake size (y down).
+struct BakedGlyph {
+    uint32_t codepoint;
+    int index;                // font glyph index, for kerning
+    float advance;
+    float x0, y0, x1, y1;     // bitmap corners from the pen
+    float u0, v0, u1, v1;     // atlas coordinates
+};
+struct BakedKern {
+    int first, second;        // glyph indices
+    float advance;            // at bake size
+};
+// A whole atlas as the build writes it: static data, never copied.
+struct BakedFont {
+    int width = 0, height = 0;
+    float ascent = 0, descent = 0, gap = 0;  // at bake size
+    std::span<const uint8_t> pixels;          // width x height, one byte a texel
+    std::span<const BakedGlyph> glyphs;
+    std::span<const BakedKern> kerning;
+};
+
 class FontAtlas {
 public:
-    // Bakes the atlas from font file bytes (the bytes are not kept). False, with an error logged,
-    // if they are not a usable font.
-    bool bake(std::span<const uint8_t> ttf);
+    static constexpr float bake_px = 40.0f;
+    // Takes a baked atlas (its data must outlive this). False, with an error logged, if it is
+    // empty or its pixels do not match its size.
+    bool load(const BakedFont& font);
     bool ready() const { return !pixels_.empty(); }
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::span<const uint8_t> pixels() const { return pixels_; }
     // Atlas value on a glyph's outline, 0..1.
     static constexpr float edge = 128.0f / 255.0f;
 
@@ -53,8 +75,7 @@ private:
     void wrap_lines(std::string_view text, float k, float max_width,
                     std::vector<std::vector<const Glyph*>>& lines) const;
 
-    static constexpr float bake_px = 40.0f;
-    std::vector<uint8_t> pixels_;
+    std::span<const uint8_t> pixels_;
     int width_ = 0, height_ = 0;
     float ascent_ = 0, descent_ = 0, gap_ = 0;  // at bake size
     std::unordered_map<uint32_t, Glyph> glyphs_;

@@ -1,11 +1,11 @@
-// The UI font (DejaVu Sans Bold), embedded at build time so the game ships no font file.
+// The UI font (DejaVu Sans Bold) as a distance-field atlas baked when the game is built
+// (bake_font), so the game ships no font file and bakes nothing at start.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "backend/gl/font.h"
 
 namespace plat::gl {
 
-std::span<const uint8_t> embedded_font();
+const BakedFont& baked_font();
 
 }  // namespace plat::gl

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <iterator>
 
 #include "backend/gl/shaders.h"
@@ -92,15 +91,7 @@ int GlRenderer::picture_id(std::string_view name) {
     return 0;
 }
 
-bool GlRenderer::init_with_font_file(const std::string& font_path) {
-    std::ifstream in(font_path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    if (bytes.empty()) log_error("[gl] init: cannot read font file " + font_path);
-    return init(bytes);
-}
-
-bool GlRenderer::init(std::span<const uint8_t> font_ttf) {
+bool GlRenderer::init(const gl::BakedFont& font) {
     shutdown();
     if (!glGetString(GL_VERSION)) {
         log_error("[gl] init: no current GL context");
@@ -183,7 +174,7 @@ bool GlRenderer::init(std::span<const uint8_t> font_ttf) {
     glBindVertexArray(0);
 
     // The atlas; one texel of grey when there is no font, so the sampler is always complete.
-    if (!font_ttf.empty()) font_.bake(font_ttf);
+    if (!font.pixels.empty()) font_.load(font);
     glGenTextures(1, &atlas_tex_);
     glBindTexture(GL_TEXTURE_2D, atlas_tex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -26,13 +26,11 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // --- Lifetime
-    // Compiles the shaders, builds the meshes and bakes the text atlas from TrueType bytes
-    // (not kept). False, with the error logged, if GL setup fails; a bad font only disables text.
-    bool init(std::span<const uint8_t> font_ttf);
+    // Compiles the shaders, builds the meshes and uploads the text atlas (its data must outlive
+    // the renderer). False, with the error logged, if GL setup fails; a bad atlas only disables text.
+    bool init(const gl::BakedFont& font);
     // As above with no font: text items are skipped.
-    bool init() { return init(std::span<const uint8_t>()); }
-    // As above, reading the font from a file.
-    bool init_with_font_file(const std::string& font_path);
+    bool init() { return init(gl::BakedFont{}); }
     // Frees the GL objects (also done by the destructor; the context must still be current).
     void shutdown();
     bool ready() const { return ready_; }
