@@ -142,7 +142,7 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema] { cinema->Go_back_toMenu(); });
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema] { cinema->Go_back_toMenu(); }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
@@ -180,7 +180,7 @@ void build_start_menu() {
          "Carry the bottle to its place or out through the exit before time runs out.\n"
          "Win levels for cash and stars, and spend the cash on new characters.",
          kCenter, {0, 20}, {1500, 420}, 46);
-    menu_button(help, "Close", "Close", kBottom, {0, 140}, {360, 120}, [howto] { howto->OpenPanel(); });
+    back_on_b(menu_button(help, "Close", "Close", kBottom, {0, 140}, {360, 120}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});

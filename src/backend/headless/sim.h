@@ -53,6 +53,9 @@ private:
     bool press(const Command& c, const std::string& path);
     bool stick(const Command& c, vec2 value);
     bool drag(const Command& c, const std::string& path, vec2 delta);
+    // `pad ...`: the gamepad's state, held until changed; one frame (a press: two).
+    void pad(const std::vector<std::string>& args);
+    void set_pad_button(PadButton b, bool down);
     // "" when a finger at `pixel` lands on `target` (or a child); else why not.
     std::string reaches(SceneObject* target, vec2 pixel);
 
@@ -76,6 +79,7 @@ private:
     size_t log_cursor_ = 0;
     Finger fingers_[finger_count];
     vec2 pointer_{0, 0};  // where the primary pointer was last
+    PadState pad_;
 };
 
 }  // namespace plat::sim

@@ -11,9 +11,9 @@ namespace plat {
 
 namespace {
 
-// The ring's look: the game's yellow, a few pixels outside the button.
-constexpr vec4 ring_colour{0.96f, 0.71f, 0.26f, 1};
-constexpr float ring_px = 6, ring_gap_px = 4;
+// The ring's look: white (the buttons are yellow), a little outside the button, in canvas units.
+constexpr vec4 ring_colour{1, 1, 1, 1};
+constexpr float ring_width = 10, ring_gap = 8;
 // A held direction moves the ring again after a pause, then steadily.
 constexpr double first_repeat_s = 0.4, next_repeat_s = 0.15;
 
@@ -56,7 +56,8 @@ void PadSystem::place(Finger& f, std::vector<Touch>& out) {
     } else if (!f.down) {
         return;
     } else {
-        t.phase = TouchPhase::moved;
+        t.phase = f.began ? TouchPhase::began : TouchPhase::moved;
+        f.began = false;
     }
     out.push_back(t);
 }
@@ -70,7 +71,7 @@ void PadSystem::move_stick_finger(const PadState& pad, OnScreenStick* stick) {
     }
     Rect r = stick->get_component<RectWidget>()->screen_rect();
     if (!f.down) {
-        f.down = true;
+        f.down = f.began = true;
         f.position = f.centre = r.center();
         return;
     }
@@ -92,12 +93,12 @@ void PadSystem::move_look_finger(const PadState& pad) {
     }
     Rect r = area->get_component<RectWidget>()->screen_rect();
     if (!f.down) {
-        f.down = true;
+        f.down = f.began = true;
         f.position = f.centre = r.center();
         return;
     }
-    // Pushing up looks up: the finger draws down the screen, as a finger turning the view up does.
-    f.position += vec2(v.x, -v.y) * area->pixels_per_second * engine().time().unscaled_delta;
+    // The finger goes the way the stick is pushed: up looks up, right turns right.
+    f.position += v * area->pixels_per_second * engine().time().unscaled_delta;
     // A finger at the edge lifts and comes down again at the centre, as a player's thumb would.
     const vec2 half = r.size() * 0.45f;
     if (std::abs(f.position.x - f.centre.x) > half.x || std::abs(f.position.y - f.centre.y) > half.y) f.lifting = true;
@@ -137,19 +138,33 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
     focus_showing_ = in.pad().connected && pad_used_ && !stick_reachable;
     if (!focus_showing_) {
         held_direction_ = {0, 0};
+        focus_ = Ref<Button>();
+        focus_at_ = {-1, -1};
         return;
     }
     // Only buttons a finger could tap now take the ring.
+    // Only buttons a finger could tap now take the ring: at first the one read first (top row,
+    // leftmost); when the focused one goes, the one nearest to where it was.
     if (!focus_ || !focus_->usable() || !tap_reaches(*focus_)) {
         focus_ = Ref<Button>();
-        const vec2 from = focus_at_.x >= 0 ? focus_at_ : in.screen_size() * 0.5f;
+        const bool fresh = focus_at_.x < 0;
         float best = std::numeric_limits<float>::max();
+        vec2 best_at{0, 0};
         for (Button* b : engine().find_all<Button>()) {
             if (!b->usable() || !tap_reaches(*b)) continue;
-            const float d = glm::length(b->get_component<RectWidget>()->screen_rect().center() - from);
-            if (d < best) {
-                best = d;
+            const vec2 at = b->get_component<RectWidget>()->screen_rect().center();
+            bool better;
+            if (fresh) {
+                constexpr float row_px = 30;
+                better = !focus_ || at.y > best_at.y + row_px || (std::abs(at.y - best_at.y) <= row_px && at.x < best_at.x);
+            } else {
+                const float d = glm::length(at - focus_at_);
+                better = d < best;
+                if (better) best = d;
+            }
+            if (better) {
                 focus_ = Ref<Button>(b);
+                best_at = at;
             }
         }
     }
@@ -198,9 +213,12 @@ void PadSystem::step_focus(vec2 dir) {
 
 void PadSystem::collect(RenderList& out) {
     if (!focus_showing_ || !focus_ || !focus_->usable()) return;
-    Rect r = focus_->get_component<RectWidget>()->screen_rect();
-    const vec2 lo = r.min - vec2(ring_gap_px + ring_px), hi = r.max + vec2(ring_gap_px + ring_px);
-    const vec2 in_lo = r.min - vec2(ring_gap_px), in_hi = r.max + vec2(ring_gap_px);
+    const RectWidget* w = focus_->get_component<RectWidget>();
+    const Canvas* c = w->canvas();
+    const float scale = c ? c->scale_factor() : 1.0f, gap = ring_gap * scale, width = ring_width * scale;
+    const Rect r = w->screen_rect();
+    const vec2 lo = r.min - vec2(gap + width), hi = r.max + vec2(gap + width);
+    const vec2 in_lo = r.min - vec2(gap), in_hi = r.max + vec2(gap);
     auto bar = [&](vec2 a, vec2 b) {
         UiItem item;
         item.min = a;

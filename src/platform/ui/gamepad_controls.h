@@ -21,7 +21,8 @@ class OnScreenStick;
 // Marks the widget the right stick drags a finger across (scene data).
 class PadLook : public Component {
 public:
-    float pixels_per_second = 900;  // how far the finger moves at full tilt
+    // How far the finger moves at full tilt: about 190° a second at the default look speed.
+    float pixels_per_second = 600;
     void on_create() override;
 };
 
@@ -38,6 +39,7 @@ public:
 private:
     struct Finger {
         bool down = false;
+        bool began = false;
         bool lifting = false;
         vec2 position{0, 0};
         vec2 centre{0, 0};

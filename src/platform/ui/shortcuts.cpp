@@ -58,7 +58,10 @@ void ShortcutSystem::ui_pass() {
     std::vector<Ref<Button>> taps;
     bool used_key[size_t(Key::count)] = {};
     bool used_pad[size_t(PadButton::count)] = {};
-    for (KeyShortcut* k : e.find_all<KeyShortcut>()) {
+    // The one made last first: a panel's close button comes before the back button of the screen under it.
+    std::vector<KeyShortcut*> all = e.find_all<KeyShortcut>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        KeyShortcut* k = *it;
         if (!k->live()) continue;
         const bool by_key = k->key < Key::count && !used_key[size_t(k->key)] && in.key_pressed(k->key);
         const bool by_pad = k->pad < PadButton::count && !used_pad[size_t(k->pad)] && in.pad_pressed(k->pad) &&
