@@ -189,6 +189,29 @@ TEST_F(PadSticks, TheRightStickDragsAFingerAcrossTheLookArea) {
     EXPECT_GT(look->moved.x, 1500.0f);
 }
 
+// Without focus the pad presses nothing; what was held when it went counts again once let go.
+TEST_F(PadSticks, LosingFocusLetsGoOfThePad) {
+    build(false);
+    int clicks = 0;
+    eng.build([&] { add_key_shortcut(make_button("Hide", {500, -300}, &clicks), Key::space); });
+    pad.left_stick = {1, 0};
+    send(3);
+    ASSERT_TRUE(stick->held());
+    eng.set_focused(false);
+    pad.button(PadButton::a) = true;
+    send(3);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(clicks, 0);
+    eng.set_focused(true);
+    send(3);
+    EXPECT_EQ(clicks, 0) << "A was held through the pause";
+    EXPECT_TRUE(stick->held()) << "the stick, still pushed, is taken again";
+    pad.button(PadButton::a) = false;
+    send();
+    press(PadButton::a);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PadSticks, ACoveredStickAndLookAreaAreNotTouched) {
     build(true);
     pad.left_stick = {1, 0};
@@ -226,10 +249,13 @@ TEST_F(FocusRing, MovesBetweenTappableButtonsAndAPressesTheFocusedOne) {
     build();
     send();
     EXPECT_FALSE(showing()) << "no ring before the pad is used";
-    press(PadButton::dpad_left);  // shows the ring on the middle button, then moves it left
+    press(PadButton::dpad_up);  // shows the ring on the first of the row; nothing is above it
     ASSERT_TRUE(showing());
     EXPECT_EQ(focused(), left->get_component<Button>());
     EXPECT_EQ(ring_items(), 4);
+    press(PadButton::dpad_right);
+    EXPECT_EQ(focused(), middle->get_component<Button>());
+    press(PadButton::dpad_left);
     press(PadButton::dpad_left);
     EXPECT_EQ(focused(), left->get_component<Button>()) << "nothing further that way";
 
@@ -245,10 +271,17 @@ TEST_F(FocusRing, MovesBetweenTappableButtonsAndAPressesTheFocusedOne) {
     EXPECT_EQ(clicks[0] + clicks[1] + clicks[2], 0);
 }
 
+// A screen's main button (its largest) takes the ring first.
+TEST_F(FocusRing, StartsOnTheLargestButton) {
+    build();
+    below->get_component<RectWidget>()->size_delta = {300, 120};
+    press(PadButton::guide);
+    EXPECT_EQ(focused(), below->get_component<Button>());
+}
+
 TEST_F(FocusRing, AHeldDirectionRepeatsAfterAPause) {
     build();
     below->set_active(false);
-    press(PadButton::dpad_left);  // Middle → Left
     pad.button(PadButton::dpad_right) = true;
     send();  // Left → Middle at once
     EXPECT_EQ(focused(), middle->get_component<Button>());

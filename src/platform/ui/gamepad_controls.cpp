@@ -108,6 +108,13 @@ void PadSystem::ui_pass() {
     Engine& e = engine();
     Input& in = e.input();
     const PadState& pad = in.pad();
+    // Paused (no focus, an ad card up): the interface has let go of every finger, ours too.
+    if (e.paused()) {
+        stick_finger_ = look_finger_ = Finger{};
+        in.set_pad_fingers({});
+        focus_showing_ = false;
+        return;
+    }
     if (!pad.connected && !stick_finger_.down && !look_finger_.down && !focus_showing_) return;
     if (in.pointer().pressed || in.real_touch_count() > 0) pad_used_ = false;
     if (pad.connected && any_pad_input(in)) pad_used_ = true;
@@ -143,28 +150,34 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
         return;
     }
     // Only buttons a finger could tap now take the ring.
-    // Only buttons a finger could tap now take the ring: at first the one read first (top row,
-    // leftmost); when the focused one goes, the one nearest to where it was.
+    // Only buttons a finger could tap now take the ring: at first the most prominent (the largest,
+    // then the one read first: top row, leftmost); when the focused one goes, the one nearest to it.
     if (!focus_ || !focus_->usable() || !tap_reaches(*focus_)) {
         focus_ = Ref<Button>();
         const bool fresh = focus_at_.x < 0;
-        float best = std::numeric_limits<float>::max();
+        float best_distance = std::numeric_limits<float>::max(), best_area = 0;
         vec2 best_at{0, 0};
         for (Button* b : engine().find_all<Button>()) {
             if (!b->usable() || !tap_reaches(*b)) continue;
-            const vec2 at = b->get_component<RectWidget>()->screen_rect().center();
+            const Rect r = b->get_component<RectWidget>()->screen_rect();
+            const vec2 at = r.center();
+            const float area = r.size().x * r.size().y;
             bool better;
             if (fresh) {
-                constexpr float row_px = 30;
-                better = !focus_ || at.y > best_at.y + row_px || (std::abs(at.y - best_at.y) <= row_px && at.x < best_at.x);
+                constexpr float row_px = 30, same_area = 1.02f;
+                const bool first_read =
+                    at.y > best_at.y + row_px || (std::abs(at.y - best_at.y) <= row_px && at.x < best_at.x);
+                better = !focus_ || area > best_area * same_area ||
+                         (area * same_area >= best_area && first_read);
             } else {
                 const float d = glm::length(at - focus_at_);
-                better = d < best;
-                if (better) best = d;
+                better = d < best_distance;
+                if (better) best_distance = d;
             }
             if (better) {
                 focus_ = Ref<Button>(b);
                 best_at = at;
+                best_area = area;
             }
         }
     }
@@ -198,8 +211,8 @@ void PadSystem::step_focus(vec2 dir) {
         if (b == focus_.get() || !b->usable() || !tap_reaches(*b)) continue;
         const vec2 d = b->get_component<RectWidget>()->screen_rect().center() - from;
         const float along = glm::dot(d, dir);
-        if (along <= 1) continue;
         const float side = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along <= 1 || side > 2 * along) continue;  // roughly that way (within about 60°)
         const float score = along + 2 * side;
         if (score < best_score) {
             best_score = score;
