@@ -366,14 +366,13 @@ async function gamepad(browser, base, problems) {
   await waitScene(page, '01_Start_Menu');
   await page.waitForTimeout(300);
   const A = 0, START = 9, UP = 12, DOWN = 13;
-  // The ring starts on Play; down and up again, then A.
+  // The ring starts on Play (the largest button); down and up again, then A.
   await page.evaluate((b) => __pad.press(b), DOWN);
   await page.evaluate((b) => __pad.press(b), UP);
   await page.evaluate((b) => __pad.press(b), A);
   await waitScene(page, '02_Levels_Menu', 10000);
   await page.waitForTimeout(300);
-  await page.evaluate((b) => __pad.press(b), DOWN);
-  await page.evaluate((b) => __pad.press(b), A);
+  await page.evaluate((b) => __pad.press(b), A);  // the ring starts on level 1, the largest
   await waitScene(page, '03_level01', 10000);
   await until(page, 'the tour\'s Skip', () => tiptoeTest.buttons().some((p) => /(^|\/)Skip$/.test(p) && tiptoeTest.widget(p).onTop), undefined, 10000);
   await page.evaluate((b) => __pad.press(b), A);
