@@ -66,6 +66,8 @@ private:
     // `pad ...`: the gamepad's state, held until changed; one frame (a press: two).
     void pad(const std::vector<std::string>& args);
     void set_pad_button(PadButton b, bool down);
+    // Passes when the sound `name` (any sound when empty) started since the last check.
+    void expect_played(const Command& c, const std::string& name);
     // "" when a finger at `pixel` lands on `target` (or a child); else why not.
     std::string reaches(SceneObject* target, vec2 pixel);
 
@@ -87,6 +89,7 @@ private:
     std::string file_;
     Result result_;
     size_t log_cursor_ = 0;
+    size_t played_cursor_ = 0;  // into the recording audio's list; scene loads keep it
     Finger fingers_[finger_count];
     vec2 pointer_{0, 0};  // where the primary pointer was last
     PadState pad_;
