@@ -61,8 +61,8 @@ void PlayerManager::on_frame() {
 
     const plat::Input& in = plat::input();
     const plat::PointerState& pointer = in.pointer();
-    if (in.pointer_blocked()) {
-        // An ad card took the finger: whatever it held goes home uneaten.
+    if (in.pointer_blocked() || pointer.canceled) {
+        // An ad card or a lost focus took the finger: whatever it held goes home uneaten.
         if (isHoldingFood) DropFood(false);
         isHoldingFood = false;
     } else {

@@ -52,8 +52,8 @@ void ShowerManager::on_frame() {
     if (!playerManager || playerManager->currentRoom != "shower") return;
     const plat::Input& in = plat::input();
     const plat::PointerState& pointer = in.pointer();
-    // An ad card over the shower takes the finger as if it had been lifted.
-    if (pointer.released || in.pointer_blocked()) Release();
+    // An ad card over the shower, or a lost focus, takes the finger as if it had been lifted.
+    if (pointer.released || pointer.canceled || in.pointer_blocked()) Release();
     if (!pointer.down || in.pointer_blocked()) return;
 
     fingerPos = vec3(pointer.position, 0);

@@ -505,6 +505,7 @@ void Engine::run_waiters(std::vector<Waiter>& list, bool end_of_frame) {
 //
 // One frame, in this order:
 //  1. input is read and the frame's time fixed (delta = real time × scale; the clock advances);
+//     ads and sound step on real time, and the callback of a card closed last frame runs;
 //  2. on_start for every live component that has not started;
 //  3. physics: scaled time is consumed in fixed 0.02 s steps; before each step the scale is checked
 //     and at 0 the rest is dropped and the accumulator emptied; each step calls on_physics_step,
@@ -517,23 +518,36 @@ void Engine::run_waiters(std::vector<Waiter>& list, bool end_of_frame) {
 //  9. sequences waiting for the end of the frame;
 // 10. destructions, then a pending scene load; a changed store is written out.
 // Every pass goes in creation order over a snapshot of the components.
+//
+// Paused: while an ad card is up at step 1, or the window / page has lost focus, the frame runs as a
+// phone runs an app under a full-screen ad: input, the ads' real-time step, the interface pass (the
+// card's buttons), rendering, destructions and the store write — and nothing else: no game time
+// (delta 0, the clock stands; the scale is left alone), no on_start, physics, on_frame, delayed call,
+// sequence or late work, and a scene load waits. When a pause begins every held pointer and key is
+// let go without a click (each widget holding one gets a canceled pointer-up, a held key reads up
+// until it is lifted) and the sounds pause; they resume with the first frame that is not paused,
+// where pointer().canceled tells polling code that its finger was taken.
 void Engine::frame(double real_dt) {
     if (real_dt < 0) real_dt = 0;
     // 1.
     input_.begin_frame();
     ++time_.frame;
     time_.unscaled_delta = float(real_dt);
-    time_.delta = float(real_dt * time_.scale);
-    time_.clock += time_.delta;
     time_.real_clock += real_dt;
-    const float frame_delta = time_.delta;
-    audio_->update(float(real_dt));
     ads_->update(float(real_dt));
     if (dynamic_cast<void*>(ad_network_.get()) != dynamic_cast<void*>(ads_.get()))
         ad_network_->update(float(real_dt));
+    set_paused(ads_->card_showing() || !focused_);
+    audio_->update(float(real_dt));
+    time_.delta = paused_ ? 0.0f : float(real_dt * time_.scale);
+    time_.clock += time_.delta;
+    const float frame_delta = time_.delta;
 
-    // 2.
-    {
+    if (!paused_) {
+        if (cancel_pointer_) input_.cancel_pointer_this_frame();
+        cancel_pointer_ = false;
+
+        // 2.
         size_t n = components_.size();
         for (size_t i = 0; i < n && i < components_.size(); ++i) {
             Component* c = components_[i];
@@ -542,37 +556,39 @@ void Engine::frame(double real_dt) {
                 c->on_start();
             }
         }
-    }
 
-    // 3.
-    accumulator_ += frame_delta;
-    while (accumulator_ + 1e-9 >= Time::fixed_step) {
-        if (time_.scale == 0) {
-            accumulator_ = 0;
-            break;
+        // 3.
+        accumulator_ += frame_delta;
+        while (accumulator_ + 1e-9 >= Time::fixed_step) {
+            if (time_.scale == 0) {
+                accumulator_ = 0;
+                break;
+            }
+            in_physics_ = true;
+            time_.delta = Time::fixed_step;
+            each_live([](Component* c) { c->on_physics_step(); });
+            for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(Time::fixed_step);
+            time_.delta = frame_delta;
+            in_physics_ = false;
+            accumulator_ -= Time::fixed_step;
         }
-        in_physics_ = true;
-        time_.delta = Time::fixed_step;
-        each_live([](Component* c) { c->on_physics_step(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(Time::fixed_step);
-        time_.delta = frame_delta;
-        in_physics_ = false;
-        accumulator_ -= Time::fixed_step;
+        if (accumulator_ < 0) accumulator_ = 0;
     }
-    if (accumulator_ < 0) accumulator_ = 0;
 
     // 4.
-    if (ads_->card_showing()) input_.block_pointer_this_frame();
+    if (ads_->card_showing() || paused_) input_.block_pointer_this_frame();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ui_pass();
 
-    // 5.
-    each_live([](Component* c) { c->on_frame(); });
+    if (!paused_) {
+        // 5.
+        each_live([](Component* c) { c->on_frame(); });
 
-    // 6.
-    run_waiters(waiters_, false);
+        // 6.
+        run_waiters(waiters_, false);
 
-    // 7.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->late();
+        // 7.
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->late();
+    }
 
     // 8.
     if (render_) {
@@ -582,18 +598,37 @@ void Engine::frame(double real_dt) {
     }
 
     // 9.
-    run_waiters(end_of_frame_, true);
+    if (!paused_) run_waiters(end_of_frame_, true);
 
     // 10.
     finish_destructions();
-    if (pending_load_ >= 0) {
-        build_scene(pending_load_);
-    } else if (background_load_ >= 0 && --background_frames_ <= 0) {
-        build_scene(background_load_);
+    if (!paused_) {
+        if (pending_load_ >= 0) {
+            build_scene(pending_load_);
+        } else if (background_load_ >= 0 && --background_frames_ <= 0) {
+            build_scene(background_load_);
+        }
     }
     // A failed write is retried, but not every frame: a full disk would flood the log.
     if (store_->dirty() && time_.real_clock >= next_flush_attempt_ && !store_->flush())
         next_flush_attempt_ = time_.real_clock + 1.0;
+}
+
+void Engine::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    audio_->set_paused(paused);
+    if (!paused) return;
+    cancel_pointer_ = cancel_pointer_ || input_.pointer().down;
+    input_.release_held();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->release_input();
+}
+
+void Engine::set_focused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    // The app may never come back (a phone kills it in the background): keep the progress now.
+    if (!focused && store_->dirty() && !store_->flush()) next_flush_attempt_ = time_.real_clock + 1.0;
 }
 
 }  // namespace plat

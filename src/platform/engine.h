@@ -58,6 +58,7 @@ public:
     virtual void ui_pass() {}                // step 4
     virtual void late() {}                   // step 7
     virtual void collect(RenderList& out) {} // step 8, when rendering
+    virtual void release_input() {}          // a pause began: let go of every held pointer
     virtual void on_scene_unloaded() {}      // after a scene was torn down
 };
 
@@ -121,6 +122,12 @@ public:
     // Where step 8 goes; none in headless.
     void set_renderer(std::function<void(const RenderList&)> render) { render_ = std::move(render); }
     bool in_physics_step() const { return in_physics_; }
+    // The game is paused while an ad card is up or the window / page has no focus (see the frame
+    // order in engine.cpp). paused() tells whether the current frame runs paused.
+    bool paused() const { return paused_; }
+    // Desktop and web drivers report focus here; losing it writes the progress out at once.
+    void set_focused(bool focused);
+    bool focused() const { return focused_; }
 
     // ---- Services
     Log& log() { return plat::log(); }
@@ -162,6 +169,7 @@ private:
     void run_waiters(std::vector<Waiter>& list, bool end_of_frame);
     void resume(SequenceState* state);
     void finish_destructions();
+    void set_paused(bool paused);
     void destroy_now(SceneObject* object);
     SceneObject* clone_into(const SceneObject& src, SceneObject* parent, std::vector<Component*>& made);
     template <class Fn>
@@ -178,6 +186,9 @@ private:
     int building_ = 0;
     bool tearing_down_ = false;
     bool in_physics_ = false;
+    bool paused_ = false;
+    bool focused_ = true;
+    bool cancel_pointer_ = false;  // a held pointer was taken by the pause; told in the next game frame
     double accumulator_ = 0;
     double next_flush_attempt_ = 0;
     uint64_t next_creation_ = 1;

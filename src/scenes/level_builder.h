@@ -1,7 +1,8 @@
-// The one builder of the fifteen stealth levels: turns a parsed level map into the scene — the
+// The builder of the fifteen stealth levels: turns a parsed level map into the scene — the
 // geometry with its colliders and navigation grid, the player, guards and items, the cameras, and
 // the HUD wired to the level's hubs (canvasmanager, and GameManager with its Timer where the map
 // names it). Every win goes through canvasmanager.Win, so it unlocks the next level and rates it.
+// Each part has a builder of its own (level_context.h lists them, in the order they run).
 //
 // Object paths the scene keeps stable (tests and `tiptoe sim` scripts press and read them):
 //   Canvas/LevelNumber                      "Level N"

@@ -84,9 +84,9 @@ TEST_F(HouseAdsTest, VideoLoadsOnRealTimeAfterInitialiseAndAfterEachVideo) {
 
     ads->show_rewarded_video(record);
     EXPECT_FALSE(ads->is_rewarded_video_available()) << "showing consumes the video";
-    step(5 * per_second);
+    step(5 * per_second + 1);  // the callback comes in the frame after the close
     ASSERT_EQ(rewards.size(), 1u);
-    step(per_second / 2 - 1);
+    step(per_second / 2 - 2);
     EXPECT_FALSE(ads->is_rewarded_video_available());
     step(1);
     EXPECT_TRUE(ads->is_rewarded_video_available());
@@ -109,11 +109,13 @@ TEST_F(HouseAdsTest, WatchedVideoCompletesOnceAndClosesItself) {
     EXPECT_TRUE(ads->card_showing());
 
     step(1);
+    EXPECT_FALSE(ads->card_showing());
+    EXPECT_FALSE(eng.find("AdCard")->active_self());
+    EXPECT_TRUE(rewards.empty()) << "the reward waits for the first frame after the close";
+    step(1);
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_TRUE(rewards[0].completed);
     EXPECT_EQ(rewards[0].advertiser, "house");
-    EXPECT_FALSE(ads->card_showing());
-    EXPECT_FALSE(eng.find("AdCard")->active_self());
 
     step(10 * per_second);
     EXPECT_EQ(rewards.size(), 1u);
@@ -128,6 +130,7 @@ TEST_F(HouseAdsTest, VideoClosedEarlyReportsNotCompletedOnce) {
     ads->show_rewarded_video(record);
     step(per_second);
     tap(center_of("AdCard/Close"));
+    step(1);
 
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_FALSE(rewards[0].completed);
@@ -191,9 +194,11 @@ TEST_F(HouseAdsTest, InterstitialCloseIsUsableOnlyAfterTheCountdown) {
         << "Close is on top, where a press reaches it";
 
     tap(center_of("AdCard/Close"));
-    EXPECT_EQ(closed, 1);
     EXPECT_FALSE(ads->card_showing());
     EXPECT_FALSE(eng.find("AdCard")->active_self());
+    EXPECT_EQ(closed, 0) << "the close callback waits for the next frame";
+    step(1);
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(eng.time().scale, 0.0f);
 }
 
@@ -221,10 +226,12 @@ TEST_F(HouseAdsTest, ClosedCallbackMayOpenTheNextCard) {
     ads->show_interstitial([&] { ads->show_interstitial([&] { reopened = true; }); });
     step(2 * per_second);
     tap(center_of("AdCard/Close"));
+    step(1);
     EXPECT_TRUE(ads->card_showing()) << "the second card is up";
     EXPECT_FALSE(close()->usable()) << "with its own countdown";
     step(2 * per_second);
     tap(center_of("AdCard/Close"));
+    step(1);
     EXPECT_TRUE(reopened);
     EXPECT_FALSE(ads->card_showing());
 }
@@ -274,7 +281,7 @@ TEST_F(HouseAdsTest, NetworkShowWhileACardIsUpKeepsTheLoad) {
 
 // ---- Across scenes and damage
 
-TEST_F(HouseAdsTest, CardSurvivesASceneLoad) {
+TEST_F(HouseAdsTest, ALoadAskedForUnderACardWaitsForTheCloseAndTheCardSurvivesIt) {
     eng.set_scene_list({{"A", [this] { game_button(); }}, {"B", [this] { game_button(); }}});
     eng.load_scene_now(0);
     int closed = 0;
@@ -282,16 +289,19 @@ TEST_F(HouseAdsTest, CardSurvivesASceneLoad) {
     step(per_second);
     eng.load_scene("B");
     step(1);
-    ASSERT_EQ(eng.active_scene().name, "B");
+    EXPECT_EQ(eng.active_scene().name, "A") << "the game is paused under the card";
     ASSERT_TRUE(ads->card_showing());
-    ASSERT_NE(close(), nullptr);
-    EXPECT_EQ(eng.find("AdCard")->scene(), &eng.persistent_scene());
-    EXPECT_FALSE(close()->usable()) << "the countdown carried on across the load";
 
     step(per_second);
     tap(center_of("AdCard/Close"));
+    step(1);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(game_clicks, 0);
+    ASSERT_EQ(eng.active_scene().name, "B");
+    EXPECT_EQ(eng.find("AdCard")->scene(), &eng.persistent_scene());
+    ads->show_interstitial();
+    EXPECT_TRUE(ads->card_showing());
+    EXPECT_FALSE(close()->usable()) << "the kept card counts down again";
 }
 
 TEST_F(HouseAdsTest, DestroyedCardIsMadeAgainAndStillCloses) {
@@ -307,6 +317,7 @@ TEST_F(HouseAdsTest, DestroyedCardIsMadeAgainAndStillCloses) {
     step(2 * per_second);
     ASSERT_NE(eng.find("AdCard/Countdown"), nullptr);
     tap(center_of("AdCard/Close"));
+    step(1);
     EXPECT_EQ(closed, 1);
 
     eng.destroy(eng.find("AdCard"));

@@ -97,13 +97,10 @@ TEST_F(InputState, ADestroyedSliderCountsAsUnsetAndNonNumbersReadAsZero) {
     EXPECT_TRUE(logged("speedSlider is unset"));
 }
 
-TEST_F(InputState, SpaceAsksForOneJump) {
+TEST_F(InputState, SpaceIsHideOnlyAndAsksForNoJump) {
     eng.input().set_key(Key::space, true);
-    step();
-    EXPECT_TRUE(state->jump);
-    state->jump = false;  // read by the controller
-    step();
-    EXPECT_FALSE(state->jump) << "a held key asks once";
+    step(2);
+    EXPECT_FALSE(state->jump);
 }
 
 // ---- The on-screen stick

@@ -27,7 +27,6 @@ protected:
         scene([&] {
             auto* player = plat::engine().create_object("Player");
             input = player->add_component<plat::CharacterInput>();
-            input->read_keys = false;
             auto* canvas = plat::make_canvas("Canvas");
             auto* sliders = plat::engine().create_object("Sliders", canvas);
             auto* rs = sliders->add_component<plat::Slider>();

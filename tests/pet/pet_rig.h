@@ -12,6 +12,7 @@
 #include "pet/ScreenPosition.h"
 #include "pet/ShowerManager.h"
 #include "pet/StoreManager.h"
+#include "platform/ads/house_ads.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/audio/synth.h"
@@ -184,6 +185,14 @@ protected:
     void pointer(plat::vec2 p, bool down, double dt = 1.0 / 64.0) {
         eng.input().set_pointer(p, down);
         eng.frame(dt);
+    }
+    // Waits out an interstitial's countdown and taps its Close; the game runs again from the next frame.
+    void close_card(plat::HouseAds& ads) {
+        while (ads.close_countdown_left() > 0) pointer({-1, -1}, false);
+        plat::vec2 at = eng.find("AdCard/Close")->get_component<plat::RectWidget>()->screen_rect().center();
+        pointer(at, true);
+        pointer(at, false);
+        ASSERT_FALSE(ads.card_showing());
     }
     plat::vec2 screen_of(const plat::SceneObject& world) const {
         return plat::vec2(pet::world_to_screen(world.position()));

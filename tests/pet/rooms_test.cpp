@@ -103,10 +103,13 @@ TEST_F(RoomsTest, AnAdCardTakesTheFingerAndTheHeldFoodGoesHomeUneaten) {
     ASSERT_TRUE(pm->isHoldingFood);
     house->show_interstitial();
     pointer(mouth(), true);
+    EXPECT_TRUE(pm->isHoldingFood) << "the game is paused under the card";
+    pointer(mouth(), false);  // the finger is lifted under the card
+    close_card(*house);
+    pointer(mouth(), false);
     EXPECT_FALSE(pm->isHoldingFood);
     EXPECT_EQ(food(), foodHome);
     EXPECT_FALSE(anim->get_bool("OpenMouth"));
-    pointer(mouth(), false);
     EXPECT_EQ(store->myProducts.size(), 1u);
     EXPECT_FALSE(anim->get_trigger("Eat"));
 }

@@ -146,6 +146,9 @@ TEST_F(ShowerTest, AnAdCardDropsTheWaterAsIfTheFingerWasLifted) {
     ASSERT_TRUE(shower->isHoldingWater);
     house->show_interstitial();
     pointer({900, 500}, true);
+    EXPECT_TRUE(shower->isHoldingWater) << "the game is paused under the card";
+    close_card(*house);  // the finger is lifted under the card
+    pointer({900, 500}, false);
     EXPECT_FALSE(shower->isHoldingWater);
     EXPECT_EQ(water(), waterHome);
     EXPECT_FALSE(shower->ShowerkuParticles1->active_self());

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine_fixture.h"
+#include "platform/ads/ads.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/engine.h"
+#include "platform/ui/ui.h"
 
 using namespace plat;
 
@@ -372,6 +375,131 @@ TEST_F(EngineContract, InstantiateCopiesFieldsAndDeliversCallsAtOnce) {
     ASSERT_NE(copy->find("child"), nullptr);
     EXPECT_EQ(copy->find("child")->get_component<Recorder>()->id, "copy");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"copy.create", "copy.enable"}));
+}
+
+// ---- The pause (an ad card up, or the focus gone)
+
+// An ad service whose card the test puts up and takes down.
+struct CardAds : ScriptedAds {
+    bool card = false;
+    bool card_showing() const override { return card; }
+};
+
+enum class PauseCause { ad_card, lost_focus };
+
+class Pause : public EngineContract, public ::testing::WithParamInterface<PauseCause> {
+protected:
+    void pause(bool on) {
+        if (GetParam() == PauseCause::ad_card) ads->card = on;
+        else eng.set_focused(!on);
+    }
+    RecordingAudio& audio() { return static_cast<RecordingAudio&>(eng.audio()); }
+    std::shared_ptr<CardAds> ads = std::make_shared<CardAds>();
+};
+
+TEST_P(Pause, TheGameStandsStillAndHeldInputIsLetGoWithoutAClick) {
+    eng.set_ads(ads);
+    eng.set_ad_network(ads);
+    eng.set_scene_list({{"one", [] {}}, {"two", [] {}}});
+    eng.load_scene_now(0);
+    std::vector<PointerEvent> ups;
+    int clicks = 0, delayed = 0;
+    eng.build([&] {
+        engine().create_object("a")->add_component<Recorder>("a");
+        SceneObject* canvas = make_canvas("Canvas");
+        SceneObject* area = engine().create_object("Area", canvas);
+        area->add_component<RectWidget>()->stretch();
+        area->add_component<Image>();
+        area->add_component<PointerArea>()->up.push_back([&](const PointerEvent& e) { ups.push_back(e); });
+        SceneObject* b = engine().create_object("Button", canvas);
+        add_rect(b, {0, 0}, {50, 50}, {100, 100});
+        b->add_component<Image>();
+        b->add_component<Button>()->on_click.add_scene_listener([&] { ++clicks; });
+    });
+    Recorder* a = eng.find_first<Recorder>();
+    a->call_after(0.5f, [&] { ++delayed; });
+    auto voice = eng.audio().play(std::make_shared<ClipData>(ClipData{"tune", 64, std::vector<float>(64)}), {});
+    eng.set_time_scale(0.5f);
+    eng.input().set_pointer({640, 360}, true);  // a finger held on the area
+    eng.input().set_key(Key::w, true);          // and a key
+    step(1, 0.25);
+    ASSERT_TRUE(ups.empty());
+    const double clock = eng.time().clock;
+    g_calls.clear();
+
+    pause(true);
+    step(1, 0.25);
+    EXPECT_TRUE(eng.paused());
+    ASSERT_EQ(ups.size(), 1u) << "the area lets go at once";
+    EXPECT_TRUE(ups[0].canceled);
+    EXPECT_FALSE(eng.input().pointer().down);
+    EXPECT_FALSE(eng.input().key(Key::w)) << "a held key reads up";
+    eng.load_scene("two");
+    eng.input().set_pointer({100, 100}, false);  // lifted under the pause...
+    step(1, 0.25);
+    eng.input().set_pointer({100, 100}, true);  // ...and a tap where the game's button is
+    step(1, 0.25);
+    eng.input().set_pointer({100, 100}, false);
+    step(40, 0.25);
+    EXPECT_TRUE(g_calls.empty()) << "no start, physics or frame call";
+    EXPECT_EQ(eng.time().clock, clock) << "no game time";
+    EXPECT_EQ(eng.time().delta, 0.0f);
+    EXPECT_EQ(eng.time().unscaled_delta, 0.25f);
+    EXPECT_EQ(eng.time().scale, 0.5f) << "the scale is left alone";
+    EXPECT_EQ(delayed, 0);
+    EXPECT_EQ(clicks, 0) << "nothing of the game is pressed";
+    EXPECT_EQ(ups.size(), 1u);
+    EXPECT_EQ(eng.active_scene().name, "one") << "a load waits";
+    EXPECT_EQ(audio().pauses, (std::vector<bool>{true}));
+    EXPECT_TRUE(eng.audio().is_playing(voice)) << "a paused voice does not run out";
+
+    pause(false);
+    eng.input().set_pointer({640, 360}, true);
+    step(1, 0.25);
+    EXPECT_FALSE(eng.paused());
+    EXPECT_EQ(audio().pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(eng.time().clock, clock + 0.125);
+    EXPECT_EQ(eng.active_scene().name, "two");
+    EXPECT_FALSE(eng.input().key(Key::w)) << "still held since the pause";
+    eng.input().set_key(Key::w, false);
+    step(1, 0.25);
+    eng.input().set_key(Key::w, true);
+    step(1, 0.25);
+    EXPECT_TRUE(eng.input().key(Key::w)) << "a new press counts";
+}
+
+TEST_P(Pause, ThePollingGameHearsOfItsTakenFingerInTheFirstFrameAfter) {
+    eng.set_ads(ads);
+    struct Poller : Component {
+        std::vector<std::pair<bool, bool>> seen;  // (down, canceled)
+        void on_frame() override { seen.push_back({input().pointer().down, input().pointer().canceled}); }
+    };
+    Poller* p = nullptr;
+    scene([&] { p = engine().create_object("p")->add_component<Poller>(); });
+    eng.input().set_pointer({10, 10}, true);
+    step();
+    pause(true);
+    step(3);
+    pause(false);
+    step(2);
+    EXPECT_EQ(p->seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, Pause, ::testing::Values(PauseCause::ad_card, PauseCause::lost_focus),
+                         [](const auto& info) { return info.param == PauseCause::ad_card ? "AdCard" : "LostFocus"; });
+
+TEST_F(EngineContract, LosingTheFocusWritesTheProgressAtOnce) {
+    struct CountingStore : MemoryStore {
+        int flushes = 0;
+        bool write_out() override { return ++flushes > 0; }
+    };
+    auto store = std::make_unique<CountingStore>();
+    CountingStore& s = *store;
+    eng.set_store(std::move(store));
+    s.set("Level", 3);
+    eng.set_focused(false);
+    EXPECT_EQ(s.flushes, 1);
+    EXPECT_FALSE(s.dirty());
 }
 
 }  // namespace

@@ -36,10 +36,16 @@ int16_t to_pcm16(float x) {
     return int16_t(std::lrint(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
 }
 
-bool source_playing(ALuint source) {
+ALint source_state(ALuint source) {
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return state;
+}
+
+// Paused counts: only the game's pause pauses a source, and it comes back.
+bool source_playing(ALuint source) {
+    ALint state = source_state(source);
+    return state == AL_PLAYING || state == AL_PAUSED;
 }
 
 }  // namespace
@@ -230,7 +236,20 @@ AudioBackend::VoiceId AlAudio::play(const AudioClip& clip, const VoiceParams& pa
     v.loop = params.loop;
     apply(v, params);
     alSourcePlay(v.source);
+    if (paused_) alSourcePause(v.source);  // waits for the pause to end, from its start
     return id;
+}
+
+void AlAudio::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!context_) return;
+    for (Voice& v : voices_) {
+        if (v.id == 0) continue;
+        ALint state = source_state(v.source);
+        if (paused && state == AL_PLAYING) alSourcePause(v.source);
+        else if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+    }
 }
 
 void AlAudio::stop(VoiceId voice) {

@@ -48,6 +48,8 @@ public:
     // Frees finished voices and unused buffers, and drains the microphone.
     void update(float real_dt) override;
     void set_listener(const vec3& position, const vec3& forward) override;
+    // Pauses the playing sources and plays them on from where they stood.
+    void set_paused(bool paused) override;
 
     // Capture works without an output device: it has its own ALC device.
     bool start_capture(int seconds, int rate) override;
@@ -88,6 +90,7 @@ private:
     uint32_t serial_ = 0;  // the high 24 bits of voice ids
     uint64_t plays_ = 0;
     bool device_logged_ = false;
+    bool paused_ = false;
 
     ALCdevice* capture_ = nullptr;
     int capture_rate_ = 44100;

@@ -181,8 +181,22 @@ void HouseAds::update(float real_dt) {
         if (stepped_once_ && frame == last_frame_) return;
         stepped_once_ = true;
         last_frame_ = frame;
+        if (frame > closed_frame_ && !run_after_close()) return;
+    } else if (!run_after_close()) {
+        return;
     }
     step(sane(real_dt));
+}
+
+bool HouseAds::run_after_close() {
+    auto calls = std::move(after_close_);
+    after_close_.clear();
+    std::weak_ptr<int> alive = alive_;
+    for (auto& call : calls) {
+        call();
+        if (alive.expired()) return false;  // a callback may end the service
+    }
+    return true;
 }
 
 void HouseAds::step(float dt) {
@@ -236,16 +250,17 @@ void HouseAds::close_card(bool completed) {
     countdown_ = 0;
     progress_ = 0;
     if (intact(card_root_)) card_root_->set_active(false);
-    // State is settled before the callback, which may open the next card.
+    // The callback waits for the next frame, when the game runs again; it may open the next card.
+    closed_frame_ = Engine::has_current() ? engine().time().frame : 0;
     if (kind == CardKind::video) {
         video_load_left_ = std::max(0.0f, timings_.video_load);
         auto done = std::move(on_reward_);
         on_reward_ = {};
-        if (done) done(completed, advertiser);
+        if (done) after_close_.push_back([done = std::move(done), completed] { done(completed, advertiser); });
     } else {
         auto closed = std::move(on_closed_);
         on_closed_ = {};
-        if (closed) closed();
+        if (closed) after_close_.push_back(std::move(closed));
     }
 }
 

@@ -50,7 +50,9 @@ public:
     void hide_banner() override;
     bool is_rewarded_video_available() override { return initialized_ && video_loaded_; }
     bool card_showing() const override { return card_ != CardKind::none; }
-    // Both interfaces call this; it steps once per engine frame however often it is called.
+    // Both interfaces call this; it steps once per engine frame however often it is called. A card
+    // closed in an earlier frame has its callback run here: the game is paused while a card is up,
+    // so the callback comes in the first frame after the close.
     void update(float real_dt) override;
 
     // ---- AdNetworkClient
@@ -69,6 +71,7 @@ private:
     friend struct Network;
 
     void step(float dt);
+    bool run_after_close();  // false when a callback ended the service
     void open_card(CardKind kind);
     void close_card(bool completed);
     void refresh_card();
@@ -90,6 +93,8 @@ private:
     float progress_ = 0;
     std::function<void()> on_closed_;
     RewardCallback on_reward_;
+    std::vector<std::function<void()>> after_close_;  // callbacks of closed cards, not yet run
+    uint64_t closed_frame_ = 0;
 
     bool banner_shown_ = false;
     BannerPosition banner_position_ = BannerPosition::bottom;

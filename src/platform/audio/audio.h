@@ -42,6 +42,9 @@ public:
     // Called once a frame with the real time that passed.
     virtual void update(float real_dt) {}
     virtual void set_listener(const vec3& position, const vec3& forward) {}
+    // The game is paused (an ad card, lost focus): every voice holds where it is, and a voice
+    // started meanwhile waits too, until the pause ends. Voices keep counting as playing.
+    virtual void set_paused(bool paused) {}
 
     // Microphone: begins capturing from the default device into a clip of `seconds` at `rate`.
     // Returns false (and the game stays silent, not broken) when there is no microphone.

@@ -26,9 +26,15 @@ void RecordingAudio::set_params(VoiceId voice, const VoiceParams& params) {
     if (it != voices_.end()) it->second.params = params;
 }
 
+void RecordingAudio::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pauses.push_back(paused);
+}
+
 void RecordingAudio::update(float real_dt) {
     clock_ += real_dt;
-    for (auto it = voices_.begin(); it != voices_.end();) {
+    for (auto it = voices_.begin(); !paused_ && it != voices_.end();) {
         it->second.left -= real_dt;
         if (it->second.left <= 0 && !it->second.params.loop) it = voices_.erase(it);
         else ++it;

@@ -19,6 +19,8 @@ public:
     };
     std::vector<Played> played;
     std::vector<std::string> stopped;
+    // Each pause (true) and resume (false), in order.
+    std::vector<bool> pauses;
     bool microphone_present = true;
 
     VoiceId play(const AudioClip& clip, const VoiceParams& params) override;
@@ -26,6 +28,8 @@ public:
     bool is_playing(VoiceId voice) const override;
     void set_params(VoiceId voice, const VoiceParams& params) override;
     void update(float real_dt) override;
+    void set_paused(bool paused) override;
+    bool paused() const { return paused_; }
 
     bool start_capture(int seconds, int rate) override;
     void end_capture() override;
@@ -43,6 +47,7 @@ private:
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;
     double clock_ = 0;
+    bool paused_ = false;
     bool capturing_ = false;
     int capture_rate_ = 44100;
     size_t capture_limit_ = 0;

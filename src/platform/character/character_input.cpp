@@ -38,8 +38,4 @@ void CharacterInput::set_look(vec2 value) {
     look = {r * finite_or_zero(value.x), -r * finite_or_zero(value.y)};
 }
 
-void CharacterInput::on_frame() {
-    if (read_keys && engine().input().key_pressed(Key::space)) jump = true;
-}
-
 }  // namespace plat

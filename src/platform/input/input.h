@@ -26,6 +26,9 @@ struct PointerState {
     bool down = false;          // held this frame
     bool pressed = false;       // went down this frame
     bool released = false;      // lifted this frame
+    // Taken away since the last game frame (an ad card came up, the focus went): whatever held the
+    // pointer lets go of it without a click.
+    bool canceled = false;
 };
 
 class Input {
@@ -49,6 +52,10 @@ public:
     // Consumes the pointer for this frame (an ad card over everything takes it).
     void block_pointer_this_frame() { pointer_blocked_ = true; }
     bool pointer_blocked() const { return pointer_blocked_; }
+    // A pause began: the pointer and every key read as up, without a release, until each is
+    // really lifted; a new press after that counts again.
+    void release_held();
+    void cancel_pointer_this_frame() { pointer_.canceled = true; }
 
 private:
     vec2 screen_{1280, 720};
@@ -57,11 +64,13 @@ private:
     bool pending_down_ = false;
     bool prev_down_ = false;
     bool pointer_blocked_ = false;
+    bool pointer_swallowed_ = false;
     vec2 mouse_{0, 0};
     std::vector<Touch> touches_;
     bool keys_[size_t(Key::count)] = {};
     bool prev_keys_[size_t(Key::count)] = {};
     bool pending_keys_[size_t(Key::count)] = {};
+    bool swallowed_keys_[size_t(Key::count)] = {};
 };
 
 }  // namespace plat

@@ -165,16 +165,25 @@ void UiSystem::pointer_up(int id, vec2 p, bool canceled) {
     Press press = it->second;
     presses_.erase(it);
     if (!press.target) return;
-    // A card that came up meanwhile takes the release too.
+    // A card that came up meanwhile takes the finger: what held it lets go without a click.
     if (engine().ads().card_showing()) {
         auto* r = press.target->get_component<RectWidget>();
         Canvas* c = r ? r->canvas() : nullptr;
-        if (!c || !c->takes_all_input) return;
+        if (!c || !c->takes_all_input) canceled = true;
     }
     press.handler->on_pointer_up({id, p, p - press.last, press.press_position, canceled});
 }
 
+void UiSystem::release_input() {
+    auto presses = std::move(presses_);
+    presses_.clear();
+    for (auto& [id, press] : presses)
+        if (press.target) press.handler->on_pointer_up({id, press.last, {0, 0}, press.press_position, true});
+}
+
 void UiSystem::ui_pass() {
+    // Without focus nothing is pressed; under a card only the card is.
+    if (engine().paused() && !engine().ads().card_showing()) return;
     Input& in = engine().input();
     const auto& touches = in.touches();
     if (!touches.empty()) {

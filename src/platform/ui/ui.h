@@ -159,6 +159,8 @@ public:
     void ui_pass() override;
     void collect(RenderList& out) override;
     void on_scene_unloaded() override { presses_.clear(); }
+    // Every widget holding a finger gets a canceled pointer-up: it lets go, and nothing is clicked.
+    void release_input() override;
 
     // The topmost raycast target at a pixel, among the canvases that may take input now.
     Graphic* hit(vec2 p) const;

@@ -1,0 +1,143 @@
+// The in-play HUD: the look area, the stick and the action buttons at the bottom, the bar of
+// menus and clocks along the top, and the hint line under it.
+#include <string>
+
+#include "levels/FixedJoystick.h"
+#include "levels/Gun.h"
+#include "levels/PlayerController.h"
+#include "levels/PlayerController2.h"
+#include "levels/ThirdPersonShooterController.h"
+#include "levels/Touch.h"
+#include "platform/engine.h"
+#include "platform/ui/shortcuts.h"
+#include "platform/ui/ui.h"
+#include "run/GuidelineUi.h"
+#include "run/Timer.h"
+#include "run/UiManager.h"
+#include "run/canvasmanager.h"
+#include "scenes/level_context.h"
+#include "scenes/level_kit.h"
+#include "scenes/ui_kit.h"
+#include "shell/MenuChanger.h"
+
+using namespace plat;
+
+namespace scenes {
+
+namespace {
+
+// The hide button's action: level 8's box also stops the pursuer.
+std::function<void()> hide_action(const LevelContext& ctx) {
+    if (ctx.pc2)
+        return [pc2 = Ref<PlayerController2>(ctx.pc2)] {
+            if (pc2) pc2->ToHideAction();
+        };
+    if (ctx.map.intro == IntroKind::level8)
+        return [pc = Ref<PlayerController>(ctx.pc)] {
+            if (pc) pc->ToHideAction_level4();
+        };
+    return [pc = Ref<PlayerController>(ctx.pc)] {
+        if (pc) pc->ToHideAction();
+    };
+}
+
+// The look area under everything, the stick, and Use / Hide / Aim / Fire.
+void build_controls(LevelContext& ctx) {
+    SceneObject* gameplay = ctx.gameplay;
+    SceneObject* touch_area = engine().create_object("TouchArea", gameplay);
+    touch_area->add_component<RectWidget>()->stretch();
+    touch_area->add_component<Image>()->color = {0, 0, 0, 0};
+    auto* touch = touch_area->add_component<::Touch>();
+    touch->input = ctx.input;
+
+    SceneObject* stick_object =
+        image(gameplay, "Stick", kBottomLeft, {260, 260}, {320, 320}, {1, 1, 1, 0.25f}, "circle");
+    SceneObject* knob = image(stick_object, "Handle", kCenter, {0, 0}, {140, 140}, {1, 1, 1, 0.6f}, "circle");
+    knob->get_component<Image>()->raycast_target = false;
+    auto* stick = stick_object->add_component<FixedJoystick>();
+    stick->handle = knob->get_component<RectWidget>();
+
+    ctx.interact = button(gameplay, "Interact", "Use", kBottomRight, {-200, 430}, {230, 230});
+    ctx.interact->interactable = false;
+    add_key_shortcut(&ctx.interact->object(), Key::e);
+    Button* hide = button(gameplay, "Hide", "Hide", kBottomRight, {-200, 170}, {230, 190});
+    hide->on_click.add_scene_listener(hide_action(ctx));
+    add_key_shortcut(&hide->object(), Key::space);
+
+    Ref<ThirdPersonShooterController> shooter_ref(ctx.shooter);
+    Button* aim = button(gameplay, "Aim", "Aim", kBottomRight, {-470, 170}, {210, 170}, [shooter_ref] {
+        if (shooter_ref) shooter_ref->switchPos();
+    });
+    aim->object().set_active(false);
+    Button* shoot = button(gameplay, "Shoot", "Fire", kBottomRight, {-470, 420}, {210, 210}, [shooter_ref] {
+        if (shooter_ref) shooter_ref->Shoot();
+    });
+    shoot->object().set_active(false);
+    SceneObject* crosshair =
+        image(gameplay, "Crosshair", kCenter, {0, 0}, {36, 36}, {1, 1, 1, 0.8f}, "circle");
+    crosshair->get_component<Image>()->raycast_target = false;
+    crosshair->set_active(false);
+    if (ctx.shooter) {
+        ctx.shooter->ShootButton = &shoot->object();
+        ctx.shooter->shootingPoints = crosshair;
+    }
+    if (ctx.gun_pickup) {
+        SceneObject* aim_object = &aim->object();
+        ctx.gun_pickup->OnGrab.add([aim_object = Ref<SceneObject>(aim_object)] {
+            if (aim_object) aim_object->set_active(true);
+        });
+    }
+}
+
+// Pause, settings, shop, no-ads and home; the level's clocks; the carried-butel icon.
+void build_top_bar(LevelContext& ctx) {
+    SceneObject* gameplay = ctx.gameplay;
+    canvasmanager* run = ctx.run;
+    MenuChanger* menu = ctx.menu;
+    ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-90, -90}, {130, 110});
+    add_key_shortcut(&ctx.pause->object(), Key::escape);
+    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-305, -90}, {270, 110});
+    button(gameplay, "Shop", "Shop", kTopRight, {-540, -90}, {170, 110},
+           [run] { run->Shop_Panel_function(); });
+    button(gameplay, "RemoveAds", "No ads", kTopRight, {-745, -90}, {210, 110},
+           [run] { run->Remove_Ads_enter(); });
+    button(gameplay, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
+    image(gameplay, "TimerBox", kTopLeft, {420, -90}, {220, 110}, Style::panel);
+    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {420, -90}, {220, 110}, 64);
+    if (Timer* timer = ctx.timer) {
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {680, -90}, {260, 110}, Style::panel);
+        timer->minutes = text(clock, "Minutes", "00", kCenter, {-60, 0}, {110, 100}, 64);
+        text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
+        timer->seconds = text(clock, "Seconds", "00", kCenter, {60, 0}, {110, 100}, 64);
+    }
+    SceneObject* butel_icon =
+        image(gameplay, "ButelIcon", kTopLeft, {160, -230}, {90, 90}, {1, 1, 1, 1}, "circle");
+    butel_icon->get_component<Image>()->raycast_target = false;
+    butel_icon->set_active(false);
+    ctx.icon->set_butelImage(butel_icon->get_component<Image>());
+}
+
+// The hint line (GuidelineUi), hidden until a hint switch speaks.
+void build_hint(LevelContext& ctx) {
+    SceneObject* hint_panel = image(ctx.canvas, "Hint", kTop, {0, -220}, {1300, 120}, Style::panel);
+    hint_panel->get_component<Image>()->raycast_target = false;
+    Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {1260, 110}, 48);
+    hint_text->color = {1, 0.92f, 0.5f, 1};
+    hint_panel->set_active(false);
+    hint_text->object().set_active(false);
+    ctx.guideline->textArea = hint_text;
+    ctx.guideline->Panel_BG = hint_panel;
+}
+
+}  // namespace
+
+void build_level_hud(LevelContext& ctx) {
+    ctx.canvas = make_canvas("Canvas");
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {0, -190}, {500, 80}, 52);
+    ctx.gameplay = group(ctx.canvas, "Gameplay");
+    build_controls(ctx);
+    build_top_bar(ctx);
+    build_hint(ctx);
+}
+
+}  // namespace scenes

@@ -1,0 +1,56 @@
+// What the level builders share: the anchors and sizes the levels are laid out with, and small
+// makers for meshes, solids and trigger volumes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/nav/grid.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace plat {
+class BoxCollider;
+}
+
+namespace scenes {
+
+// ---- Layout
+inline constexpr plat::vec2 kCenter{0.5f, 0.5f};
+inline constexpr plat::vec2 kTop{0.5f, 1.0f};
+inline constexpr plat::vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr plat::vec2 kTopRight{1.0f, 1.0f};
+inline constexpr plat::vec2 kBottomLeft{0.0f, 0.0f};
+inline constexpr plat::vec2 kBottomRight{1.0f, 0.0f};
+
+// ---- Sizes and colours of the world
+inline constexpr float kWallHeight = 2.2f;     // low enough for the follow camera to see over
+inline constexpr float kCrateHeight = 1.0f;    // waist high: a shot from eye height clears it
+inline constexpr float kStandHeight = 1.2f;    // a bottle stands on it, above the crates
+inline constexpr float kPlayerCentre = 0.95f;  // the capsule's centre above the floor
+inline constexpr float kGuardSpeed = 1.7f;     // a little slower than the player's walk (2)
+
+inline constexpr plat::vec4 kFloorColour{0.46f, 0.5f, 0.44f, 1};
+inline constexpr plat::vec4 kWallColour{0.36f, 0.4f, 0.52f, 1};
+inline constexpr plat::vec4 kCrateColour{0.62f, 0.44f, 0.26f, 1};
+
+plat::vec4 butel_colour(char link);
+
+// ---- Makers
+plat::SceneObject* mesh(plat::SceneObject* parent, const std::string& name, plat::MeshKind kind,
+                        plat::vec3 local, plat::vec3 scale, plat::vec4 colour);
+// A solid box standing on the floor, `size` in world units; it also blocks the navigation grid.
+plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
+                         plat::vec3 size, plat::vec4 colour, plat::NavGridDef& nav);
+// A trigger volume over a cell, `tag`ged, for the player to walk into.
+plat::BoxCollider* volume(plat::SceneObject* o, const std::string& tag, plat::vec3 size = {1.8f, 2.0f, 1.8f});
+// The hidden model the cell shows for a letter's butel, placed or previewed on a target.
+plat::SceneObject* bottle_mesh(plat::SceneObject* parent, const std::string& name, plat::vec3 local,
+                               plat::vec4 colour);
+// An empty widget over the whole of its parent.
+plat::SceneObject* group(plat::SceneObject* parent, const std::string& name);
+// A scene-data action that shows or hides `o` (nothing once it is gone).
+std::function<void()> show(plat::SceneObject* o, bool shown);
+
+}  // namespace scenes

@@ -1,0 +1,144 @@
+// The level's props and goals: the butels and their stands, the exits, the hint switches, the gun
+// and the bottles to shoot.
+#include <string>
+
+#include "levels/ButelTargets.h"
+#include "levels/Butels.h"
+#include "levels/Gun.h"
+#include "levels/Rotator.h"
+#include "levels/ShootedButel.h"
+#include "levels/interact_script.h"
+#include "platform/anim/mesh_renderer.h"
+#include "platform/anim/outline.h"
+#include "platform/engine.h"
+#include "platform/physics/colliders.h"
+#include "scenes/level_context.h"
+#include "scenes/level_kit.h"
+
+using namespace plat;
+
+namespace scenes {
+
+namespace {
+
+void build_butels(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    for (const ButelItem& b : map.butels) {
+        std::string name = std::string("Butel_") + b.link;
+        SceneObject* o = engine().create_object(name);
+        o->transform.local_position = map.world(b.cell) + vec3(0, 0.45f, 0);
+        o->transform.local_scale = {0.55f, 0.9f, 0.55f};
+        // The volume in local units: the scale above shrinks it to the cell's size.
+        auto* v = volume(o, "Interactable", {1.8f / 0.55f, 2.0f / 0.9f, 1.8f / 0.55f});
+        v->center = {0, 0.5f, 0};
+        auto* m = o->add_component<MeshRenderer>();
+        m->kind = MeshKind::bottle;
+        m->material.color = butel_colour(b.link);
+        m->material.glossy = 0.6f;
+        m->blob_shadow = true;
+        o->add_component<Outline>()->color = Interactable::kRed;
+        o->add_component<Butels>();
+    }
+}
+
+void build_targets(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    for (const TargetItem& t : map.targets) {
+        SceneObject* o = engine().create_object(std::string("Target_") + t.link);
+        // The object is the stand itself (its outline is drawn around its own mesh).
+        o->transform.local_position = map.world(t.cell) + vec3(0, 0.25f, 0);
+        volume(o, "Interactable")->center = {0, 0.75f, 0};
+        auto* m = o->add_component<MeshRenderer>();
+        m->kind = MeshKind::cylinder;
+        m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
+        o->add_component<Outline>()->color = Interactable::kRed;
+        auto* target = o->add_component<ButelTargets>();
+        SceneObject* placed = bottle_mesh(o, "Placed", {0, 0.9f, 0}, butel_colour(t.link));
+        placed->set_active(false);
+        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 0.9f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
+        shadow->set_active(false);
+        target->Butels = {placed};
+        target->shadows = {shadow};
+    }
+}
+
+void build_exits(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    int exit_n = 0;
+    for (Cell c : map.goals) {
+        SceneObject* o = engine().create_object("Exit" + std::to_string(++exit_n));
+        o->transform.local_position = map.world(c);
+        volume(o, "Bab_alkhawa");
+        SceneObject* pad =
+            mesh(o, "Pad", MeshKind::plane, {0, 0.02f, 0}, {1.8f, 1, 1.8f}, {0.3f, 1, 0.45f, 1});
+        pad->get_component<MeshRenderer>()->material.emissive = 0.7f;
+        mesh(o, "Arch", MeshKind::cube, {0, 2.2f, 0}, {1.9f, 0.2f, 0.3f}, {0.3f, 1, 0.45f, 1});
+    }
+}
+
+void build_switches(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    for (const HintItem& h : map.hints) {
+        SceneObject* o = engine().create_object("Hint_" + std::to_string(h.number));
+        o->transform.local_position = map.world(h.cell);
+        volume(o, "Interactable");
+        SceneObject* sw = mesh(o, "Switch", MeshKind::cube, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f},
+                               h.canInterct ? vec4{1, 0.75f, 0.2f, 1} : vec4{0.5f, 0.5f, 0.5f, 1});
+        sw->get_component<MeshRenderer>()->material.emissive = h.canInterct ? 0.5f : 0.0f;
+        auto* hint = o->add_component<interact_script>();
+        hint->Text_1 = h.Text_1;
+        hint->Text_2 = h.Text_2;
+        hint->canInterct = h.canInterct;
+    }
+}
+
+void build_gun(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    if (map.gun) {
+        SceneObject* o = engine().create_object("GunPickup");
+        o->transform.local_position = map.world(*map.gun) + vec3(0, 0.9f, 0);
+        volume(o, "Interactable")->center = {0, 0.1f, 0};
+        auto* m = o->add_component<MeshRenderer>();
+        m->kind = MeshKind::gun;
+        m->material.color = {0.2f, 0.2f, 0.25f, 1};
+        o->add_component<Rotator>()->rotationSpeed = {0, 90, 0};
+        o->add_component<Outline>()->color = Interactable::kRed;
+        ctx.gun_pickup = o->add_component<Gun>();
+    }
+}
+
+void build_bottles(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    int bottle_n = 0;
+    for (Cell c : map.bottles) {
+        std::string num = std::to_string(++bottle_n);
+        vec3 at = map.world(c);
+        solid(engine().find("Level"), "Stand" + num, at, {0.8f, kStandHeight, 0.8f}, {0.55f, 0.55f, 0.6f, 1},
+              ctx.nav);
+        SceneObject* o = engine().create_object("Bottle" + num);
+        o->tag = "Butel";
+        o->transform.local_position = at + vec3(0, kStandHeight + 0.4f, 0);
+        o->transform.local_scale = {0.4f, 0.8f, 0.4f};
+        o->add_component<BoxCollider>()->size = {1, 1, 1};
+        o->add_component<Rigidbody>()->mass = 1.0f;
+        auto* m = o->add_component<MeshRenderer>();
+        m->kind = MeshKind::bottle;
+        m->material.color = {0.35f, 0.8f, 0.4f, 1};
+        m->material.glossy = 0.7f;
+        o->add_component<Outline>()->color = {1, 0.3f, 0.2f, 1};
+        o->add_component<ShootedButel>();
+    }
+}
+
+}  // namespace
+
+void build_level_props(LevelContext& ctx) {
+    build_butels(ctx);
+    build_targets(ctx);
+    build_exits(ctx);
+    build_switches(ctx);
+    build_gun(ctx);
+    build_bottles(ctx);
+}
+
+}  // namespace scenes
