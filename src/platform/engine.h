@@ -116,9 +116,14 @@ public:
 
     // ---- Time and the frame
     Time& time() { return time_; }
+    // Negative or not a number is 0; infinity is the largest float.
     void set_time_scale(float scale);
-    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given).
+    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given). Whatever it is, the
+    // frame ends: negative or not a number counts as 0, more than max_frame_time as that, and physics
+    // runs at most max_physics_steps steps (the rest of the frame's game time is dropped, as at scale 0).
     void frame(double real_dt);
+    static constexpr double max_frame_time = 3600;
+    static constexpr int max_physics_steps = 500;
     // Where step 8 goes; none in headless.
     void set_renderer(std::function<void(const RenderList&)> render) { render_ = std::move(render); }
     bool in_physics_step() const { return in_physics_; }
