@@ -28,6 +28,14 @@ class Device;
 struct Settings;
 struct RenderList;
 
+// Comfort choices of the player that the engine honours: no shake and short blends under
+// reduce_motion, text drawn text_scale times its size. Global, outlive scenes.
+struct PlayerOptions {
+    bool reduce_motion = false;
+    float text_scale = 1.0f;
+    static constexpr float calm_blend_seconds = 0.25f;  // a camera blend under reduce_motion
+};
+
 struct Time {
     float delta = 0;             // this frame's real time × scale (fixed at step 1)
     float unscaled_delta = 0;    // this frame's real time
@@ -148,6 +156,7 @@ public:
     Device& device() { return *device_; }
     void set_device(std::unique_ptr<Device> device);
     Settings& settings() { return *settings_; }
+    PlayerOptions& options() { return options_; }
 
     template <class T>
     T& system();
@@ -214,6 +223,7 @@ private:
     std::shared_ptr<AdNetworkClient> ad_network_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Settings> settings_;
+    PlayerOptions options_;
     std::vector<std::unique_ptr<System>> systems_;
     std::function<void(const RenderList&)> render_;
     std::unique_ptr<RenderList> render_list_;
