@@ -149,7 +149,7 @@ void build_pet_menu() {
     button(canvas, "Play", "Play", kCenter, {0, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
     button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
     button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, h}, [scripts] { scripts->keluar(); });
-    button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); });
+    back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
 }
 
 void build_pet_house() {
@@ -246,8 +246,8 @@ void build_pet_house() {
     auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
     auto* freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
                              [ads] { ads->ShowRewardedVideo(); });
-    auto* back = button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
-                        [scripts] { scripts->pindah("018_Pet_Menu"); });
+    auto* back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
+                                  [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
     // The room tabs: a tap walks the ring through the same switches as the arrows, so every rule of
     // a room change holds. The current room's tab is lit (its indicator image is enabled).
@@ -345,8 +345,8 @@ void build_pet_house() {
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
                at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); });
     }
-    auto* closeFridge = button(storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
-                               [pm] { pm->CloseFridge(); });
+    auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
+                                         [pm] { pm->CloseFridge(); }));
     closeFridge->object().set_active(false);
     storeUI->set_active(false);
 
@@ -354,7 +354,7 @@ void build_pet_house() {
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
     button(getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); });
-    button(getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); });
+    back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
 
     // ---- Sounds

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/ui/shortcuts.h"
 
 using namespace plat;
 
@@ -56,6 +57,11 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         txt->font_size = std::min(size.y * 0.45f, 50.0f);
         txt->color = Style::dark_text;
     }
+    return b;
+}
+
+Button* back_on_b(Button* b) {
+    add_pad_shortcut(&b->object(), PadButton::b);
     return b;
 }
 
