@@ -259,7 +259,7 @@ void build_levels_menu() {
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
         Button* b = button(canvas, "Level" + std::to_string(n), "", kTop,
-                           {-520.0f + col * 260.0f, -220.0f - row * 220.0f}, {190, 190});
+                           {-520.0f + col * 260.0f, -245.0f - row * 215.0f}, {190, 190});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
@@ -287,7 +287,9 @@ void build_levels_menu() {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });
     }
-    menu_button(canvas, "Home", "Home", kTopLeft, {160, -95}, {240, Style::touch}, [menu] { menu->HOME_Button(); });
+    // Smaller than a level button (a pad's ring starts on the largest) and within a pad's reach
+    // upwards from level 1.
+    menu_button(canvas, "Home", "Home", kTopLeft, {150, -95}, {200, Style::touch}, [menu] { menu->HOME_Button(); });
 }
 
 }  // namespace scenes
