@@ -1,6 +1,7 @@
 // A small static server for the web build: the right types (application/wasm for the bundle),
 // brotli or gzip when the browser accepts them, long caching for versioned files (?v=...) and
-// none for the page and the service worker. Only files under the root are served.
+// none for the page and the service worker. Only files whose real path lies under the root's real
+// path are served (no link leads out), and a URL it cannot parse gets a 400.
 // Usage: node web/serve.js [ROOT] [--port 8000] [--host localhost] [--quiet]
 'use strict';
 const fs = require('fs');
@@ -43,7 +44,8 @@ function pickEncoding(header) {
   return null;
 }
 
-// The file for a URL path under `root`, or null when it would leave the root or is not a file.
+// The file for a URL path under `root`, or null when it would leave the root (by its name or by a
+// symbolic link on the way) or is not a file.
 function resolve(root, urlPath) {
   let decoded;
   try {
@@ -54,14 +56,17 @@ function resolve(root, urlPath) {
   if (decoded.includes('\0')) return null;
   const file = path.resolve(root, '.' + path.posix.normalize('/' + decoded));
   if (file !== root && !file.startsWith(root + path.sep)) return null;
-  let stat;
+  let stat, real, realRoot;
   try {
-    stat = fs.statSync(file);
+    realRoot = fs.realpathSync(root);
+    real = fs.realpathSync(file);
+    stat = fs.statSync(real);
   } catch (e) {
     return null;
   }
+  if (real !== realRoot && !real.startsWith(realRoot + path.sep)) return null;
   if (stat.isDirectory()) return resolve(root, path.posix.join(urlPath, 'index.html'));
-  return stat.isFile() ? { file, stat } : null;
+  return stat.isFile() ? { file: real, stat } : null;
 }
 
 function createServer(rootDir, options = {}) {
@@ -86,13 +91,18 @@ function createServer(rootDir, options = {}) {
     return data;
   }
 
-  return http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
+  function answer(req, res) {
     const done = (status, text) => {
       res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' });
       res.end(req.method === 'HEAD' ? undefined : text + '\n');
       log(req.method + ' ' + req.url + ' ' + status);
     };
+    let url;
+    try {
+      url = new URL(req.url, 'http://localhost');
+    } catch (e) {
+      return done(400, 'bad request');
+    }
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.setHeader('Allow', 'GET, HEAD');
       return done(405, 'method not allowed');
@@ -128,6 +138,21 @@ function createServer(rootDir, options = {}) {
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : data);
     log(req.method + ' ' + req.url + ' 200' + (encoding ? ' ' + encoding : ''));
+  }
+
+  // Whatever one request does wrong, the server answers it and keeps serving the others.
+  return http.createServer((req, res) => {
+    try {
+      answer(req, res);
+    } catch (e) {
+      if (!res.headersSent) {
+        res.writeHead(500, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' });
+        res.end('server error\n');
+      } else {
+        res.destroy();
+      }
+      log(req.method + ' ' + req.url + ' 500 (' + e.message + ')');
+    }
   });
 }
 

@@ -1,7 +1,5 @@
 #include "ads/Implementation.h"
 
-#include <climits>
-
 #include "menus/MainMenuController.h"
 #include "platform/ads/ads.h"
 #include "platform/engine.h"
@@ -37,7 +35,5 @@ void Implementation::CompleteMethod(bool completed, const std::string& advertise
 }
 
 void Implementation::pay_reward() {
-    // Saturates rather than wrapping a huge balance round to a negative one.
-    long long cash = (long long)PlayerPrefHelper::GetCash() + reward_cash;
-    PlayerPrefHelper::SetCash(int(std::min<long long>(cash, INT_MAX)));
+    PlayerPrefHelper::AddCash(reward_cash);
 }

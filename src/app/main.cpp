@@ -1,10 +1,10 @@
 // tiptoe: the game. With no arguments it opens the window (desktop builds) or plays headless;
 // `tiptoe sim SCRIPT [--store FILE]` runs a script headless.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/log_echo.h"
@@ -63,15 +63,14 @@ std::unique_ptr<plat::ProgressStore> open_store(const std::string& path) {
 }
 
 int run_sim(const std::string& script, const std::string& store_path) {
-    std::ifstream in(script);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open the script\n", script.c_str());
+    std::string why;
+    auto text = plat::sim::read_script(script, why);
+    if (!text) {
+        std::fprintf(stderr, "%s: %s\n", script.c_str(), why.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     plat::sim::ParseError error;
-    auto commands = plat::sim::parse(text.str(), script, error);
+    auto commands = plat::sim::parse(*text, script, error);
     if (!commands) {
         std::fprintf(stderr, "%s\n", error.message().c_str());
         return 2;
@@ -102,21 +101,43 @@ int run_headless(int frames, const std::string& store_path) {
     return 0;
 }
 
+// A whole number from 1 to 100 million (about 19 days at 60 frames a second), or -1.
+long parse_frames(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    return *text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 100'000'000 ? -1 : n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string store_path;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--store") == 0) store_path = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--store") != 0) continue;
+        // Without a FILE the progress would quietly stay in memory.
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            std::fprintf(stderr, "tiptoe: --store wants a FILE\n");
+            return usage();
+        }
+        store_path = argv[++i];
+    }
     if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) {
         if (argc < 3) return usage();
         return run_sim(argv[2], store_path);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) {
-        int frames = 180;
-        for (int i = 2; i + 1 < argc; ++i)
-            if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
-        return run_headless(frames, store_path.empty() ? plat::FileStore::default_path() : store_path);
+        long frames = 180;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--frames") != 0) continue;
+            if (i + 1 >= argc || (frames = parse_frames(argv[i + 1])) < 0) {
+                std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n",
+                             i + 1 < argc ? plat::sim::printable(argv[i + 1]).c_str() : "");
+                return usage();
+            }
+            ++i;
+        }
+        return run_headless(int(frames), store_path.empty() ? plat::FileStore::default_path() : store_path);
     }
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return help();
     if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -1,7 +1,7 @@
 #include "menus/LevelSelectButton.h"
 
-#include "platform/device/device.h"
 #include "platform/engine.h"
+#include "shell/GameSettings.h"
 #include "shell/PlayerPrefHelper.h"
 
 using plat::engine;
@@ -75,5 +75,5 @@ void ButtonLevel::on_start() {
 void ButtonLevel::Action() {
     plat::log_info(std::to_string(levelNumber));
     engine().load_scene(levelNumber + 4);
-    engine().device().vibrate();
+    GameSettings::Vibrate();
 }

@@ -1,11 +1,18 @@
 #include "menus/Menu_Cinema.h"
 
-#include "platform/device/device.h"
+#include <algorithm>
+
 #include "platform/engine.h"
+#include "shell/GameSettings.h"
 
 namespace {
 void set_shown(const plat::Ref<plat::SceneObject>& o, bool shown) {
     if (o) o->set_active(shown);
+}
+// The panel follows the camera's blend, which reduce-motion cuts short.
+float wait_for_blend(float seconds) {
+    return plat::engine().options().reduce_motion ? std::min(seconds, plat::PlayerOptions::calm_blend_seconds)
+                                                  : seconds;
 }
 }  // namespace
 
@@ -27,7 +34,7 @@ void Menu_Cinema::GoTo_playerSelection() {
     set_camera(0, false);
     start_sequence(WaitTansaction(), "WaitTansaction");
     set_shown(MainMenu, false);
-    plat::engine().device().vibrate();
+    GameSettings::Vibrate();
 }
 
 void Menu_Cinema::Go_back_toMenu() {
@@ -36,16 +43,16 @@ void Menu_Cinema::Go_back_toMenu() {
     set_camera(0, true);
     start_sequence(WaitTansaction_menu(), "WaitTansaction_menu");
     set_shown(TimerSelection, false);
-    plat::engine().device().vibrate();
+    GameSettings::Vibrate();
 }
 
 plat::Sequence Menu_Cinema::WaitTansaction() {
-    co_await plat::wait_seconds(transition_seconds);
+    co_await plat::wait_seconds(wait_for_blend(transition_seconds));
     set_shown(TimerSelection, true);
 }
 
 plat::Sequence Menu_Cinema::WaitTansaction_menu() {
-    co_await plat::wait_seconds(transition_seconds);
+    co_await plat::wait_seconds(wait_for_blend(transition_seconds));
     set_shown(MainMenu, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
@@ -95,7 +96,9 @@ void Engine::set_audio(std::unique_ptr<AudioBackend> audio) { audio_ = std::move
 void Engine::set_ads(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
 void Engine::set_ad_network(std::shared_ptr<AdNetworkClient> client) { ad_network_ = std::move(client); }
 void Engine::set_device(std::unique_ptr<Device> device) { device_ = std::move(device); }
-void Engine::set_time_scale(float scale) { time_.scale = scale < 0 ? 0 : scale; }
+void Engine::set_time_scale(float scale) {
+    time_.scale = !(scale > 0) ? 0 : std::min(scale, std::numeric_limits<float>::max());
+}
 
 // ---- Scenes
 
@@ -507,7 +510,8 @@ void Engine::run_waiters(std::vector<Waiter>& list, bool end_of_frame) {
 //  1. input is read and the frame's time fixed (delta = real time × scale; the clock advances);
 //     ads and sound step on real time, and the callback of a card closed last frame runs;
 //  2. on_start for every live component that has not started;
-//  3. physics: scaled time is consumed in fixed 0.02 s steps; before each step the scale is checked
+//  3. physics: scaled time is consumed in fixed 0.02 s steps, at most max_physics_steps a frame
+//     (the rest is dropped); before each step the scale is checked
 //     and at 0 the rest is dropped and the accumulator emptied; each step calls on_physics_step,
 //     then moves bodies and reports triggers;
 //  4. the user-interface event pass (pointer down/up, clicks and their listeners);
@@ -528,7 +532,8 @@ void Engine::run_waiters(std::vector<Waiter>& list, bool end_of_frame) {
 // until it is lifted) and the sounds pause; they resume with the first frame that is not paused,
 // where pointer().canceled tells polling code that its finger was taken.
 void Engine::frame(double real_dt) {
-    if (real_dt < 0) real_dt = 0;
+    if (!(real_dt > 0)) real_dt = 0;
+    real_dt = std::min(real_dt, max_frame_time);
     // 1.
     input_.begin_frame();
     ++time_.frame;
@@ -539,7 +544,7 @@ void Engine::frame(double real_dt) {
         ad_network_->update(float(real_dt));
     set_paused(ads_->card_showing() || !focused_);
     audio_->update(float(real_dt));
-    time_.delta = paused_ ? 0.0f : float(real_dt * time_.scale);
+    time_.delta = paused_ ? 0.0f : float(std::min(real_dt * time_.scale, double(std::numeric_limits<float>::max())));
     time_.clock += time_.delta;
     const float frame_delta = time_.delta;
 
@@ -558,7 +563,8 @@ void Engine::frame(double real_dt) {
         }
 
         // 3.
-        accumulator_ += frame_delta;
+        // A bounded number of steps: beyond it float time could no longer drain the accumulator at all.
+        accumulator_ = std::min(accumulator_ + frame_delta, double(max_physics_steps) * Time::fixed_step);
         while (accumulator_ + 1e-9 >= Time::fixed_step) {
             if (time_.scale == 0) {
                 accumulator_ = 0;

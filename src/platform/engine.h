@@ -28,6 +28,14 @@ class Device;
 struct Settings;
 struct RenderList;
 
+// Comfort choices of the player that the engine honours: no shake and short blends under
+// reduce_motion, text drawn text_scale times its size. Global, outlive scenes.
+struct PlayerOptions {
+    bool reduce_motion = false;
+    float text_scale = 1.0f;
+    static constexpr float calm_blend_seconds = 0.25f;  // a camera blend under reduce_motion
+};
+
 struct Time {
     float delta = 0;             // this frame's real time × scale (fixed at step 1)
     float unscaled_delta = 0;    // this frame's real time
@@ -116,9 +124,14 @@ public:
 
     // ---- Time and the frame
     Time& time() { return time_; }
+    // Negative or not a number is 0; infinity is the largest float.
     void set_time_scale(float scale);
-    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given).
+    // One frame of `real_dt` seconds (drivers clamp it; tests pass it as given). Whatever it is, the
+    // frame ends: negative or not a number counts as 0, more than max_frame_time as that, and physics
+    // runs at most max_physics_steps steps (the rest of the frame's game time is dropped, as at scale 0).
     void frame(double real_dt);
+    static constexpr double max_frame_time = 3600;
+    static constexpr int max_physics_steps = 500;
     // Where step 8 goes; none in headless.
     void set_renderer(std::function<void(const RenderList&)> render) { render_ = std::move(render); }
     bool in_physics_step() const { return in_physics_; }
@@ -143,6 +156,7 @@ public:
     Device& device() { return *device_; }
     void set_device(std::unique_ptr<Device> device);
     Settings& settings() { return *settings_; }
+    PlayerOptions& options() { return options_; }
 
     template <class T>
     T& system();
@@ -209,6 +223,7 @@ private:
     std::shared_ptr<AdNetworkClient> ad_network_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Settings> settings_;
+    PlayerOptions options_;
     std::vector<std::unique_ptr<System>> systems_;
     std::function<void(const RenderList&)> render_;
     std::unique_ptr<RenderList> render_list_;

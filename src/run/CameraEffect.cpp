@@ -1,5 +1,7 @@
 #include "run/CameraEffect.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 plat::Ref<CameraEffect> CameraEffect::instance;
@@ -24,7 +26,12 @@ void CameraEffect::on_frame() {
     Apply();
 }
 
-float CameraEffect::Step() const { return effectLife > 0 ? plat::time().delta / effectLife : 1.0f; }
+// Reduce-motion cuts every fade short.
+float CameraEffect::Step() const {
+    if (effectLife <= 0) return 1.0f;
+    const bool calm = plat::engine().options().reduce_motion;
+    return plat::time().delta / (calm ? std::min(effectLife, plat::PlayerOptions::calm_blend_seconds) : effectLife);
+}
 
 void CameraEffect::Apply() {
     if (img) img->color.w = A;

@@ -77,7 +77,7 @@ void canvasmanager::Win(float delay) {
     StopTimer();
     SetStarsForLevel();
     call_after(delay, [this] { Winmethod(); });
-    PlayerPrefHelper::SetCash(PlayerPrefHelper::GetCash() + WinCashPrize);
+    PlayerPrefHelper::AddCash(WinCashPrize);
 }
 
 void canvasmanager::SetStarsForLevel() {
@@ -134,7 +134,7 @@ void canvasmanager::SetStars(int n) {
     } else {
         plat::log_error("[canvasmanager] SetStars: LevelCompletecashText is not set");
     }
-    PlayerPrefHelper::SetCash(PlayerPrefHelper::GetCash() + prize);
+    PlayerPrefHelper::AddCash(prize);
 }
 
 void canvasmanager::SetGameplayPanel(bool shown) {
@@ -147,7 +147,7 @@ void canvasmanager::SetGameplayPanel(bool shown) {
 
 void canvasmanager::Winmethod() {
     plat::log_error("Win Method!");
-    PlayerPrefHelper::SetCash(PlayerPrefHelper::GetCash() + WinCashPrize);
+    PlayerPrefHelper::AddCash(WinCashPrize);
     levelWinPanel.fire();
     SetGameplayPanel(false);
     engine().set_time_scale(0);

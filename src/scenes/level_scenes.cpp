@@ -1,4 +1,5 @@
 // The fifteen stealth levels, each built from its embedded text map.
+#include "ads/Iklanku.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
@@ -14,6 +15,9 @@ namespace scenes {
 void build_level(int number) {
     if (auto map = load_level_map(number)) {
         build_level_scene(*map);
+        // No banner in play: it would cover the controls.
+        auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
+        engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->HideBanner(); };
         return;
     }
     // A map that does not parse (already logged) leaves a screen the player can leave.

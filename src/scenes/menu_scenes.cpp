@@ -1,4 +1,5 @@
 // The start menu (main menu and character selection joined by a camera move) and the level menu.
+#include "ads/Iklanku.h"
 #include "ads/Implementation.h"
 #include "ads/NetworkAdsScript.h"
 #include "menus/LevelSelectButton.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
 #include "scenes/roster.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
 #include "shell/SoundManager.h"
@@ -38,6 +40,8 @@ constexpr vec2 kTopRight{1.0f, 1.0f};
 constexpr vec2 kLeft{0.0f, 0.5f};
 constexpr vec2 kRight{1.0f, 0.5f};
 constexpr vec2 kBottomRight{1.0f, 0.0f};
+// The menus' banner is a strip 110 units high along the bottom; nothing to press goes under it.
+constexpr float kAboveBanner = 200;
 
 // Every menu button clicks.
 std::function<void()> clicked(std::function<void()> fn) {
@@ -90,6 +94,41 @@ SceneObject* build_stage() {
     box(stage, "Box", {3.0f, 0.5f, -2.0f}, {1.0f, 1.0f, 1.0f}, {0.72f, 0.6f, 0.42f, 1});
     return stage;
 }
+// A drawn copy of an in-play button, for the help page: it looks like the real one and takes no tap.
+void sample_button(SceneObject* parent, const std::string& name, const std::string& label, vec2 pos, vec2 size) {
+    SceneObject* o = image(parent, name, kCenter, pos, size, Style::button);
+    o->get_component<Image>()->corner_px = 18;
+    o->get_component<Image>()->raycast_target = false;
+    text(o, "Label", label, kCenter, {0, 0}, size, size.y * 0.4f)->color = Style::dark_text;
+}
+
+// How to play: the controls as they look in a level, each with what it does, and the goal.
+void build_help(SceneObject* canvas, HowtoPanel* howto) {
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    howto->Panel = help;
+    text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
+    SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
+    stick->get_component<Image>()->raycast_target = false;
+    image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
+        false;
+    sample_button(help, "Use", "Use", {0, 150}, {170, 170});
+    sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
+    const float font = 36;
+    text(help, "StickText", "Move: push the stick\nor the W A S D keys.\nDrag elsewhere to look.", kCenter, {-560, -40},
+         {560, 150}, font);
+    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40}, {560, 150},
+         font);
+    text(help, "HideText", "Hide: get in your box.\nGuards can't catch you\nwhile you hide (Space).", kCenter,
+         {560, -40}, {560, 150}, font);
+    Text* goal = text(help, "Goal",
+                      "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
+                      "A guard who sees you runs after you: a red ! shows over his head.",
+                      kCenter, {0, -200}, {1760, 110}, font);
+    goal->color = {1, 0.92f, 0.5f, 1};
+    menu_button(help, "Close", "Close", kCenter, {0, -305}, {360, 100}, [howto] { howto->OpenPanel(); });
+    help->set_active(false);
+}
+
 }  // namespace
 
 void build_start_menu() {
@@ -103,6 +142,7 @@ void build_start_menu() {
     auto* howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
     auto* ads = engine().create_object("Implementation")->add_component<Implementation>();
     ads->main = roster;
+    engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
 
     // ---- The 3D view: two virtual cameras the brain blends between
     SceneObject* stage = build_stage();
@@ -130,11 +170,17 @@ void build_start_menu() {
     text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 160}, 120);
     const float x = 330, w = 500, h = 120;
     menu_button(main, "Play", "Play", kLeft, {x, 200}, {w, 140}, [menu] { menu->To_Level_Menu(); });
-    menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema] { cinema->GoTo_playerSelection(); });
+    // The banner belongs to the main view; the character selection's buttons sit where it would be.
+    menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema, ads] {
+        ads->HideBanner();
+        cinema->GoTo_playerSelection();
+    });
     menu_button(main, "Pet", "Pet game", kLeft, {x, -110}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
     menu_button(main, "Help", "How to play", kLeft, {x, -260}, {w, h}, [howto] { howto->OpenPanel(); });
-    menu_button(main, "Rate", "Rate", kBottomRight, {-760, 90}, {260, 100}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-480, 90}, {260, 100}, [menu] { menu->PrivacyButton2(); });
+    // The bottom row stands above the banner.
+    menu_button(main, "Rate", "Rate", kBottomRight, {-760, kAboveBanner}, {260, 100}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-480, kAboveBanner}, {260, 100},
+                [menu] { menu->PrivacyButton2(); });
 
     // ---- Character selection, shown by the camera move
     SceneObject* selection = group(canvas, "CharacterSelection");
@@ -142,7 +188,10 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema] { cinema->Go_back_toMenu(); });
+    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
+        cinema->Go_back_toMenu();
+        ads->ShawBanner();
+    });
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
@@ -171,17 +220,14 @@ void build_start_menu() {
         if (SoundManager::instance) SoundManager::instance->Play("buy");
     });
 
-    // ---- Help and the reset confirmation, over both views
-    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.92f});
-    howto->Panel = help;
-    text(help, "Title", "How to play", kTop, {0, -140}, {1200, 140}, 96);
-    text(help, "Body",
-         "Sneak past the guards. Hide in your box when they look your way.\n"
-         "Carry the bottle to its place or out through the exit before time runs out.\n"
-         "Win levels for cash and stars, and spend the cash on new characters.",
-         kCenter, {0, 20}, {1500, 420}, 46);
-    menu_button(help, "Close", "Close", kBottom, {0, 140}, {360, 120}, [howto] { howto->OpenPanel(); });
-    help->set_active(false);
+    // ---- Help, settings and the reset confirmation, over both views
+    build_help(canvas, howto);
+    SettingsParts settings = build_settings_panel(canvas, false);
+    SceneObject* settings_panel = settings.panel;
+    menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
+                [settings_panel] { settings_panel->set_active(false); });
+    menu_button(main, "Settings", "Settings", kTopRight, {-180, -90}, {280, 110},
+                [settings_panel] { settings_panel->set_active(true); });
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
     text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
@@ -193,18 +239,21 @@ void build_start_menu() {
     });
     menu_button(confirm, "No", "Keep", kCenter, {220, -130}, {360, 130}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
-    menu_button(main, "Reset", "Reset", kBottomRight, {-200, 90}, {260, 100}, [confirm] { confirm->set_active(true); });
+    menu_button(main, "Reset", "Reset", kBottomRight, {-200, kAboveBanner}, {260, 100},
+                [confirm] { confirm->set_active(true); });
 }
 
 void build_levels_menu() {
     auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+    auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
+    engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
     SceneObject* canvas = make_canvas("Canvas");
     panel(canvas, "Background", {0.18f, 0.55f, 0.45f, 1});
-    text(canvas, "Title", "Levels", kTop, {0, -100}, {1000, 140}, 100);
+    text(canvas, "Title", "Levels", kTop, {0, -80}, {1000, 120}, 90);
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
         Button* b = button(canvas, "Level" + std::to_string(n), "", kCenter,
-                           {-520.0f + col * 260.0f, 170.0f - row * 250.0f}, {210, 210});
+                           {-520.0f + col * 260.0f, 215.0f - row * 215.0f}, {200, 200});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
@@ -221,7 +270,7 @@ void build_levels_menu() {
         }
         level->StarsParent = stars;
         // The lock dims the whole button and takes the stars' place.
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {210, 210}, {0.1f, 0.1f, 0.14f, 0.55f});
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {200, 200}, {0.1f, 0.1f, 0.14f, 0.55f});
         lock->get_component<Image>()->corner_px = 18;
         image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
         level->LockImage = lock;

@@ -2,6 +2,7 @@
 // side by side in the world, one camera moving between them, and the overlay that drives the care.
 #include <string>
 
+#include "ads/Iklanku.h"
 #include "ads/MyAdsManager.h"
 #include "pet/CameraController.h"
 #include "pet/GameManagerku.h"
@@ -15,6 +16,7 @@
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+#include "run/CameraEffect.h"
 #include "scenes/builders.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -113,9 +115,19 @@ Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text
 void build_pet_menu() {
     SceneObject* canvas = make_canvas("Canvas");
     auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
+    engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
     panel(canvas, "Background", {0.95f, 0.6f, 0.7f, 1});
-    text(canvas, "Title", "Pet", kTop, {0, -140}, {1000, 160}, 120);
-    button(canvas, "Play", "Play", kCenter, {0, 0}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
+    // The heart comes up behind the title as the menu opens.
+    SceneObject* heart = image(canvas, "Heart", kTop, {0, -250}, {300, 300}, {1, 0.35f, 0.5f, 1}, "heart");
+    heart->get_component<Image>()->raycast_target = false;
+    auto* fade_in = heart->add_component<CameraEffect>();
+    fade_in->isIntro = true;
+    fade_in->effectLife = 1.2f;
+    text(canvas, "Title", "Pet", kTop, {0, -250}, {1000, 160}, 120);
+    button(canvas, "Play", "Play", kCenter, {0, -60}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
+    button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, 110}, [scripts] { scripts->Privacyku(); });
+    button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, 110}, [scripts] { scripts->keluar(); });
     button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
 }
 
@@ -403,6 +415,10 @@ void build_pet_house() {
     shower_manager->maxWater = 0;
     shower_manager->fillAmount = 0.05f;
     shower_manager->min = 70;
+
+    // The rooms' buttons fill the bottom edge: no banner here.
+    auto* banner = engine().create_object("Iklanku")->add_component<Iklanku>();
+    engine().create_object("Banner")->add_component<OnStart>()->run = [banner] { banner->HideBanner(); };
 }
 
 }  // namespace scenes

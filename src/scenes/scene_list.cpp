@@ -1,6 +1,7 @@
 #include "scenes/scene_list.h"
 
 #include "scenes/builders.h"
+#include "shell/GameSettings.h"
 #include "shell/MenuChanger.h"
 
 namespace scenes {
@@ -13,6 +14,12 @@ std::vector<plat::SceneEntry> scene_list() {
     for (int n = 1; n <= 15; ++n) list.push_back({MenuChanger::LevelSceneName(n), [n] { build_level(n); }});
     list.push_back({"018_Pet_Menu", build_pet_menu});
     list.push_back({"019_Pet_House", build_pet_house});
+    // The player's settings hold from the first scene on, whichever scene a run starts in.
+    for (auto& entry : list)
+        entry.build = [build = std::move(entry.build)] {
+            GameSettings::Apply();
+            build();
+        };
     return list;
 }
 

@@ -54,4 +54,42 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
     return b;
 }
 
+Slider* value_slider(SceneObject* parent, const std::string& name, const std::string& label, vec2 pos, float lo,
+                     float hi, float value, std::function<std::string(float)> format,
+                     std::function<void(float)> on_change) {
+    constexpr vec2 kSize{600, 80};  // the touch strip; the track drawn inside is thinner
+    constexpr vec2 kCentre{0.5f, 0.5f};
+    Text* caption = text(parent, name + "Label", label, kCentre, pos + vec2(-kSize.x * 0.5f + 150, 75), {300, 60}, 44);
+    caption->align = 0;
+    SceneObject* o = engine().create_object(name, parent);
+    add_rect(o, kCentre, pos, kSize);
+    o->add_component<Image>()->color = {0, 0, 0, 0};
+    SceneObject* track = image(o, "Track", kCentre, {0, 0}, {kSize.x, 16}, {0.3f, 0.32f, 0.4f, 1});
+    track->get_component<Image>()->corner_px = 8;
+    SceneObject* fill = image(track, "Fill", kCentre, {0, 0}, {kSize.x, 16}, Style::button);
+    fill->get_component<RectWidget>()->stretch();
+    auto* fill_img = fill->get_component<Image>();
+    fill_img->filled = true;
+    fill_img->corner_px = 8;
+    SceneObject* handle = image(o, "Handle", {0, 0.5f}, {0, 0}, {64, 64}, {1, 1, 1, 1}, "circle");
+    auto* handle_rect = handle->get_component<RectWidget>();
+    Text* shown = text(o, "Value", "", {1, 0.5f}, {90, 0}, {160, 70}, 44);
+    auto* s = o->add_component<Slider>();
+    s->min_value = lo;
+    s->max_value = hi;
+    auto show = [s, fill_img, handle_rect, shown, format = std::move(format)] {
+        const float t = s->normalized();
+        fill_img->set_fill_amount(t);
+        handle_rect->anchor_min = handle_rect->anchor_max = {t, 0.5f};
+        shown->text = format(s->value());
+    };
+    s->set_value(value);
+    show();
+    s->on_value_changed = [show, on_change = std::move(on_change)](float v) {
+        show();
+        if (on_change) on_change(v);
+    };
+    return s;
+}
+
 }  // namespace scenes

@@ -22,8 +22,22 @@ plat::SceneObject* image(plat::SceneObject* parent, const std::string& name, pla
                          plat::vec2 size, plat::vec4 color, const std::string& picture = "");
 plat::Text* text(plat::SceneObject* parent, const std::string& name, const std::string& value, plat::vec2 anchor,
                  plat::vec2 pos, plat::vec2 size, float font = 40);
+// Runs `run` once before the scene's first frame (the banner of a scene, shown or hidden).
+struct OnStart : plat::Component {
+    std::function<void()> run;
+    void on_start() override {
+        if (run) run();
+    }
+};
+
 // A button with a label; `on_click` is wired as scene data.
 plat::Button* button(plat::SceneObject* parent, const std::string& name, const std::string& label,
                      plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {});
+
+// A slider with its label above, a handle that follows the value and the value written to its right
+// by `format`; `on_change` runs after each change.
+plat::Slider* value_slider(plat::SceneObject* parent, const std::string& name, const std::string& label,
+                           plat::vec2 pos, float lo, float hi, float value,
+                           std::function<std::string(float)> format, std::function<void(float)> on_change = {});
 
 }  // namespace scenes

@@ -4,6 +4,7 @@
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
+#include "shell/GameSettings.h"
 #include "shell/SoundManager.h"
 
 using plat::engine;
@@ -21,7 +22,7 @@ const char* MenuChanger::LevelSceneName(int n) { return n >= 1 && n <= 15 ? kLev
 void MenuChanger::on_create() { engine().ads().initialize(); }
 
 void MenuChanger::HOME_Button() {
-    engine().device().vibrate();
+    GameSettings::Vibrate();
     engine().load_scene("01_Start_Menu");
     engine().set_time_scale(1);
 }
@@ -29,12 +30,12 @@ void MenuChanger::HOME_Button() {
 void MenuChanger::To_Level_Menu() {
     engine().load_scene("02_Levels_Menu");
     engine().ads().initialize();
-    engine().device().vibrate();
+    GameSettings::Vibrate();
     engine().set_time_scale(1);
 }
 
 void MenuChanger::ToLevel(int n) {
-    engine().device().vibrate();
+    GameSettings::Vibrate();
     engine().load_scene(LevelSceneName(n));
     engine().set_time_scale(1);
 }

@@ -1,11 +1,18 @@
 #include "shell/PlayerPrefHelper.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/engine.h"
 
 using plat::store;
 
 int PlayerPrefHelper::GetCash() { return store().get("cash", 0); }
 void PlayerPrefHelper::SetCash(int val) { store().set("cash", val); }
+void PlayerPrefHelper::AddCash(int amount) {
+    const long long sum = (long long)GetCash() + amount;
+    SetCash(int(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+}
 int PlayerPrefHelper::GetCurrentSelectedPlayer() { return store().get("SelectedPlayer", 0); }
 void PlayerPrefHelper::SetCurrentSelectedPlayer(int val) { store().set("SelectedPlayer", val); }
 int PlayerPrefHelper::GetIsPlayerBought(int ID) { return store().get(PlayerKey(ID), 0); }

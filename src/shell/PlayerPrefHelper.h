@@ -9,6 +9,8 @@ public:
 
     static int GetCash();
     static void SetCash(int val);
+    // Adds `amount` to the cash, stopping at the int range rather than wrapping round.
+    static void AddCash(int amount);
     static int GetCurrentSelectedPlayer();
     static void SetCurrentSelectedPlayer(int val);
     static int GetIsPlayerBought(int ID);

@@ -205,6 +205,21 @@ TEST_F(Brain, BlendHoldsWhileTheGameIsFrozen) {
     EXPECT_TRUE(brain->is_blending());
 }
 
+TEST_F(Brain, ReduceMotionCutsBlendsShortAndStillsTheShake) {
+    b->noise_amplitude_gain = 3;
+    eng.options().reduce_motion = true;
+    b->object().set_active(true);
+    quarter_seconds(1);
+    EXPECT_TRUE(brain->is_blending());
+    quarter_seconds(1);  // the blend is a quarter second, not the brain's two
+    EXPECT_FALSE(brain->is_blending());
+    quarter_seconds(3);
+    expect_near(cam->object().position(), {10, 0, 0}, 0, "no shake");
+    eng.options().reduce_motion = false;
+    quarter_seconds(1);
+    EXPECT_GT(glm::distance(cam->object().position(), vec3(10, 0, 0)), 1e-3f) << "the shake is back";
+}
+
 TEST_F(Brain, EqualPrioritiesGoToTheLatestActivated) {
     VirtualCamera* c = nullptr;
     eng.build([&] { c = vcam("C", {-4, 0, 0}, 10); });

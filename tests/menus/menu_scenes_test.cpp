@@ -2,6 +2,7 @@
 // and a full start-menu move driven by real taps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "ads/Implementation.h"
@@ -112,5 +113,46 @@ TEST_F(MenuScenesTest, TheMenuTuneLoopsAcrossMenusAndRestartsAfterThePetGame) {
     step();
     EXPECT_EQ(audio->count("menu"), 2);
 }
+
+// The banner stands in the menus, clear of every button a player may press there, at every supported
+// shape of screen; play and the pet's rooms hide it.
+class BannerPlaces : public MenuScenesTest, public ::testing::WithParamInterface<plat::vec2> {};
+
+TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) {
+    eng.input().set_screen_size(GetParam().x, GetParam().y);
+    const struct {
+        const char* scene;
+        bool banner;
+    } table[] = {{"01_Start_Menu", true}, {"02_Levels_Menu", true}, {"018_Pet_Menu", true},
+                 {"03_level01", false},   {"06_level04", false},    {"019_Pet_House", false}};
+    for (auto [name, banner] : table) {
+        const ScriptedAds::Counts before = ads().counts;
+        open(name);
+        EXPECT_EQ(ads().counts.banner_shown - before.banner_shown, banner ? 1 : 0) << name;
+        EXPECT_EQ(ads().counts.banner_hidden - before.banner_hidden, banner ? 0 : 1) << name;
+        if (!banner) continue;
+        EXPECT_EQ(ads().banners.back().first, BannerPosition::bottom);
+        // The banner is 110 units of a 1920 x 1080 canvas that matches width and height halfway.
+        const float top = 110 * std::sqrt(GetParam().x / 1920 * (GetParam().y / 1080));
+        for (auto* b : eng.find_all<Button>()) {
+            if (!b->usable()) continue;
+            EXPECT_GE(b->get_component<RectWidget>()->screen_rect().min.y, top)
+                << name << ": " << b->object().path() << " is under the banner";
+        }
+    }
+    // The character selection's buttons stand where the banner would: it goes while they show.
+    open("01_Start_Menu");
+    const int hidden = ads().counts.banner_hidden;
+    tap("Canvas/MainMenu/Characters");
+    EXPECT_EQ(ads().counts.banner_hidden, hidden + 1);
+    step(160);
+    const int shown_before = ads().counts.banner_shown;
+    tap("Canvas/CharacterSelection/Back");
+    EXPECT_EQ(ads().counts.banner_shown, shown_before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
+                         ::testing::Values(plat::vec2{1024, 768}, plat::vec2{1920, 1080}, plat::vec2{2340, 1080},
+                                           plat::vec2{2520, 1080}));
 
 }  // namespace

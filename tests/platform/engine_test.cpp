@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
@@ -216,6 +217,48 @@ TEST_F(EngineContract, PhysicsStepsStopOnceTheScaleIsZero) {
     eng.set_time_scale(1);
     step(1, 0.02);  // the dropped remainder does not come back
     EXPECT_EQ(f->steps, 3);
+}
+
+TEST_F(EngineContract, AFrameOfAnyLengthEndsWithBoundedPhysicsAndFiniteClocks) {
+    struct Counter : Component {
+        int steps = 0;
+        void on_physics_step() override { ++steps; }
+    };
+    Counter* c = nullptr;
+    scene([&] { c = engine().create_object("c")->add_component<Counter>(); });
+    const int cap = Engine::max_physics_steps;
+    struct Case {
+        const char* name;
+        double dt;
+        float scale;
+        int steps;  // physics steps the frame runs
+    };
+    const Case cases[] = {
+        {"a huge frame", 1e300, 1, cap},
+        {"an infinite frame", HUGE_VAL, 1, cap},
+        {"not a number", std::nan(""), 1, 0},
+        {"a negative frame", -5, 1, 0},
+        {"a huge scale", 1.0 / 60.0, 1e30f, cap},
+        {"an infinite scale", 1.0 / 60.0, HUGE_VALF, cap},
+        {"a scale that is not a number", 1.0 / 60.0, std::nanf(""), 0},
+        {"an ordinary long frame keeps all its steps", 0.5, 1, 25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        eng.set_time_scale(k.scale);
+        c->steps = 0;
+        eng.frame(k.dt);
+        EXPECT_EQ(c->steps, k.steps);
+        EXPECT_TRUE(std::isfinite(eng.time().clock));
+        EXPECT_TRUE(std::isfinite(eng.time().real_clock));
+        EXPECT_TRUE(std::isfinite(eng.time().delta));
+        EXPECT_GE(eng.time().scale, 0.0f);
+    }
+    // What a frame dropped does not come back.
+    eng.set_time_scale(1);
+    c->steps = 0;
+    step(1, 0.02);
+    EXPECT_EQ(c->steps, 1);
 }
 
 TEST_F(EngineContract, StoppedSequenceNeverResumes) {

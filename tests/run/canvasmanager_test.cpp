@@ -254,6 +254,24 @@ TEST_F(LevelRunTest, ADirectWinmethodPaysOnceWritesTheLevelAndStoresNoStarsOrUnl
     EXPECT_EQ(scripted_ads().counts.interstitial, 2);
 }
 
+TEST_F(LevelRunTest, WinPayOutsStopAtTheLargestCashInsteadOfWrapping) {
+    // Win with its star prize and the delayed Winmethod, from just below the top.
+    make(5);
+    PlayerPrefHelper::SetCash(2147483547);
+    run().TotalAvailableTime = 50;  // 3 stars
+    run().Win(0.25f);
+    EXPECT_EQ(cash(), INT32_MAX);
+    step(2, 0.25);
+    EXPECT_EQ(error_lines("Win Method!"), 1);
+    EXPECT_EQ(cash(), INT32_MAX);
+
+    // A negative prize from scene data cannot wrap the other way either.
+    make(5, [](canvasmanager& r) { r.WinCashPrize = -150; });
+    PlayerPrefHelper::SetCash(INT32_MIN + 10);
+    run().Winmethod();
+    EXPECT_EQ(cash(), INT32_MIN);
+}
+
 TEST_F(LevelRunTest, UnsetEventListsAreSkippedAndAMissingPanelIsReported) {
     make(5, [](canvasmanager& r) {
         r.levelWinPanel.clear();

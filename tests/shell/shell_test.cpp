@@ -5,6 +5,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/device/device.h"
 #include "platform/ui/ui.h"
+#include "shell/GameSettings.h"
 #include "shell/MenuChanger.h"
 #include "shell/PlayerPrefHelper.h"
 #include "shell/SoundManager.h"
@@ -262,6 +263,58 @@ TEST_F(ShellTest, PetScriptsOpenThePetLinkAndQuit) {
     s->restart();
     step();
     EXPECT_EQ(eng.time().scale, 0.0f);
+}
+
+// ---- The player's settings
+
+TEST_F(ShellTest, SettingsDefaultWhenMissingAndKeepTheirOwnKeys) {
+    EXPECT_TRUE(GameSettings::Music());
+    EXPECT_TRUE(GameSettings::Sound());
+    EXPECT_TRUE(GameSettings::Vibration());
+    EXPECT_FALSE(GameSettings::ReduceMotion());
+    EXPECT_FALSE(GameSettings::LargeText());
+    EXPECT_FLOAT_EQ(GameSettings::LookSpeed(), 0.3f);
+    GameSettings::SetLookSpeed(0.3f);
+    EXPECT_TRUE(eng.store().values().empty()) << "the default look speed writes nothing";
+
+    GameSettings::SetMusic(false);
+    GameSettings::SetSound(false);
+    GameSettings::SetVibration(false);
+    GameSettings::SetReduceMotion(true);
+    GameSettings::SetLargeText(true);
+    GameSettings::SetLookSpeed(0.55f);
+    EXPECT_EQ(eng.store().values(), (std::map<std::string, int32_t>{{"SettingsLargeText", 1},
+                                                                    {"SettingsLookSpeed", 550},
+                                                                    {"SettingsMusic", 0},
+                                                                    {"SettingsReduceMotion", 1},
+                                                                    {"SettingsSound", 0},
+                                                                    {"SettingsVibration", 0}}));
+    EXPECT_TRUE(eng.options().reduce_motion) << "applied at once";
+    EXPECT_FLOAT_EQ(eng.options().text_scale, GameSettings::LargeTextScale);
+
+    make<MenuChanger>()->Delete_All();
+    GameSettings::Apply();
+    EXPECT_TRUE(GameSettings::Music());
+    EXPECT_FALSE(eng.options().reduce_motion);
+    EXPECT_FLOAT_EQ(eng.options().text_scale, 1.0f);
+}
+
+TEST_F(ShellTest, AStoredLookSpeedOutsideTheSliderIsBroughtInside) {
+    const std::pair<int, float> table[] = {{0, 0.05f}, {-7, 0.05f}, {1000, 1.0f}, {999999, 1.0f}, {420, 0.42f}};
+    for (auto [stored, read] : table) {
+        eng.store().set(GameSettings::LookSpeedKey, stored);
+        EXPECT_FLOAT_EQ(GameSettings::LookSpeed(), read) << stored;
+    }
+}
+
+TEST_F(ShellTest, VibrationOffKeepsThePhoneStill) {
+    auto* menu = make<MenuChanger>();
+    menu->HOME_Button();
+    EXPECT_EQ(device().vibrations, 1);
+    GameSettings::SetVibration(false);
+    menu->HOME_Button();
+    menu->To_Level_Menu();
+    EXPECT_EQ(device().vibrations, 1);
 }
 
 }  // namespace

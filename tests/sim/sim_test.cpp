@@ -9,6 +9,7 @@
 #include "scenes/ui_kit.h"
 
 using namespace plat;
+using namespace std::string_literals;
 
 namespace {
 
@@ -42,7 +43,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"expect text Canvas/T \"open\n", 1, "unclosed quote"},
                       BadLine{"print everything\n", 1, "print store, log, tree or hash"},
                       BadLine{"timescale -1\n", 1, ">= 0"},
-                      BadLine{"until log\n", 1, "until log TEXT"}));
+                      BadLine{"until log\n", 1, "until log TEXT"},
+                      // Counts the runner cannot honour: refused, not run as 0 frames or forever.
+                      BadLine{"frames 4294967296\n", 1, "N must be at most 10000000"},
+                      BadLine{"frames 2147483648\n", 1, "N must be at most"},
+                      BadLine{"frames 1000000000000\n", 1, "N must be at most"},
+                      BadLine{"frames 1 1e300\n", 1, "DT must be a number from 0 to 1"},
+                      BadLine{"frames 1 nan\n", 1, "DT must be"},
+                      BadLine{"seconds 1e10\n", 1, "S / DT must be at most"},
+                      BadLine{"seconds -5\n", 1, "S must be a number >= 0"},
+                      BadLine{"seconds 1 0\n", 1, "DT must be a number above 0"},
+                      BadLine{"until log x 1e10\n", 1, "MAX_S must be"},
+                      BadLine{"timescale 1e30\n", 1, "at most 100"},
+                      BadLine{"tap 1e300 5\n", 1, "X and Y must be numbers"}));
+
+TEST(SimParseOk, ErrorsShowTheScriptsControlCharactersEscaped) {
+    sim::ParseError error;
+    ASSERT_FALSE(sim::parse("jump\x1b]0;owned\x07\xc2\x9b" "2J now\n", "t.sim", error));
+    EXPECT_EQ(error.message(), "t.sim:1: unknown command 'jump\\x1b]0;owned\\x07\\xc2\\x9b2J'");
+    const std::string nul = "frames 1\nscene 01_St"s + '\0' + "art\n";
+    ASSERT_FALSE(sim::parse(nul, "t.sim", error));  // it would cut the name short
+    EXPECT_EQ(error.message(), "t.sim:2: a NUL byte in the line");
+    EXPECT_EQ(sim::printable("caf\xc3\xa9 \x7f\t"), "caf\xc3\xa9 \\x7f\\x09");  // UTF-8 stays
+}
+
+TEST(SimScriptFile, AFolderOrAnEndlessDeviceIsRefusedNotRead) {
+    std::string why;
+    EXPECT_FALSE(sim::read_script("/tmp", why));
+    EXPECT_EQ(why, "is a folder, not a script");
+    why.clear();
+    EXPECT_FALSE(sim::read_script("/dev/zero", why));
+    EXPECT_EQ(why, "the script is larger than 4 MB");
+    why.clear();
+    EXPECT_FALSE(sim::read_script("/nonexistent/x.sim", why));
+    EXPECT_EQ(why, "cannot open the script (No such file or directory)");
+    why.clear();
+    auto text = sim::read_script(TIPTOE_SOURCE_DIR "/tests/scenes/menus.sim", why);
+    ASSERT_TRUE(text) << why;
+    EXPECT_NE(text->find("scene"), std::string::npos);
+}
 
 TEST(SimParseOk, TextsRunToTheEndOfTheLineAndCommentsAreDropped) {
     sim::ParseError error;
@@ -109,6 +148,13 @@ TEST_F(SimRun, UntilLogFailsAfterItsLimit) {
     EXPECT_TRUE(r.error);
     EXPECT_GE(eng.time().frame, 30u);
     EXPECT_NE(out.str().find("within 0.5 s"), std::string::npos);
+}
+
+TEST_F(SimRun, FailuresShowTheScriptsControlCharactersEscaped) {
+    scene([] {});
+    run("expect scene \x1b[2J\x1b[31mgone\n");
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("expected '\\x1b[2J\\x1b[31mgone'"), std::string::npos) << out.str();
 }
 
 TEST_F(SimRun, TapClicksAButtonThroughTheInterfacePass) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine_fixture.h"
+#include "platform/render.h"
 #include "platform/ui/ui.h"
 
 using namespace plat;
@@ -108,6 +109,27 @@ TEST_F(EngineTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     touch(TouchPhase::began);
     touch(TouchPhase::ended);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EngineTest, TextIsDrawnAtThePlayersTextScaleInItsUnchangedBox) {
+    eng.input().set_screen_size(960, 540);  // half the reference: half size
+    scene([&] {
+        SceneObject* canvas = make_canvas("Canvas");
+        SceneObject* o = engine().create_object("T", canvas);
+        add_rect(o, {0.5f, 0.5f}, {0, 0}, {400, 100});
+        o->add_component<Text>()->font_size = 40;
+    });
+    auto drawn = [&] {
+        RenderList list;
+        eng.system<UiSystem>().collect(list);
+        EXPECT_EQ(list.ui.size(), 1u);
+        return list.ui.at(0);
+    };
+    EXPECT_FLOAT_EQ(drawn().font_px, 20);
+    eng.options().text_scale = 1.2f;
+    UiItem big = drawn();
+    EXPECT_FLOAT_EQ(big.font_px, 24);
+    EXPECT_FLOAT_EQ(big.max.x - big.min.x, 200) << "the box keeps its size";
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "backend/headless/sim.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +67,20 @@ std::string rest_text(const std::string& rest) {
     return t;
 }
 
+// What one line may ask for: longer runs than this are a typo, and they must still fit an int.
+constexpr long kMaxFrames = 10'000'000;  // about 46 hours of play at 60 frames a second
+constexpr double kMaxDt = 1.0;           // longer than any real frame
+constexpr double kMaxTimeScale = 100;
+constexpr double kMaxPixel = 1e6;
+
+double number_of(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+// The frames `seconds S DT` runs, or -1 when beyond kMaxFrames.
+long frames_for(double seconds, double dt) {
+    double n = std::ceil(seconds / dt - 1e-9);
+    return n > double(kMaxFrames) ? -1 : std::max(0L, long(n));
+}
+
 struct Shape {
     const char* verb;
     int min_args;
@@ -92,47 +111,47 @@ const Shape kShapes[] = {
     {"print", 1, 1, "print store|log|tree|hash"},
 };
 
-// Checks the arguments' kinds; returns "" or what was expected.
+// Checks the arguments' kinds and ranges; returns "" or what was expected.
 std::string check_args(const Command& c, const Shape& shape) {
     auto number = [&](size_t i) {
         double d;
         return i < c.args.size() && parse_number(c.args[i], d);
     };
-    auto whole = [&](size_t i) {
-        long v;
-        return i < c.args.size() && parse_long(c.args[i], v);
-    };
+    auto in_range = [&](size_t i, double lo, double hi) { return number(i) && number_of(c.args[i]) >= lo && number_of(c.args[i]) <= hi; };
+    auto pixels = [&](size_t from) { return in_range(from, -kMaxPixel, kMaxPixel) && in_range(from + 1, -kMaxPixel, kMaxPixel); };
     const std::string& v = c.verb;
     std::string want = std::string("expected '") + shape.usage + "'";
+    const std::string most = std::to_string(kMaxFrames);
     if (v == "frames") {
         long n;
         if (!parse_long(c.args[0], n) || n < 0) return want + ": N must be a whole number >= 0";
-        if (c.args.size() > 1 && (!number(1) || std::strtod(c.args[1].c_str(), nullptr) < 0))
-            return want + ": DT must be a number >= 0";
+        if (n > kMaxFrames) return want + ": N must be at most " + most;
+        if (c.args.size() > 1 && !in_range(1, 0, kMaxDt)) return want + ": DT must be a number from 0 to 1";
     } else if (v == "seconds") {
-        if (!number(0)) return want + ": S must be a number";
-        if (c.args.size() > 1 && (!number(1) || std::strtod(c.args[1].c_str(), nullptr) <= 0))
-            return want + ": DT must be a number > 0";
+        if (!number(0) || number_of(c.args[0]) < 0) return want + ": S must be a number >= 0";
+        if (c.args.size() > 1 && (!in_range(1, 0, kMaxDt) || number_of(c.args[1]) == 0))
+            return want + ": DT must be a number above 0, at most 1";
+        if (frames_for(number_of(c.args[0]), c.args.size() > 1 ? number_of(c.args[1]) : 1.0 / 60.0) < 0)
+            return want + ": S / DT must be at most " + most + " frames";
     } else if (v == "until log") {
-        if (c.args.size() > 1 && !number(1)) return want + ": MAX_S must be a number";
+        if (c.args.size() > 1 && (!number(1) || number_of(c.args[1]) < 0 || frames_for(number_of(c.args[1]), 1.0 / 60.0) < 0))
+            return want + ": MAX_S must be a number >= 0, at most " + most + " frames";
     } else if (v == "tap") {
-        if (!number(0) || !number(1)) return want + ": X and Y must be numbers";
+        if (!pixels(0)) return want + ": X and Y must be numbers (pixels)";
     } else if (v == "stick") {
-        if (!number(0) || !number(1)) return want + ": X and Y must be numbers";
-        for (size_t i = 0; i < 2; ++i)
-            if (std::fabs(std::strtod(c.args[i].c_str(), nullptr)) > 1) return want + ": X and Y must lie in -1..1";
+        if (!in_range(0, -1, 1) || !in_range(1, -1, 1)) return want + ": X and Y must be numbers in -1..1";
     } else if (v == "pointer") {
         if (c.args[0] != "down" && c.args[0] != "move" && c.args[0] != "up")
             return want + ": the first word must be down, move or up";
-        if (!number(1) || !number(2)) return want + ": X and Y must be numbers";
+        if (!pixels(1)) return want + ": X and Y must be numbers (pixels)";
     } else if (v == "drag") {
-        if (!number(1) || !number(2)) return want + ": DX and DY must be numbers";
+        if (!pixels(1)) return want + ": DX and DY must be numbers (pixels)";
     } else if (v == "store" || v == "expect store") {
         long n;
         if (!parse_long(c.args[1], n) || n < INT32_MIN || n > INT32_MAX)
             return want + ": VALUE must be a 32-bit whole number";
     } else if (v == "timescale" || v == "expect timescale") {
-        if (!number(0) || std::strtod(c.args[0].c_str(), nullptr) < 0) return want + ": VALUE must be a number >= 0";
+        if (!in_range(0, 0, kMaxTimeScale)) return want + ": VALUE must be a number >= 0, at most 100";
     } else if (v == "focus") {
         if (c.args[0] != "lost" && c.args[0] != "back") return want + ": lost or back";
     } else if (v == "expect active") {
@@ -141,11 +160,63 @@ std::string check_args(const Command& c, const Shape& shape) {
         if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree" && c.args[0] != "hash")
             return want + ": print store, log, tree or hash";
     }
-    (void)whole;
     return {};
 }
 
 }  // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        // U+0080..U+009F, the C1 controls, are 0xC2 0x80..0x9F in UTF-8.
+        const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        if (u >= 0x20 && u != 0x7f && !c1) {
+            out += char(u);
+            continue;
+        }
+        char buf[16];
+        if (c1) std::snprintf(buf, sizeof buf, "\\xc2\\x%02x", static_cast<unsigned char>(text[++i]));
+        else std::snprintf(buf, sizeof buf, "\\x%02x", u);
+        out += buf;
+    }
+    return out;
+}
+
+std::string ParseError::message() const { return file + ":" + std::to_string(line) + ": " + printable(what); }
+
+std::optional<std::string> read_script(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open the script (" + std::string(std::strerror(errno)) + ")";
+        return std::nullopt;
+    }
+    struct stat st;
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "is a folder, not a script";
+    } else {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot read the script (" + std::string(std::strerror(errno)) + ")";
+                break;
+            }
+            if (n == 0) break;
+            if (text.size() + size_t(n) > max_script_bytes) {
+                why = "the script is larger than " + std::to_string(max_script_bytes >> 20) + " MB";
+                break;
+            }
+            text.append(buf, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (!why.empty()) return std::nullopt;
+    return text;
+}
 
 std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error) {
     std::vector<Command> out;
@@ -154,6 +225,11 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // A NUL would silently cut the word it sits in wherever the text goes next.
+        if (line.find('\0') != std::string::npos) {
+            error = {file, number, "a NUL byte in the line"};
+            return std::nullopt;
+        }
         // '#' starts a comment unless it sits inside quotes.
         bool quoted = false;
         for (size_t i = 0; i < line.size(); ++i) {
@@ -232,7 +308,7 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
 }
 
 void Runner::fail(const Command& c, const std::string& what) {
-    out_ << file_ << ":" << c.line << ": " << c.verb << ": " << what << "\n";
+    out_ << file_ << ":" << c.line << ": " << c.verb << ": " << printable(what) << "\n";
 }
 
 void Runner::frames(int n, double dt) {
@@ -444,7 +520,7 @@ bool Runner::exec(const Command& c) {
         frames(int(std::strtol(a[0].c_str(), nullptr, 10)), a.size() > 1 ? num(1) : default_dt);
     } else if (v == "seconds") {
         double dt = a.size() > 1 ? num(1) : default_dt;
-        frames(int(std::ceil(num(0) / dt - 1e-9)), dt);
+        frames(int(frames_for(num(0), dt)), dt);
     } else if (v == "until log") {
         double limit = a.size() > 1 ? num(1) : 60.0;
         double waited = 0;
@@ -535,10 +611,10 @@ bool Runner::exec(const Command& c) {
             std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(state_hash(engine_)));
             out_ << "hash " << hex << " at line " << c.line << "\n";
         } else if (a[0] == "store") {
-            for (auto& [k, val] : engine_.store().values()) out_ << "store " << k << " = " << val << "\n";
+            for (auto& [k, val] : engine_.store().values()) out_ << "store " << printable(k) << " = " << val << "\n";
         } else if (a[0] == "log") {
             for (auto& l : engine_.log().lines())
-                out_ << (l.level == LogLevel::error ? "error: " : "info: ") << l.text << "\n";
+                out_ << (l.level == LogLevel::error ? "error: " : "info: ") << printable(l.text) << "\n";
         } else {
             std::function<void(SceneObject*, int)> walk = [&](SceneObject* o, int depth) {
                 out_ << std::string(size_t(depth) * 2, ' ') << o->path() << (o->active_self() ? "" : " (inactive)");

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -23,8 +24,17 @@ struct ParseError {
     std::string file;
     int line = 0;
     std::string what;
-    std::string message() const { return file + ":" + std::to_string(line) + ": " + what; }
+    // Control characters from the script are shown escaped (\xNN), never sent to the terminal.
+    std::string message() const;
 };
+
+// Bytes as a message may show them: control characters (C0, DEL and C1) as \xNN, the rest as they are.
+std::string printable(std::string_view text);
+
+// The text of the script file at `path`, or nothing with the reason in `why`. A folder is refused
+// and the read stops at max_script_bytes, so a device such as /dev/zero cannot fill the memory.
+std::optional<std::string> read_script(const std::string& path, std::string& why);
+constexpr size_t max_script_bytes = 4u << 20;
 
 // Parses a whole script; on error returns nothing and fills `error`.
 std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error);

@@ -170,7 +170,9 @@ void CameraBrain::update(float dt) {
             blend_from_ = output_;
             blending_ = true;
             blend_elapsed_ = 0;
-            blend_duration_ = default_blend_seconds;
+            blend_duration_ = engine().options().reduce_motion
+                                  ? std::min(default_blend_seconds, PlayerOptions::calm_blend_seconds)
+                                  : default_blend_seconds;
         } else {
             blending_ = false;
         }
@@ -180,7 +182,7 @@ void CameraBrain::update(float dt) {
     }
     if (!next) return;  // nothing live: the main camera stays where it was
 
-    CameraState target = next->state_at(clock_);
+    CameraState target = engine().options().reduce_motion ? next->base_state() : next->state_at(clock_);
     if (blending_ && blend_elapsed_ >= blend_duration_) blending_ = false;
     output_ = blending_ ? blend_states(blend_from_, target, ease_in_out(blend_progress())) : target;
     has_output_ = true;

@@ -87,6 +87,7 @@ private:
 
 // Sits on the main camera's object and writes its pose and field of view each late pass.
 // Blends run on game time (time().delta): a frozen game (scale 0) holds a blend where it is.
+// Under the player's reduce-motion option blends are cut short and no camera shakes.
 class CameraBrain : public Component {
 public:
     float default_blend_seconds = 2.0f;

@@ -227,7 +227,7 @@ void UiSystem::collect(RenderList& out) {
         } else if (auto* txt = dynamic_cast<Text*>(g)) {
             item.kind = UiKind::text;
             item.text = txt->text;
-            item.font_px = txt->font_size * s;
+            item.font_px = txt->font_size * s * engine().options().text_scale;
             item.align = txt->align;
         }
         out.ui.push_back(std::move(item));

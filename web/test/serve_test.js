@@ -1,0 +1,75 @@
+// The static server against hostile requests: URLs it cannot parse and links out of the site.
+// Usage: node web/test/serve_test.js   (exit 0 when every case holds)
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const { serve } = require('../serve');
+
+// One raw request line, so the URL reaches the server exactly as written; resolves to the status.
+function rawGet(port, target) {
+  return new Promise((resolve, reject) => {
+    const sock = net.connect(port, '127.0.0.1');
+    let reply = '';
+    sock.setEncoding('latin1');
+    sock.on('data', (d) => { reply += d; });
+    sock.on('end', () => resolve(Number((/^HTTP\/1\.1 (\d+)/.exec(reply) || [])[1] || 0)));
+    sock.on('error', reject);
+    sock.write('GET ' + target + ' HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n');
+  });
+}
+
+async function main() {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoe-serve-'));
+  const site = path.join(top, 'site');
+  fs.mkdirSync(path.join(site, 'sub'), { recursive: true });
+  fs.writeFileSync(path.join(site, 'index.html'), '<p>game</p>');
+  fs.writeFileSync(path.join(top, 'secret.txt'), 'not for the network');
+  fs.mkdirSync(path.join(top, 'outside'));
+  fs.writeFileSync(path.join(top, 'outside', 'index.html'), 'outside');
+  fs.writeFileSync(path.join(site, 'sub', 'real.txt'), 'inside');
+  // Links that stay inside are fine; links that leave are not, however they are reached.
+  fs.symlinkSync(path.join(top, 'secret.txt'), path.join(site, 'leak.txt'));
+  fs.symlinkSync(path.join(top, 'outside'), path.join(site, 'out'));
+  fs.symlinkSync(path.join(site, 'sub', 'real.txt'), path.join(site, 'inner.txt'));
+
+  // The site itself reached through a link: its real path is what counts.
+  const linkedRoot = path.join(top, 'linked-site');
+  fs.symlinkSync(site, linkedRoot);
+  const server = await serve(linkedRoot, { port: 0, quiet: true });
+  const port = server.address().port;
+  const failures = [];
+  try {
+    const cases = [
+      // URLs a parser refuses: answered, and the server keeps serving.
+      ['//', 400], ['//[', 400], ['http://[', 400], ['//a:99999/', 400], ['//@/', 400],
+      ['/', 200], ['/sub/real.txt', 200], ['/inner.txt', 200],
+      ['/leak.txt', 404], ['/out/index.html', 404], ['/out/', 404], ['/%2e%2e/secret.txt', 404],
+    ];
+    for (const [target, want] of cases) {
+      let got;
+      try {
+        got = await rawGet(port, target);
+      } catch (e) {
+        got = 'error ' + e.message;
+      }
+      if (got !== want) failures.push('GET ' + target + ': ' + got + ', expected ' + want);
+    }
+    assert.equal(await rawGet(port, '/'), 200, 'still serving after the bad requests');
+  } finally {
+    server.close();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error('serve_test: ' + failures.join('\n  '));
+    process.exit(1);
+  }
+  console.log('serve_test: all cases hold');
+}
+
+main().catch((e) => {
+  console.error('serve_test: ' + (e && e.stack || e));
+  process.exit(1);
+});
