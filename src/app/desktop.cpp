@@ -25,6 +25,7 @@
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
 #include "backend/gl/screenshot.h"
+#include "backend/glfw/gamepad.h"
 #include "backend/glfw/window.h"
 #include "platform/device/desktop_device.h"
 #include "platform/engine.h"
@@ -209,6 +210,7 @@ int play(int argc, char** argv) {
         in.pointer = mouse.pointer;
         in.pointer_down = mouse.pointer_down;
         std::copy(keys.begin(), keys.end(), in.keys.begin());
+        in.pad = plat::read_glfw_gamepad();
         const double now = glfwGetTime();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         loop.frame(now - last, in);

@@ -16,6 +16,7 @@
 #include "backend/gl/font_data.h"
 #include "backend/gl/renderer.h"
 #include "backend/glfw/window.h"
+#include "backend/web/web_gamepad.h"
 #include "backend/web/web_device.h"
 #include "backend/web/web_input.h"
 #include "backend/web/web_js.h"
@@ -64,6 +65,7 @@ void frame() {
     in.touches = std::move(pf.touches);
     const plat::KeyQueue::Keys& keys = a.input->next_keys();
     std::copy(keys.begin(), keys.end(), in.keys.begin());
+    in.pad = plat::read_web_gamepad();
     // A hidden or unfocused page pauses the game as an ad card does; the time away is no frame's.
     const bool focused = a.input->focused();
     if (focused != a.engine.focused()) {
