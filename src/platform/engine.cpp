@@ -623,6 +623,7 @@ void Engine::frame(double real_dt) {
         }
     }
     // A failed write is retried, but not every frame: a full disk would flood the log.
+    store_->set_clock(time_.real_clock);
     if (store_->dirty() && time_.real_clock >= next_flush_attempt_ && !store_->flush())
         next_flush_attempt_ = time_.real_clock + 1.0;
 }
