@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
 #include "scenes/builders.h"
+#include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
 
@@ -150,6 +151,7 @@ void build_pet_menu() {
     button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
     button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, h}, [scripts] { scripts->keluar(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
+    click_buttons();
 }
 
 void build_pet_house() {
@@ -448,6 +450,7 @@ void build_pet_house() {
     // The rooms' buttons fill the bottom edge: no banner here.
     auto* banner = engine().create_object("Iklanku")->add_component<Iklanku>();
     engine().create_object("Banner")->add_component<OnStart>()->run = [banner] { banner->HideBanner(); };
+    click_buttons();
 }
 
 }  // namespace scenes
