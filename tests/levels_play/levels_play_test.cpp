@@ -18,6 +18,7 @@
 #include "backend/headless/sim.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/house_ads.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/store.h"
@@ -555,7 +556,8 @@ const char* record_dir(const Case& c) {
 
 std::string expect_win(int level, int stars, int cash, const bool (&lit)[3]) {
     const int index = level + 2;
-    std::string s = "expect active Canvas/WinPanel true\nexpect active Canvas/Gameplay false\nexpect timescale 0\n"
+    std::string s = "expect played win\nexpect active Canvas/WinPanel true\nexpect active Canvas/Gameplay false\n"
+                    "expect timescale 0\n"
                     "expect store Level " + std::to_string(level) + "\nexpect store Level" + std::to_string(index + 1) +
                     " 1\nexpect store LevelStars" + std::to_string(index) + " " + std::to_string(stars) +
                     "\nexpect store cash " + std::to_string(cash);
@@ -603,6 +605,24 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     for (int k = 1; k <= 3; ++k) lit += star_shown[k - 1] = hands->shown("Canvas/WinPanel/Stars/Star" + std::to_string(k));
     EXPECT_EQ(lit, stars) << "the panel shows the stars recorded";
     hands->note(expect_win(c.level, stars, cash, star_shown));
+
+    // What the player heard on the way.
+    const auto& heard = static_cast<RecordingAudio&>(eng.audio());
+    EXPECT_GT(heard.count("footstep"), 0);
+    EXPECT_GT(heard.count("click"), 0);
+    EXPECT_EQ(heard.count("win"), 1);
+    EXPECT_EQ(heard.count("fail"), 0);
+    if (c.plan == Plan::shoot) {
+        EXPECT_GT(heard.count("shot"), 0);
+        EXPECT_GT(heard.count("smash"), 0);
+        EXPECT_GT(heard.count("collect_cube"), 0) << "the gun's pick-up";
+    }
+    if (c.plan == Plan::target || c.plan == Plan::goal) {
+        EXPECT_GT(heard.count("collect_cube"), 0) << "the butel's pick-up";
+    }
+    if (c.plan == Plan::target) {
+        EXPECT_EQ(heard.count("place"), 1);
+    }
 
     // Nothing left on screen but ways out of the scene, and waiting changes nothing.
     for (auto* b : eng.find_all<Button>()) {
