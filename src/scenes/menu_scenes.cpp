@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
+#include "scenes/sound_cues.h"
 #include "scenes/roster.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
@@ -125,7 +126,7 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
                       "A guard who sees you runs after you: a red ! shows over his head.",
                       kCenter, {0, -200}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    menu_button(help, "Close", "Close", kCenter, {0, -305}, {360, 100}, [howto] { howto->OpenPanel(); });
+    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -305}, {360, 100}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
@@ -174,6 +175,7 @@ void build_start_menu() {
     menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema, ads] {
         ads->HideBanner();
         cinema->GoTo_playerSelection();
+        play_sound("whoosh")();  // the camera's move to the roster
     });
     menu_button(main, "Pet", "Pet game", kLeft, {x, -110}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
     menu_button(main, "Help", "How to play", kLeft, {x, -260}, {w, h}, [howto] { howto->OpenPanel(); });
@@ -188,10 +190,11 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
         cinema->Go_back_toMenu();
         ads->ShawBanner();
-    });
+        play_sound("whoosh")();
+    }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
@@ -224,8 +227,8 @@ void build_start_menu() {
     build_help(canvas, howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
-    menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
-                [settings_panel] { settings_panel->set_active(false); });
+    back_on_b(menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
+                          [settings_panel] { settings_panel->set_active(false); }));
     menu_button(main, "Settings", "Settings", kTopRight, {-180, -90}, {280, 110},
                 [settings_panel] { settings_panel->set_active(true); });
 

@@ -1,6 +1,7 @@
 #include "scenes/ui_kit.h"
 
 #include "platform/engine.h"
+#include "platform/ui/shortcuts.h"
 
 using namespace plat;
 
@@ -51,6 +52,11 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         txt->font_size = size.y * 0.45f;
         txt->color = Style::dark_text;
     }
+    return b;
+}
+
+Button* back_on_b(Button* b) {
+    add_pad_shortcut(&b->object(), PadButton::b);
     return b;
 }
 
