@@ -50,7 +50,7 @@ target_link_libraries(tiptoe PRIVATE tiptoe_game tiptoe_web_backend)
 set(WEB_LINK_FLAGS
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find
+  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_page_hidden,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
   --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
 target_link_options(tiptoe PRIVATE ${WEB_LINK_FLAGS})

@@ -63,8 +63,15 @@ void frame() {
     in.pointer = pf.pointer;
     in.pointer_down = pf.pointer_down;
     in.touches = std::move(pf.touches);
-    for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = a.input->key(plat::Key(k));
+    const plat::KeyQueue::Keys& keys = a.input->next_keys();
+    std::copy(keys.begin(), keys.end(), in.keys.begin());
     in.pad = plat::read_web_gamepad();
+    // A hidden or unfocused page pauses the game as an ad card does; the time away is no frame's.
+    const bool focused = a.input->focused();
+    if (focused != a.engine.focused()) {
+        a.engine.set_focused(focused);
+        if (focused) a.last = now;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.loop->frame(now - a.last, in);
     a.last = now;
@@ -101,6 +108,11 @@ extern "C" {
 // The page calls this when it is hidden or closed: the progress must be written now.
 EMSCRIPTEN_KEEPALIVE void tiptoe_flush_store() {
     if (the_app) the_app->engine.store().flush();
+}
+
+// The page was put away (pagehide) or shown again (pageshow): the game pauses while it is away.
+EMSCRIPTEN_KEEPALIVE void tiptoe_page_hidden(int hidden) {
+    if (the_app && the_app->input) the_app->input->set_page_hidden(hidden != 0);
 }
 
 // The cover was tapped: the game runs from here on.
