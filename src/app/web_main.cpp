@@ -252,8 +252,9 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_buttons() {
 namespace {
 
 // Start-up runs as a chain of short tasks rather than one long one, so the page stays responsive
-// (its loading bar moves, a tap is not held up) while the game gets ready: GL, then the store and
-// input, then sound (the browser's audio context is slow to make), then the game and its loop.
+// (its loading bar moves, a tap is not held up) while the game gets ready: the WebGL context, the
+// renderer, the store and input, sound (the browser's audio context is slow to make), then the game
+// and its loop.
 void start_game(void*) {
     WebApp& a = *the_app;
     app::install_game(a.engine);
@@ -282,6 +283,14 @@ void start_store_and_input(void*) {
     emscripten_async_call(start_sound, nullptr, 0);
 }
 
+void start_renderer(void*) {
+    if (!the_app->renderer.init(plat::gl::baked_font())) {
+        plat::log_error("[web] the renderer could not start");
+        return;
+    }
+    emscripten_async_call(start_store_and_input, nullptr, 0);
+}
+
 }  // namespace
 
 int main() {
@@ -293,10 +302,6 @@ int main() {
         plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
         return 1;
     }
-    if (!a.renderer.init(plat::gl::baked_font())) {
-        plat::log_error("[web] the renderer could not start");
-        return 1;
-    }
-    emscripten_async_call(start_store_and_input, nullptr, 0);
+    emscripten_async_call(start_renderer, nullptr, 0);
     return 0;
 }
