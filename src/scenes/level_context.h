@@ -10,6 +10,8 @@
 #include "platform/object.h"
 #include "scenes/level_map.h"
 
+class ButelTargets;
+class Butels;
 class canvasmanager;
 class Enemy;
 class Enemy2;
@@ -67,6 +69,8 @@ struct LevelContext {
 
     // ---- Props
     Gun* gun_pickup = nullptr;
+    std::vector<Butels*> butels;  // with their stands: the HUD's carried-bottle icon follows them
+    std::vector<ButelTargets*> targets;
 
     // ---- HUD
     plat::SceneObject* canvas = nullptr;
