@@ -16,6 +16,8 @@
 #include "app/log_echo.h"
 #include "app/play_loop.h"
 #include "backend/al/al_audio.h"
+#include "platform/audio/baker.h"
+#include "platform/audio/mixer.h"
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
@@ -160,6 +162,9 @@ int play(int argc, char** argv) {
     auto audio = std::make_unique<plat::AlAudio>();
     audio->init();  // no device: one log line, then silence
     engine.set_audio(std::move(audio));
+    // The sounds are made on a worker while the window shows its first frames.
+    plat::ClipBaker::shared().start_worker();
+    engine.mixer().set_wait_for_clips(true);
     app::install_game(engine);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--fullscreen") == 0) window.set_fullscreen(true);
@@ -190,6 +195,7 @@ int play(int argc, char** argv) {
         window.swap();
     }
     engine.store().flush();
+    plat::ClipBaker::shared().stop_worker();
     if (frame_limit > 0 || time_limit > 0) {
         const double seconds = glfwGetTime() - started;
         std::printf("played %llu frames in %.2f s, last scene %s\n", (unsigned long long)loop.frames(), seconds,

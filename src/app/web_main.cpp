@@ -21,6 +21,8 @@
 #include "backend/web/web_js.h"
 #include "backend/web/web_store.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/baker.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/source.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -47,6 +49,8 @@ void echo_log_to_console() {
     });
 }
 
+constexpr double kBakeSliceSeconds = 0.003;
+
 void frame() {
     WebApp& a = *the_app;
     const double now = emscripten_get_now() / 1000.0;
@@ -62,6 +66,8 @@ void frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.loop->frame(now - a.last, in);
     a.last = now;
+    // No threads in this build: the sounds are made a few milliseconds at a time between frames.
+    if (a.first_frame_told) plat::ClipBaker::shared().run_for(kBakeSliceSeconds);
     if (!a.first_frame_told) {
         a.first_frame_told = true;
         // The game waits under the page's "Tap to play" cover, so nothing is missed while it is up.
@@ -253,6 +259,7 @@ int main() {
     auto audio = std::make_unique<plat::AlAudio>();
     audio->init();
     e.set_audio(std::move(audio));
+    e.mixer().set_wait_for_clips(true);
     app::install_game(e);
 
     a.loop = std::make_unique<app::PlayLoop>(e, &a.renderer);

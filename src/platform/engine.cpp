@@ -6,6 +6,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/device/device.h"
 #include "platform/render.h"
@@ -61,10 +62,12 @@ Engine::Engine()
       persistent_(std::make_unique<Scene>()),
       store_(std::make_unique<MemoryStore>()),
       audio_(std::make_unique<RecordingAudio>()),
+      mixer_(std::make_unique<Mixer>()),
       device_(std::make_unique<RecordingDevice>()),
       settings_(std::make_unique<Settings>()),
       render_list_(std::make_unique<RenderList>()) {
     persistent_->name = "DontDestroyOnLoad";
+    mixer_->set_backend(audio_.get());
     auto scripted = std::make_shared<ScriptedAds>();
     ads_ = scripted;
     ad_network_ = scripted;
@@ -92,7 +95,10 @@ Engine& Engine::current() {
 }
 bool Engine::has_current() { return g_current != nullptr; }
 
-void Engine::set_audio(std::unique_ptr<AudioBackend> audio) { audio_ = std::move(audio); }
+void Engine::set_audio(std::unique_ptr<AudioBackend> audio) {
+    mixer_->set_backend(audio.get());
+    audio_ = std::move(audio);
+}
 void Engine::set_ads(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
 void Engine::set_ad_network(std::shared_ptr<AdNetworkClient> client) { ad_network_ = std::move(client); }
 void Engine::set_device(std::unique_ptr<Device> device) { device_ = std::move(device); }
@@ -544,6 +550,7 @@ void Engine::frame(double real_dt) {
         ad_network_->update(float(real_dt));
     set_paused(ads_->card_showing() || !focused_);
     audio_->update(float(real_dt));
+    mixer_->update();
     time_.delta = paused_ ? 0.0f : float(std::min(real_dt * time_.scale, double(std::numeric_limits<float>::max())));
     time_.clock += time_.delta;
     const float frame_delta = time_.delta;
@@ -616,6 +623,7 @@ void Engine::frame(double real_dt) {
         }
     }
     // A failed write is retried, but not every frame: a full disk would flood the log.
+    store_->set_clock(time_.real_clock);
     if (store_->dirty() && time_.real_clock >= next_flush_attempt_ && !store_->flush())
         next_flush_attempt_ = time_.real_clock + 1.0;
 }

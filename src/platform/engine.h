@@ -22,6 +22,7 @@
 namespace plat {
 
 class AudioBackend;
+class Mixer;
 class AdService;
 class AdNetworkClient;
 class Device;
@@ -149,6 +150,8 @@ public:
     Input& input() { return input_; }
     AudioBackend& audio() { return *audio_; }
     void set_audio(std::unique_ptr<AudioBackend> audio);
+    // What the game's sources play through: clips still being made, muting music and sounds.
+    Mixer& mixer() { return *mixer_; }
     AdService& ads() { return *ads_; }
     void set_ads(std::shared_ptr<AdService> ads);
     AdNetworkClient& ad_network() { return *ad_network_; }
@@ -172,6 +175,7 @@ public:
     void suspend_sequence(SequenceState* state, WaitKind kind, double seconds);
     size_t running_sequences() const;
     bool building() const { return building_ > 0; }
+    bool tearing_down() const { return tearing_down_; }
     void register_component(Component* c);
     void deliver_create_enable(Component* c);
     void object_liveness_changed(SceneObject* root);
@@ -219,6 +223,7 @@ private:
     std::unique_ptr<ProgressStore> store_;
     Input input_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Mixer> mixer_;
     std::shared_ptr<AdService> ads_;
     std::shared_ptr<AdNetworkClient> ad_network_;
     std::unique_ptr<Device> device_;

@@ -28,7 +28,11 @@ public:
     // saved": the store stays dirty and the next flush tries again.
     bool flush();
 
+    // Real time in seconds, set by the engine before each flush: it paces the failure reports.
+    void set_clock(double seconds) { clock_ = seconds; }
+
 protected:
+    double clock_ = 0;
     // Backend hook: persist `values_`. Returns false when nothing was saved.
     virtual bool write_out() { return true; }
     std::map<std::string, int32_t> values_;

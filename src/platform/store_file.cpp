@@ -119,24 +119,42 @@ bool sync_dir(const std::string& dir, std::string* err) {
     return true;
 }
 
-enum class ReadState { missing, read, failed };
+// `special`: a device, FIFO or socket, never read or replaced; `unreadable`: it exists but cannot
+// be opened or read (permissions, I/O), so it is left as it is. Only `read` can be damaged.
+enum class ReadState { missing, read, failed, unreadable, special };
 
 struct ReadResult {
     ReadState state;
     std::string bytes;
-    std::string why;  // when failed
+    std::string why;  // when not read
 };
 
+// What stands at a name, for the log line; "" for a regular file or a folder.
+std::string special_kind(mode_t mode) {
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return {};
+}
+
 ReadResult read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: opening a FIFO waits for a writer, a socket cannot be opened.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !special_kind(st.st_mode).empty())
+        return {ReadState::special, {}, "not a regular file (" + special_kind(st.st_mode) + ")"};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // ENOTDIR: a component of the path is a file, so this file cannot exist either.
         if (errno == ENOENT || errno == ENOTDIR) return {ReadState::missing, {}, {}};
-        return {ReadState::failed, {}, "cannot open: " + errno_text(errno)};
+        return {ReadState::unreadable, {}, "cannot open (" + errno_text(errno) + ")"};
     }
     ReadResult r{ReadState::read, {}, {}};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        r = {ReadState::unreadable, {}, "cannot read (" + errno_text(errno) + ")"};
+    } else if (!special_kind(st.st_mode).empty()) {  // swapped in since the look
+        r = {ReadState::special, {}, "not a regular file (" + special_kind(st.st_mode) + ")"};
+    } else if (!S_ISREG(st.st_mode)) {
         r = {ReadState::failed, {}, "not a regular file"};
     } else {
         char buf[8192];
@@ -144,7 +162,7 @@ ReadResult read_whole(const std::string& path) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                r = {ReadState::failed, {}, "cannot read: " + errno_text(errno)};
+                r = {ReadState::unreadable, {}, "cannot read (" + errno_text(errno) + ")"};
                 break;
             }
             if (n == 0) break;
@@ -193,7 +211,11 @@ void remove_stale_temps(const std::string& path) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) ::unlinkat(::dirfd(d), e->d_name, 0);
+        struct stat st;
+        // Only files this store could have made: a folder or a device of that name is left alone.
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
     }
     ::closedir(d);
 }
@@ -286,6 +308,8 @@ std::optional<std::map<std::string, int32_t>> FileStore::parse(std::string_view 
 
 bool FileStore::load() {
     remove_stale_temps(path_);
+    refused_ = false;
+    failed_tries_ = unreported_tries_ = 0;
     std::string why;
 
     ReadResult main = read_whole(path_);
@@ -300,6 +324,8 @@ bool FileStore::load() {
         why = main.why;
     }
     main_good_ = false;
+    // A save that is there but cannot be opened is not damaged: it stays, and so does its backup.
+    const bool blocked = main.state == ReadState::unreadable || main.state == ReadState::special;
 
     const std::string bak = backup_path();
     ReadResult backup = read_whole(bak);
@@ -312,43 +338,110 @@ bool FileStore::load() {
     std::string line = "[store] " + path_ + ": ";
     if (main.state == ReadState::missing)
         line += "missing";
+    else if (blocked)
+        line += why + ", left as it is";
     else
         line += "damaged (" + why + "), " + keep_aside(path_);
 
     std::optional<std::map<std::string, int32_t>> recovered;
     if (backup.state == ReadState::read) {
         recovered = parse(backup.bytes, &why);
-    } else if (backup.state == ReadState::failed) {
+    } else if (backup.state != ReadState::missing) {
         why = backup.why;
     }
+    const bool backup_blocked = backup.state == ReadState::unreadable || backup.state == ReadState::special;
     if (recovered) {
         values_ = std::move(*recovered);
         // Write the main file back at the next flush, so two copies exist again.
-        dirty_ = true;
+        dirty_ = !blocked;
         line += "; using backup";
     } else {
-        if (backup.state != ReadState::missing) line += "; backup damaged (" + why + "), " + keep_aside(bak);
+        if (backup_blocked) line += "; backup " + why + ", left as it is";
+        else if (backup.state != ReadState::missing) line += "; backup damaged (" + why + "), " + keep_aside(bak);
         values_.clear();
         dirty_ = false;
         line += "; using defaults";
+    }
+    if (blocked || backup_blocked) {
+        refuse(line + "; progress is kept in memory only, not saved");
+        return false;
     }
     log_error(line);
     return false;
 }
 
+void FileStore::refuse(const std::string& line) {
+    refused_ = true;
+    dirty_ = false;
+    log_error(line);
+}
+
+bool FileStore::clear_the_way(const std::string& name, std::string& err) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return true;  // nothing there
+    if (const std::string kind = special_kind(st.st_mode); !kind.empty()) {
+        refuse("[store] " + name + ": not a regular file (" + kind + "), left as it is; progress is kept in memory only, not saved");
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) return true;
+    // A folder in the way would fail every save; it is kept, as a damaged file is, and the save goes on.
+    std::string kept = keep_aside(name);
+    if (kept.rfind("kept as ", 0) != 0) {
+        err = "a folder stands at " + base_name(name) + " and " + kept;
+        return false;
+    }
+    log_error("[store] " + name + ": a folder stood in the way, " + kept);
+    return true;
+}
+
+void FileStore::report_failure(const std::string& err) {
+    ++failed_tries_;
+    if (failed_tries_ == 1) {
+        log_error("[store] " + path_ + ": not saved (" + err + ")");
+    } else if (clock_ - last_report_ >= 60) {
+        log_error("[store] " + path_ + ": still not saved (" + err + "), " + std::to_string(unreported_tries_ + 1) +
+                  " tries since the last report");
+    } else {
+        ++unreported_tries_;
+        return;
+    }
+    last_report_ = clock_;
+    unreported_tries_ = 0;
+}
+
 bool FileStore::write_out() {
+    // Refused: the one line said so; the values live on in memory.
+    if (refused_) return true;
     const std::string bytes = serialize(values_);
     const std::string dir = dir_name(path_);
     std::string tmp = path_ + ".tmp-XXXXXX";
     int fd = -1;
     std::string err;
+    const std::string bak = backup_path();
+    const std::string bak_tmp = path_ + ".tmp-bak";
 
     auto fail = [&]() {
         if (fd >= 0) ::close(fd);
         if (!tmp.empty()) ::unlink(tmp.c_str());
-        log_error("[store] " + path_ + ": not saved (" + err + ")");
+        report_failure(err);
         return false;
     };
+
+    // Nothing but regular files is ever replaced; folders at the backup's names are moved aside.
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0 && !special_kind(st.st_mode).empty()) {
+        refuse("[store] " + path_ + ": not a regular file (" + special_kind(st.st_mode) +
+               "), left as it is; progress is kept in memory only, not saved");
+        return true;
+    }
+    if (main_good_) {
+        for (const std::string* name : {&bak, &bak_tmp}) {
+            if (clear_the_way(*name, err)) continue;
+            if (refused_) return true;
+            tmp.clear();
+            return fail();
+        }
+    }
 
     if (!make_dirs(dir, &err)) {
         tmp.clear();
@@ -380,8 +473,6 @@ bool FileStore::write_out() {
     // a moment with no main file at all, so that order is only the fallback for filesystems
     // without hard links (load then takes the backup, which is the last completed write).
     if (main_good_) {
-        const std::string bak = backup_path();
-        const std::string bak_tmp = path_ + ".tmp-bak";
         ::unlink(bak_tmp.c_str());
         if (::link(path_.c_str(), bak_tmp.c_str()) == 0) {
             bool ok = ::rename(bak_tmp.c_str(), bak.c_str()) == 0;
@@ -412,6 +503,9 @@ bool FileStore::write_out() {
     main_good_ = true;
     // Makes the rename itself durable; until then a power cut may bring back the old file.
     if (!sync_dir(dir, &err)) return fail();
+    if (failed_tries_ > 0)
+        log_error("[store] " + path_ + ": saved again after " + std::to_string(failed_tries_) + " failed tries");
+    failed_tries_ = unreported_tries_ = 0;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The desktop backend of the progress store: one checksummed file, replaced atomically on each
 // flush, with the previous good copy kept beside it as `<path>.bak`. A file that does not verify is
-// moved aside (never overwritten) and the backup or the defaults are used instead.
+// moved aside (never overwritten) and the backup or the defaults are used instead. A device, FIFO or
+// socket in any of its places, or a file it cannot open, is never replaced: the game plays on with
+// the values in memory and says so once.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,13 @@ public:
 
     // Replaces the values with the file's. True when the file verified or neither it nor a backup
     // exists (a fresh install); false when it was missing or damaged and the backup or the defaults
-    // were used instead (one error line is logged, a damaged file is kept aside).
+    // were used instead (one error line is logged, a damaged file is kept aside), or when the store
+    // will not write this run (see saving()).
     bool load();
+
+    // False once a device, FIFO or socket stood in one of the store's places, or a file could not be
+    // opened: from then on nothing is written (flushes succeed with the values in memory only).
+    bool saving() const { return !refused_; }
 
     const std::string& path() const { return path_; }
     std::string backup_path() const { return path_ + ".bak"; }
@@ -43,7 +50,18 @@ protected:
     bool write_out() override;
 
 private:
+    void refuse(const std::string& line);
+    // Moves a folder out of the backup's or the link's place; false (with `err`) when it cannot,
+    // or when something that must not be replaced stands there (the store then refuses).
+    bool clear_the_way(const std::string& name, std::string& err);
+    void report_failure(const std::string& err);
+
     std::string path_;
+    bool refused_ = false;
+    // Failure reports: the first, then at most one a minute, then the recovery.
+    int failed_tries_ = 0;
+    int unreported_tries_ = 0;
+    double last_report_ = 0;
     // The file at path_ is one this store read and verified, or wrote: only such a file may
     // become the backup.
     bool main_good_ = false;

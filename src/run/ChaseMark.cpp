@@ -1,7 +1,5 @@
 #include "run/ChaseMark.h"
 
-#include <algorithm>
-
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 
@@ -23,13 +21,10 @@ void ChaseMark::on_frame() {
         const plat::vec3 p = cam ? cam->world_to_screen_point(guard->object().position() + plat::vec3(0, height, 0))
                                  : plat::vec3(0, 0, -1);
         shown = p.z > 0 && canvas;  // not for a guard behind the camera
-        if (shown) {
-            // A guard off the screen is marked at its edge, on his side.
-            const plat::vec2 size = canvas->size_in_units(), half = mark->size_delta * 0.5f;
-            const plat::vec2 at = plat::vec2(p.x, p.y) / canvas->scale_factor();
-            mark->anchored_position = {std::clamp(at.x, half.x, size.x - half.x),
-                                       std::clamp(at.y, 0.0f, size.y - 2 * half.y)};
-        }
+        // Over his head while he is on the screen; the framing's edge marker points to one off it.
+        const plat::vec2 screen = plat::engine().input().screen_size();
+        shown = shown && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
+        if (shown) mark->anchored_position = plat::vec2(p.x, p.y) / canvas->scale_factor();
     }
     if (mark->object().active_self() != shown) mark->object().set_active(shown);
 }

@@ -1,6 +1,6 @@
 // The cue that a guard has started to chase: a mark over his head on the play screen for a moment
-// after his animator's "Run" turns on (he sets it when he goes for the player); a guard off the
-// screen is marked at its edge.
+// after his animator's "Run" turns on (he sets it when he goes for the player), while he is on the
+// screen.
 #pragma once
 
 #include "platform/anim/animator.h"

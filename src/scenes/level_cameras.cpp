@@ -44,9 +44,9 @@ void build_level_cameras(LevelContext& ctx) {
     ctx.play_cam = ctx.play_cam_object->add_component<VirtualCamera>();
     ctx.play_cam->field_of_view = 60;
     if (map.gun) {
-        // Over the right shoulder, closer in; it turns with the play camera.
+        // Over the right shoulder, 3 units behind the head while the play camera rests; it turns with it.
         SceneObject* o = engine().create_object("AimCamera", ctx.play_cam_object);
-        o->transform.local_position = {0.7f, 0.1f, 4.0f};
+        o->transform.local_position = {0.7f, 0.1f, 6.0f};
         ctx.aim_cam = o->add_component<VirtualCamera>();
         ctx.aim_cam->priority = 20;
         ctx.aim_cam->field_of_view = 45;

@@ -3,6 +3,7 @@
 // controllers for the HUD's buttons, the guards for the tour's end).
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -28,6 +29,7 @@ class UiManager;
 namespace plat {
 class Button;
 class CharacterInput;
+class ThirdPersonController;
 class Text;
 class VirtualCamera;
 }  // namespace plat
@@ -59,6 +61,7 @@ struct LevelContext {
 
     // ---- Player: one of the two controllers
     plat::CharacterInput* input = nullptr;
+    plat::ThirdPersonController* player_follow = nullptr;
     PlayerController* pc = nullptr;
     PlayerController2* pc2 = nullptr;
     ThirdPersonShooterController* shooter = nullptr;
@@ -67,8 +70,10 @@ struct LevelContext {
     std::vector<plat::Ref<Enemy>> watch;
     Enemy2* pursuer = nullptr;
 
-    // ---- Props
+    // ---- Props: what the player goes for, and where each butel is taken once carried
     Gun* gun_pickup = nullptr;
+    std::vector<plat::SceneObject*> aims;
+    std::vector<std::pair<plat::SceneObject*, plat::SceneObject*>> deliveries;
     std::vector<Butels*> butels;  // with their stands: the HUD's carried-bottle icon follows them
     std::vector<ButelTargets*> targets;
 

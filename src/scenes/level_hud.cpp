@@ -7,6 +7,7 @@
 #include "levels/Enemy.h"
 #include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
+#include "levels/CameraFraming.h"
 #include "levels/Gun.h"
 #include "levels/PlayerController.h"
 #include "levels/PlayerController2.h"
@@ -34,6 +35,7 @@ namespace scenes {
 namespace {
 
 std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+constexpr float kTopBarHeight = 180;  // the top bar's buttons and clocks, with a margin under them
 
 // The hide button's action: level 8's box also stops the pursuer.
 std::function<void()> hide_action(const LevelContext& ctx) {
@@ -144,16 +146,47 @@ void build_top_bar(LevelContext& ctx) {
         });
 }
 
-// The hint line (GuidelineUi), hidden until a hint switch speaks.
-void build_hint(LevelContext& ctx) {
-    SceneObject* hint_panel = image(ctx.canvas, "Hint", kTop, {0, -220}, {1300, 120}, Style::panel);
+// The hint line (GuidelineUi), hidden until a hint switch speaks: at the bottom between the stick
+// and the buttons, where it hides the least of the level.
+SceneObject* build_hint(LevelContext& ctx) {
+    SceneObject* hint_panel = image(ctx.canvas, "Hint", {0.5f, 0}, {52, 95}, {1120, 110}, Style::panel);
     hint_panel->get_component<Image>()->raycast_target = false;
-    Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {1260, 110}, 48);
+    Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {1090, 100}, 40);
     hint_text->color = {1, 0.92f, 0.5f, 1};
     hint_panel->set_active(false);
     hint_text->object().set_active(false);
     ctx.guideline->textArea = hint_text;
     ctx.guideline->Panel_BG = hint_panel;
+    return hint_panel;
+}
+
+SceneObject* marker(SceneObject* parent, const std::string& name, vec4 colour, const std::string& picture) {
+    SceneObject* o = image(parent, name, kBottomLeft, {0, 0}, {96, 96}, colour, picture);
+    o->get_component<Image>()->raycast_target = false;
+    o->set_active(false);
+    return o;
+}
+
+// The play area is the screen below the top bar; the framing keeps the guard coming for the player
+// in it (or marks its edge toward him) and marks the way to the current goal.
+void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
+    SceneObject* area = engine().create_object("PlayArea", ctx.gameplay);
+    auto* rect = add_rect(area, kCenter, {0, 0}, {0, 0});
+    rect->stretch();
+    rect->size_delta = {0, -kTopBarHeight};
+    rect->anchored_position = {0, -kTopBarHeight * 0.5f};
+    auto* framing = area->add_component<CameraFraming>();
+    framing->follow = ctx.player_follow;
+    framing->playArea = rect;
+    for (const char* c : {"Stick", "Interact", "Hide", "Aim", "Shoot"})
+        framing->controls.push_back(engine().find(std::string("Canvas/Gameplay/") + c)->get_component<RectWidget>());
+    framing->controls.push_back(hint_panel->get_component<RectWidget>());
+    SceneObject* guard_mark = marker(ctx.gameplay, "GuardMarker", {1, 0.25f, 0.2f, 0.95f}, "circle");
+    text(guard_mark, "Mark", "!", kCenter, {0, 0}, {96, 96}, 64)->color = {1, 1, 1, 1};
+    framing->guardMarker = guard_mark->get_component<RectWidget>();
+    framing->goalMarker = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star")->get_component<RectWidget>();
+    for (SceneObject* a : ctx.aims) framing->aims.push_back(a);
+    for (auto& [butel, to] : ctx.deliveries) framing->deliveries.push_back({butel, to});
 }
 
 // A mark over each guard who starts to chase, drawn over the controls and hidden with them.
@@ -176,12 +209,13 @@ void build_chase_marks(LevelContext& ctx) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {0, -190}, {500, 80}, 52);
+    // In the top bar, between its left and right groups, off the play.
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {-20, -90}, {240, 80}, 40);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);
     build_chase_marks(ctx);
-    build_hint(ctx);
+    build_framing(ctx, build_hint(ctx));
 }
 
 }  // namespace scenes

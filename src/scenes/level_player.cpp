@@ -30,12 +30,14 @@ void build_level_player(LevelContext& ctx) {
     player_object->transform.local_rotation = ctx.facing;
     player_object->add_component<CharacterController>();
     CharacterInput* input = ctx.input = player_object->add_component<CharacterInput>();
-    auto* tpc = player_object->add_component<ThirdPersonController>();
+    auto* tpc = ctx.player_follow = player_object->add_component<ThirdPersonController>();
     tpc->input = input;
     tpc->follow_camera = ctx.play_cam_object;
-    tpc->camera_distance = 7.0f;
+    // Far and steep enough to see over a wall behind the player and a room ahead; the framing
+    // pulls it further back while a guard comes.
+    tpc->camera_distance = 9.0f;
     tpc->camera_height = 1.5f;
-    tpc->camera_pitch = 64.0f;  // steep enough to see over a wall behind the player
+    tpc->camera_pitch = 60.0f;
     tpc->camera_yaw = ctx.yaw;
     tpc->look_sensitivity = 1.0f;
     auto* anim = player_object->add_component<Animator>();

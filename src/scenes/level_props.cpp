@@ -38,6 +38,7 @@ void build_butels(LevelContext& ctx) {
         m->blob_shadow = true;
         o->add_component<Outline>()->color = Interactable::kRed;
         ctx.butels.push_back(o->add_component<Butels>());
+        ctx.aims.push_back(o);
     }
 }
 
@@ -90,6 +91,7 @@ void build_switches(LevelContext& ctx) {
         hint->Text_1 = h.Text_1;
         hint->Text_2 = h.Text_2;
         hint->canInterct = h.canInterct;
+        ctx.aims.push_back(o);  // a dead switch wins too
     }
 }
 
@@ -105,6 +107,7 @@ void build_gun(LevelContext& ctx) {
         o->add_component<Rotator>()->rotationSpeed = {0, 90, 0};
         o->add_component<Outline>()->color = Interactable::kRed;
         ctx.gun_pickup = o->add_component<Gun>();
+        ctx.aims.push_back(o);
     }
 }
 
@@ -128,6 +131,17 @@ void build_bottles(LevelContext& ctx) {
         m->material.glossy = 0.7f;
         o->add_component<Outline>()->color = {1, 0.3f, 0.2f, 1};
         o->add_component<ShootedButel>();
+        ctx.aims.push_back(o);
+    }
+}
+
+// Each butel goes to its stand, or out through the first exit.
+void link_deliveries(LevelContext& ctx) {
+    const LevelMap& map = ctx.map;
+    for (const ButelItem& b : map.butels) {
+        const TargetItem* t = map.target_of(b);
+        SceneObject* to = t ? engine().find(std::string("Target_") + t->link) : engine().find("Exit1");
+        ctx.deliveries.emplace_back(engine().find(std::string("Butel_") + b.link), to);
     }
 }
 
@@ -140,6 +154,7 @@ void build_level_props(LevelContext& ctx) {
     build_switches(ctx);
     build_gun(ctx);
     build_bottles(ctx);
+    link_deliveries(ctx);
 }
 
 }  // namespace scenes

@@ -134,7 +134,7 @@ VoiceParams at(vec3 position) {
 }
 
 AudioClip blip() {
-    return synth::clip_by_name("collect_cube");
+    return synth::clip_now("collect_cube");
 }
 
 // --- Playback -------------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ TEST(AlAudio, AFullPoolCutsTheOldestOneShotBeforeAnyLoop) {
     ASSERT_TRUE(audio.init());
     VoiceParams loop;
     loop.loop = true;
-    AudioClip long_clip = synth::clip_by_name("menu");
+    AudioClip long_clip = synth::clip_now("menu");
     AudioBackend::VoiceId a = audio.play(blip(), loop), b = audio.play(long_clip, {}),
                           c = audio.play(blip(), loop);
     EXPECT_TRUE(audio.is_playing(a));
@@ -233,7 +233,7 @@ TEST(AlAudio, AFullPoolCutsTheOldestOneShotBeforeAnyLoop) {
 TEST(AlAudio, ClipsStayLoadedOnlyWhileSomeoneHoldsThem) {
     AlAudio audio;
     ASSERT_TRUE(audio.init());
-    auto recording = std::make_shared<ClipData>(*synth::clip_by_name("menu"));
+    auto recording = std::make_shared<ClipData>(*synth::clip_now("menu"));
     AudioBackend::VoiceId first = audio.play(recording, {}), again = audio.play(recording, {});
     audio.play(blip(), {});
     EXPECT_EQ(audio.loaded_clips(), 2u) << "one buffer per clip, however often it plays";

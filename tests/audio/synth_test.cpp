@@ -24,6 +24,8 @@ const Case cases[] = {
     {"water", running_water, 1.0, 6.0, true}, {"shot", shot, 0.15, 0.8, false},
     {"buy", purchase_chime, 0.2, 1.0, false}, {"win", win_jingle, 0.8, 3.0, false},
     {"fail", fail_sting, 0.6, 2.5, false},    {"whoosh", whoosh, 0.2, 1.0, false},
+    {"place", bottle_down, 0.1, 0.6, false},  {"smash", glass_smash, 0.3, 1.0, false},
+    {"alert", chase_alert, 0.2, 0.8, false},
 };
 
 double rms(const std::vector<float>& s) {
@@ -35,11 +37,12 @@ double rms(const std::vector<float>& s) {
 TEST(Synth, EveryClipIsAudibleUnclippedAndOfItsLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AudioClip shared = clip_by_name(c.name);
+        AudioClip shared = clip_now(c.name);
         ASSERT_TRUE(shared);
         const ClipData& clip = *shared;
         ASSERT_FALSE(clip.samples.empty());
         EXPECT_EQ(clip.name, c.name);
+        EXPECT_EQ(clip.category, std::string_view(c.name) == "menu" ? AudioCategory::music : AudioCategory::sound);
         EXPECT_EQ(clip.sample_rate, 44100);
         EXPECT_GE(clip.seconds(), c.min_seconds);
         EXPECT_LE(clip.seconds(), c.max_seconds);
@@ -65,7 +68,7 @@ TEST(Synth, EveryClipIsAudibleUnclippedAndOfItsLength) {
 TEST(Synth, LoopsJoinWithoutAClick) {
     for (const char* name : {"menu", "water"}) {
         SCOPED_TRACE(name);
-        const std::vector<float>& s = clip_by_name(name)->samples;
+        const std::vector<float>& s = clip_now(name)->samples;
         std::vector<float> steps;
         for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
         auto p99 = steps.begin() + long(steps.size() * 99 / 100);
@@ -73,14 +76,14 @@ TEST(Synth, LoopsJoinWithoutAClick) {
         EXPECT_LE(std::abs(s.front() - s.back()), *p99);
     }
     // The tune breathes out at its seam rather than cutting a note.
-    const std::vector<float>& tune = clip_by_name("menu")->samples;
+    const std::vector<float>& tune = clip_now("menu")->samples;
     EXPECT_LT(std::abs(tune.front()), 1e-3f);
     EXPECT_LT(std::abs(tune.back()), 1e-3f);
     float tail = 0;
     for (size_t i = tune.size() - 64; i < tune.size(); ++i) tail = std::max(tail, std::abs(tune[i]));
     EXPECT_LT(tail, 0.01f);
     // The water runs on across its seam: no fade that would be heard as a gap.
-    const std::vector<float>& water = clip_by_name("water")->samples;
+    const std::vector<float>& water = clip_now("water")->samples;
     const size_t edge = 220;  // 5 ms
     const std::vector<float> head(water.begin(), water.begin() + long(edge)),
         end(water.end() - long(edge), water.end());
@@ -92,7 +95,7 @@ TEST(Synth, ClipsAreTheSameEveryTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The shared clip and a fresh one must be the same bytes.
-        const ClipData& a = *clip_by_name(c.name);
+        const ClipData& a = *clip_now(c.name);
         const ClipData b = c.make();
         ASSERT_EQ(a.samples.size(), b.samples.size());
         EXPECT_EQ(std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)), 0);
@@ -105,9 +108,12 @@ TEST(Synth, LookupSharesOneClipPerGameNameAndKnowsNoOthers) {
         AudioClip clip = clip_by_name(c.name);
         EXPECT_TRUE(clip);
         EXPECT_EQ(clip_by_name(c.name), clip);
+        EXPECT_EQ(clip_now(c.name), clip);
     }
-    for (const char* unknown : {"", "Click", "collect", "menu ", "music"})
+    for (const char* unknown : {"", "Click", "collect", "menu ", "music"}) {
         EXPECT_FALSE(clip_by_name(unknown)) << unknown;
+        EXPECT_TRUE(recipe_by_name(unknown).name.empty()) << unknown;
+    }
 }
 
 }  // namespace

@@ -4,14 +4,20 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -404,13 +410,6 @@ const Fault faults[] = {
          write_bytes(d / "progress/inside", "x");
      },
      [](const TempDir& d) { fs::remove_all(d / "progress"); }},
-    {"the backup cannot be replaced", "progress", true, "keep backup",
-     [](const TempDir& d) {
-         fs::remove(d / "progress.bak");
-         fs::create_directory(d / "progress.bak");
-         write_bytes(d / "progress.bak/inside", "x");
-     },
-     [](const TempDir& d) { fs::remove_all(d / "progress.bak"); }},
     // A file size limit makes the write stop part-way, as a full disk does.
     {"the write stops short", "progress", true, "write",
      [](const TempDir&) {
@@ -468,10 +467,182 @@ TEST(FileStore, FailedWriteIsNotSavedLeavesTheOldFileAndIsRetried) {
         log().clear();
         EXPECT_TRUE(s.flush()) << joined_log();
         EXPECT_FALSE(s.dirty());
+        EXPECT_EQ(joined_log(), "[store] " + path + ": saved again after 1 failed tries\n");
+        log().clear();
         FileStore back(path);
         EXPECT_TRUE(back.load());
         EXPECT_EQ(back.values(), s.values());
         EXPECT_TRUE(log().lines().empty()) << joined_log();
+    }
+}
+
+// --- Obstacles in the store's places ---
+
+// A store with two good saves behind it (level 1 in the backup, level 2 in the file).
+void two_saves(const std::string& path) {
+    FileStore s(path);
+    s.set("level", 1);
+    ASSERT_TRUE(s.flush());
+    s.set("level", 2);
+    ASSERT_TRUE(s.flush());
+}
+
+TEST(FileStore, AFolderAtTheBackupOrTheLinkNameIsKeptAsideOnceAndTheSaveLands) {
+    for (const char* obstacle : {"progress.bak", "progress.tmp-bak"}) {
+        SCOPED_TRACE(obstacle);
+        TempDir dir;
+        const std::string path = dir / "progress";
+        two_saves(path);
+        fs::remove(dir / obstacle);
+        fs::create_directory(dir / obstacle);
+        write_bytes(dir / obstacle + "/inside", "someone's file");
+
+        FileStore s(path);
+        ASSERT_TRUE(s.load());
+        log().clear();
+        s.set("level", 3);
+        EXPECT_TRUE(s.flush()) << joined_log();
+        auto kept = names_with(dir.path(), std::string(obstacle) + ".damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(read_bytes(dir / kept[0] + "/inside"), "someone's file");
+        EXPECT_EQ(joined_log(), "[store] " + dir / obstacle + ": a folder stood in the way, kept as " + kept[0] + "\n");
+        EXPECT_EQ(FileStore::parse(read_bytes(path), nullptr), (Values{{"level", 3}}));
+        EXPECT_EQ(FileStore::parse(read_bytes(path + ".bak"), nullptr), (Values{{"level", 2}}));
+
+        log().clear();
+        s.set("level", 4);
+        EXPECT_TRUE(s.flush());
+        EXPECT_TRUE(log().lines().empty()) << joined_log();
+        EXPECT_EQ(names_with(dir.path(), ".damaged-").size(), 1u);
+    }
+}
+
+// What stands at a name: its type and inode, to see that it was neither moved nor replaced.
+std::pair<fs::file_type, ino_t> identity(const std::string& name) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return {fs::file_type::not_found, 0};
+    return {fs::symlink_status(name).type(), st.st_ino};
+}
+
+// A socket file, as a program listening there would leave it.
+bool make_socket(const std::string& name) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.c_str());
+    bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+TEST(FileStore, ADeviceFifoOrSocketIsNeverReadReplacedOrMovedAndTheGamePlaysOnInMemory) {
+    struct Case {
+        const char* name;
+        const char* at;    // where the special file stands
+        bool saved_first;  // two good saves exist before it appears
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"the file is a FIFO", "progress", false, "a FIFO"},
+        {"the backup is a FIFO, no file", "progress.bak", false, "a FIFO"},
+        {"the backup is a FIFO behind a good file", "progress.bak", true, "a FIFO"},
+        {"the link name is a FIFO", "progress.tmp-bak", true, "a FIFO"},
+        {"the file is a socket", "progress", false, "a socket"},
+        {"the file is a character device", "progress", false, "a character device"},
+        {"the backup is a character device", "progress.bak", true, "a character device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "progress";
+        const std::string at = dir / c.at;
+        if (c.saved_first) two_saves(path);
+        const std::string main_before = c.saved_first ? read_bytes(path) : "";
+        fs::remove(at);
+        bool made = std::string(c.kind) == "a FIFO"     ? ::mkfifo(at.c_str(), 0644) == 0
+                    : std::string(c.kind) == "a socket" ? make_socket(at)
+                                                        : ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        if (!made) {
+            std::printf("[ info ] %s: cannot make %s here (%s), case left out\n", c.name, c.kind, std::strerror(errno));
+            continue;
+        }
+        const auto before = identity(at);
+
+        log().clear();
+        FileStore s(path);  // a FIFO must not make this wait for a writer
+        s.load();
+        s.set("cash", 10);
+        EXPECT_TRUE(s.flush());  // play goes on
+        s.set("cash", 20);
+        EXPECT_TRUE(s.flush());
+        EXPECT_FALSE(s.saving());
+        EXPECT_EQ(s.get("cash"), 20);
+        ASSERT_EQ(log().lines().size(), 1u) << joined_log();
+        const std::string& line = log().lines()[0].text;
+        EXPECT_EQ(line.rfind("[store] ", 0), 0u) << line;
+        EXPECT_NE(line.find(std::string("not a regular file (") + c.kind + "), left as it is"), std::string::npos) << line;
+        EXPECT_NE(line.find("not saved"), std::string::npos) << line;
+        EXPECT_EQ(identity(at), before);
+        EXPECT_EQ(names_with(dir.path(), ".damaged-"), std::vector<std::string>{});
+        if (c.saved_first) {
+            EXPECT_EQ(read_bytes(path), main_before);
+            EXPECT_EQ(s.get("level"), 2);
+        }
+    }
+}
+
+// Runs `check` in a child without root's right to read anything, so a permission holds; its
+// result (empty when all held) comes back through a pipe.
+std::string as_unprivileged(const std::function<std::string()>& check) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string result = ::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0 ? "cannot drop root" : check();
+        if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "the child died";
+}
+
+TEST(FileStore, ASaveThatCannotBeOpenedIsLeftWhereItIsAndNeverOverwritten) {
+    for (bool with_backup : {false, true}) {
+        SCOPED_TRACE(with_backup ? "a readable backup" : "no backup");
+        TempDir dir;
+        const std::string path = dir / "progress";
+        write_bytes(path, FileStore::serialize({{"cash", 900}}));
+        if (with_backup) write_bytes(path + ".bak", FileStore::serialize({{"cash", 800}}));
+        const std::string saved = read_bytes(path);
+        ::chmod(path.c_str(), 0);
+        // The folder is the player's: keeping the file aside would be possible, so refusing is a choice.
+        ::chmod(dir.path().c_str(), 0777);
+        const std::string problem = as_unprivileged([&]() -> std::string {
+            log().clear();
+            FileStore s(path);
+            if (s.load()) return "load said all was well";
+            if (s.get("cash") != (with_backup ? 800 : 0)) return "cash " + std::to_string(s.get("cash"));
+            s.set("cash", 5);
+            if (!s.flush()) return "a flush failed";
+            if (log().lines().size() != 1) return "log: " + joined_log();
+            const std::string want = "[store] " + path + ": cannot open (Permission denied), left as it is; using " +
+                                     (with_backup ? "backup" : "defaults") +
+                                     "; progress is kept in memory only, not saved";
+            if (log().lines()[0].text != want) return "line: " + log().lines()[0].text;
+            return {};
+        });
+        EXPECT_EQ(problem, "");
+        ::chmod(path.c_str(), 0644);
+        EXPECT_EQ(read_bytes(path), saved);
+        EXPECT_EQ(names_with(dir.path(), ".damaged-"), std::vector<std::string>{});
+        EXPECT_EQ(names_in(dir.path()).size(), with_backup ? 2u : 1u);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,23 +141,37 @@ TEST(StoreFullDisk, SavesAreRetriedOnceASecondAndTheFileStaysTheLastGoodOne) {
                     if (e.path().filename().string().find(".tmp-") != std::string::npos) ++frames_with_temp_files;
             }
             const bool still_dirty = eng.store().dirty();
-            disk.free(dir);
-
             EXPECT_EQ(frames_with_other_bytes, 0);
             EXPECT_EQ(frames_with_temp_files, 0);
             EXPECT_TRUE(still_dirty);
-            // Tries at 0, 1, 2, 3 and 4 s into the full disk: not every frame.
-            ASSERT_EQ(log().count("not saved"), 5) << log().lines().back().text;
-            for (const LogLine& l : log().lines()) {
-                EXPECT_EQ(l.level, LogLevel::error);
-                EXPECT_EQ(l.text, "[store] " + path + ": not saved (" + disk.reason + ")");
-            }
+            // The first failure is reported at once; the tries after it are not.
+            ASSERT_EQ(log().lines().size(), 1u) << log().lines().back().text;
+            EXPECT_EQ(log().lines()[0].level, LogLevel::error);
+            EXPECT_EQ(log().lines()[0].text, "[store] " + path + ": not saved (" + disk.reason + ")");
 
-            // Space again: the next try, within the second, saves the latest values.
+            // A minute more: one more report, counting the tries, once a second, not every frame.
+            for (int i = 0; i < 240; ++i) {
+                eng.store().set("n", 320 + i);
+                eng.frame(0.25);
+            }
+            eng.store().set("n", 319);
+            disk.free(dir);
+            ASSERT_EQ(log().lines().size(), 2u) << log().lines().back().text;
+            const std::string still = "[store] " + path + ": still not saved (" + disk.reason + "), ";
+            const std::string& report = log().lines()[1].text;
+            ASSERT_EQ(report.rfind(still, 0), 0u) << report;
+            const int tries = std::atoi(report.c_str() + still.size());
+            EXPECT_GE(tries, 58) << report;
+            EXPECT_LE(tries, 61) << report;
+            EXPECT_EQ(report.substr(report.size() - 28), " tries since the last report");
+
+            // Space again: the next try, within the second, saves the latest values and says so.
             log().clear();
             for (int i = 0; i < 64 && eng.store().dirty(); ++i) eng.frame(dt);
             EXPECT_FALSE(eng.store().dirty());
-            EXPECT_TRUE(log().lines().empty());
+            ASSERT_EQ(log().lines().size(), 1u);
+            EXPECT_EQ(log().lines()[0].text.rfind("[store] " + path + ": saved again after ", 0), 0u)
+                << log().lines()[0].text;
             EXPECT_EQ(FileStore::parse(read_bytes(path), nullptr), eng.store().values());
             EXPECT_EQ(eng.store().get("n"), 319);
             EXPECT_EQ(read_bytes(path + ".bak"), good);

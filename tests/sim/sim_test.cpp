@@ -5,6 +5,7 @@
 #include "backend/headless/sim.h"
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
+#include "platform/audio/source.h"
 #include "platform/ui/ui.h"
 #include "scenes/ui_kit.h"
 
@@ -44,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"print everything\n", 1, "print store, log, tree or hash"},
                       BadLine{"timescale -1\n", 1, ">= 0"},
                       BadLine{"until log\n", 1, "until log TEXT"},
+                      BadLine{"expect played a b\n", 1, "expect played [NAME]"},
                       // Counts the runner cannot honour: refused, not run as 0 frames or forever.
                       BadLine{"frames 4294967296\n", 1, "N must be at most 10000000"},
                       BadLine{"frames 2147483648\n", 1, "N must be at most"},
@@ -166,6 +168,52 @@ TEST_F(SimRun, TapClicksAButtonThroughTheInterfacePass) {
     eng.input().set_screen_size(1920, 1080);
     run("tap 960 540\ntap 10 10\n");
     EXPECT_EQ(clicks, 1);
+}
+
+// The played cursor: each check looks at what started since the one before (passed or not), a scene
+// load keeps it, and without a name the music does not count as a sound.
+TEST_F(SimRun, ExpectPlayedLooksAtWhatStartedSinceTheLastCheck) {
+    auto clip = [](const char* name, AudioCategory category) {
+        auto c = std::make_shared<ClipData>();
+        c->name = name;
+        c->category = category;
+        c->samples.assign(441, 0.1f);
+        return AudioClip(c);
+    };
+    eng.set_scene_list({{"A",
+                         [&] {
+                             SceneObject* canvas = make_canvas("Canvas");
+                             float x = -300;
+                             for (auto [name, category] : {std::pair{"beep", AudioCategory::sound},
+                                                           std::pair{"tune", AudioCategory::music}}) {
+                                 auto* s = eng.create_object(name)->add_component<AudioSource>();
+                                 s->clip = clip(name, category);
+                                 s->play_on_start = false;
+                                 scenes::button(canvas, name, name, {0.5f, 0.5f}, {x += 300, 0}, {200, 100},
+                                                [s] { s->play(); });
+                             }
+                         }},
+                        {"B", [] {}}});
+    eng.load_scene_now(0);
+    auto r = run("expect played\n"
+                 "press Canvas/beep\n"
+                 "expect played beep\n"
+                 "expect played\n"
+                 "press Canvas/tune\n"
+                 "expect played\n"
+                 "expect played tune\n"
+                 "press Canvas/tune\n"
+                 "press Canvas/beep\n"
+                 "scene B\n"
+                 "expect played tune\n");
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.passed, 2);
+    EXPECT_EQ(r.failed, 4);
+    EXPECT_NE(out.str().find("t.sim:1: expect played: no sound started since the last check (nothing did)"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("t.sim:6: expect played: no sound started since the last check (only tune (music))"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("t.sim:7: expect played: no 'tune' started"), std::string::npos) << out.str();
 }
 
 }  // namespace

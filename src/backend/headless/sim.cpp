@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/ads/ads.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/character/on_screen_stick.h"
 #include "platform/ui/ui.h"
 
@@ -107,6 +108,7 @@ const Shape kShapes[] = {
     {"expect text", 2, 2, "expect text PATH TEXT"},
     {"expect scene", 1, 1, "expect scene NAME"},
     {"expect timescale", 1, 1, "expect timescale VALUE"},
+    {"expect played", 0, 1, "expect played [NAME]"},
     {"print", 1, 1, "print store|log|tree|hash"},
 };
 
@@ -599,6 +601,8 @@ bool Runner::exec(const Command& c) {
         float want = float(num(0));
         expect(std::fabs(engine_.time().scale - want) < 1e-6f,
                "the time scale is " + std::to_string(engine_.time().scale) + ", expected " + a[0]);
+    } else if (v == "expect played") {
+        expect_played(c, a.empty() ? std::string() : a[0]);
     } else if (v == "print") {
         if (a[0] == "hash") {
             // Equal runs print equal hashes: the determinism check compares two runs' lines.
@@ -623,6 +627,32 @@ bool Runner::exec(const Command& c) {
         }
     }
     return true;
+}
+
+// Without a name only sounds count: the music runs on its own, not because the player did something.
+void Runner::expect_played(const Command& c, const std::string& name) {
+    auto* audio = dynamic_cast<RecordingAudio*>(&engine_.audio());
+    if (!audio) {
+        ++result_.failed;
+        fail(c, "the engine's sound is not recorded here");
+        return;
+    }
+    const auto& played = audio->played;
+    bool found = false;
+    std::string heard;
+    for (size_t i = std::min(played_cursor_, played.size()); i < played.size(); ++i) {
+        const auto& p = played[i];
+        if (name.empty() ? p.category == AudioCategory::sound : p.clip == name) found = true;
+        heard += (heard.empty() ? "" : ", ") + p.clip + (p.category == AudioCategory::music ? " (music)" : "");
+    }
+    played_cursor_ = played.size();
+    if (found) {
+        ++result_.passed;
+        return;
+    }
+    ++result_.failed;
+    fail(c, (name.empty() ? std::string("no sound") : "no '" + name + "'") + " started since the last check" +
+                (heard.empty() ? std::string(" (nothing did)") : " (only " + heard + ")"));
 }
 
 Result Runner::run(const std::vector<Command>& commands) {

@@ -63,6 +63,8 @@ private:
     bool press(const Command& c, const std::string& path);
     bool stick(const Command& c, vec2 value);
     bool drag(const Command& c, const std::string& path, vec2 delta);
+    // Passes when the sound `name` (any sound when empty) started since the last check.
+    void expect_played(const Command& c, const std::string& name);
     // "" when a finger at `pixel` lands on `target` (or a child); else why not.
     std::string reaches(SceneObject* target, vec2 pixel);
 
@@ -84,6 +86,7 @@ private:
     std::string file_;
     Result result_;
     size_t log_cursor_ = 0;
+    size_t played_cursor_ = 0;  // into the recording audio's list; scene loads keep it
     Finger fingers_[finger_count];
     vec2 pointer_{0, 0};  // where the primary pointer was last
 };

@@ -2,6 +2,7 @@
 // The headless backend records what played; the OpenAL backend plays it for real.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,12 +13,39 @@
 
 namespace plat {
 
-// Mono float samples in -1..1.
+// What a clip is to the player, so each kind can be muted on its own (a settings panel's music and
+// sounds switches) and tests can tell the menu tune from the sounds of play.
+enum class AudioCategory : uint8_t { sound, music };
+const char* category_name(AudioCategory category);
+
+// Set once by the thread that makes a clip, read by any; a copy takes the value.
+class ReadyFlag {
+public:
+    explicit ReadyFlag(bool ready = true) : ready_(ready) {}
+    ReadyFlag(const ReadyFlag& other) : ready_(other.get()) {}
+    ReadyFlag& operator=(const ReadyFlag& other) {
+        ready_.store(other.get(), std::memory_order_release);
+        return *this;
+    }
+    bool get() const { return ready_.load(std::memory_order_acquire); }
+    void set() { ready_.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> ready_;
+};
+
+// Mono float samples in -1..1. A clip may exist before its samples do (made later by the
+// ClipBaker, audio/baker.h): until ready() nothing may read `samples`; the voice that plays it waits.
 struct ClipData {
     std::string name;
     int sample_rate = 44100;
     std::vector<float> samples;
-    float seconds() const { return sample_rate > 0 ? float(samples.size()) / float(sample_rate) : 0.0f; }
+    AudioCategory category = AudioCategory::sound;
+    ReadyFlag made{true};
+    bool ready() const { return made.get(); }
+    float seconds() const {
+        return ready() && sample_rate > 0 ? float(samples.size()) / float(sample_rate) : 0.0f;
+    }
 };
 using AudioClip = std::shared_ptr<const ClipData>;
 

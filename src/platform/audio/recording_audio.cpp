@@ -5,7 +5,7 @@
 namespace plat {
 
 AudioBackend::VoiceId RecordingAudio::play(const AudioClip& clip, const VoiceParams& params) {
-    played.push_back({clip ? clip->name : std::string(), params, clock_});
+    played.push_back({clip ? clip->name : std::string(), clip ? clip->category : AudioCategory::sound, params, clock_});
     VoiceId id = next_++;
     double pitch = params.pitch > 0.01f ? params.pitch : 0.01;
     voices_[id] = {clip, params, clip ? clip->seconds() / pitch : 0.0};
@@ -67,6 +67,12 @@ void RecordingAudio::end_capture() {
     clip->sample_rate = capture_rate_;
     clip->samples = capture_;
     captured_ = clip;
+}
+
+const VoiceParams* RecordingAudio::playing(const std::string& clip) const {
+    for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
+        if (it->second.clip && it->second.clip->name == clip) return &it->second.params;
+    return nullptr;
 }
 
 int RecordingAudio::count(const std::string& clip) const {

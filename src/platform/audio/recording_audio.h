@@ -14,6 +14,7 @@ class RecordingAudio : public AudioBackend {
 public:
     struct Played {
         std::string clip;
+        AudioCategory category = AudioCategory::sound;
         VoiceParams params;
         double at = 0;  // real clock when it started
     };
@@ -37,6 +38,8 @@ public:
     AudioClip captured_clip() const override { return captured_; }
 
     int count(const std::string& clip) const;
+    // The settings a live voice of `clip` plays with now (the latest one started); null if none plays.
+    const VoiceParams* playing(const std::string& clip) const;
 
 private:
     struct Voice {

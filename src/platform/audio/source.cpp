@@ -1,5 +1,6 @@
 #include "platform/audio/source.h"
 
+#include "platform/audio/mixer.h"
 #include "platform/engine.h"
 
 namespace plat {
@@ -17,7 +18,7 @@ VoiceParams params_of(const AudioSource& s) {
 }  // namespace
 
 void AudioSource::play() {
-    auto& audio = engine().audio();
+    auto& audio = engine().mixer();
     if (voice_) audio.stop(voice_);
     voice_ = 0;
     if (!clip) return;
@@ -26,14 +27,14 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
     if (!voice_) return;
-    engine().audio().stop(voice_);
+    engine().mixer().stop(voice_);
     voice_ = 0;
 }
 
-bool AudioSource::is_playing() const { return voice_ && engine().audio().is_playing(voice_); }
+bool AudioSource::is_playing() const { return voice_ && engine().mixer().is_playing(voice_); }
 
 void AudioSource::apply() {
-    if (voice_) engine().audio().set_params(voice_, params_of(*this));
+    if (voice_) engine().mixer().set_params(voice_, params_of(*this));
 }
 
 void AudioSource::on_enable() {
@@ -51,7 +52,7 @@ void play_clip_at_point(const AudioClip& clip, const vec3& position, float volum
     p.volume = volume;
     p.positional = true;
     p.position = position;
-    engine().audio().play(clip, p);
+    engine().mixer().play(clip, p);
 }
 
 }  // namespace plat

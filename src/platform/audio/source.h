@@ -15,7 +15,7 @@ public:
     bool play_on_start = true;
     bool spatial = false;
 
-    // Restarts the clip from its beginning.
+    // Restarts the clip from its beginning; a clip still being made starts once it is ready.
     void play();
     void stop();
     bool is_playing() const;
@@ -26,7 +26,7 @@ public:
     void on_disable() override;
 
 private:
-    AudioBackend::VoiceId voice_ = 0;
+    uint32_t voice_ = 0;  // the mixer's
     bool started_once_ = false;
 };
 

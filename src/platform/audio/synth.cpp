@@ -1,10 +1,13 @@
 #include "platform/audio/synth.h"
 
+#include "platform/audio/baker.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,13 +255,17 @@ void fade_edges(std::vector<float>& s, double in_seconds, double out_seconds) {
 }
 
 // Scales to a fixed peak, so every clip has a known level and none can clip.
-ClipData finish(const char* name, std::vector<float> samples, float peak) {
+void normalise(std::vector<float>& samples, float peak) {
     float top = 0;
     for (float x : samples) top = std::max(top, std::abs(x));
     if (top > 0) {
         float gain = peak / top;
         for (float& x : samples) x = std::clamp(x * gain, -1.0f, 1.0f);
     }
+}
+
+ClipData finish(const char* name, std::vector<float> samples, float peak) {
+    normalise(samples, peak);
     ClipData clip;
     clip.name = name;
     clip.sample_rate = sample_rate;
@@ -273,10 +280,31 @@ void block_dc(std::vector<float>& s) {
     for (float& x : s) x = dc.run(x);
 }
 
+void finish_one_shot(std::vector<float>& samples, float peak) {
+    block_dc(samples);
+    fade_edges(samples, 0.001, 0.005);
+    normalise(samples, peak);
+}
+
 ClipData one_shot(const char* name, std::vector<float> samples, float peak) {
     block_dc(samples);
     fade_edges(samples, 0.001, 0.005);
     return finish(name, std::move(samples), peak);
+}
+
+using Buffer = std::vector<float>;
+
+// A note as one step of a recipe.
+ClipRecipe::Step note_step(double start, double length, double hz, double amp, Timbre tb) {
+    return [=](Buffer& s) { add_note(s, start, length, hz, amp, tb); };
+}
+
+// A clip small enough to make in one step (well under a millisecond or two).
+ClipRecipe whole(const char* name, ClipData (*make)()) {
+    ClipRecipe r;
+    r.name = name;
+    r.then([make](Buffer& s) { s = make().samples; });
+    return r;
 }
 
 }  // namespace
@@ -384,39 +412,88 @@ ClipData purchase_chime() {
     return one_shot("buy", std::move(s), 0.6f);
 }
 
-ClipData win_jingle() {
+ClipRecipe win_recipe() {
     const double len = 1.7, hold = 0.36;
-    std::vector<float> s(frames(len));
+    ClipRecipe r;
+    r.name = "win";
+    r.frames = frames(len);
     Timbre held = lead();
     held.decay = 0.9;
     Timbre pad = pluck();
     pad.decay = 0.6;
-    add_note(s, 0.00, 0.2, midi_hz(72), 0.5, pluck());  // C5 E5 G5 up to the top C
-    add_note(s, 0.12, 0.2, midi_hz(76), 0.5, pluck());
-    add_note(s, 0.24, 0.2, midi_hz(79), 0.5, pluck());
-    add_note(s, hold, len - hold, midi_hz(84), 0.45, held);
-    add_note(s, hold, len - hold, midi_hz(76), 0.25, pad);
-    add_note(s, hold, len - hold, midi_hz(79), 0.25, pad);
-    add_note(s, hold, len - hold, midi_hz(48), 0.4, bass());
-    add_note(s, 0.48, 0.4, midi_hz(91), 0.15, bell());  // sparkles: G6 C7 E7
-    add_note(s, 0.60, 0.4, midi_hz(96), 0.12, bell());
-    add_note(s, 0.72, 0.5, midi_hz(100), 0.1, bell());
-    return one_shot("win", std::move(s), 0.75f);
+    r.then(note_step(0.00, 0.2, midi_hz(72), 0.5, pluck()));  // C5 E5 G5 up to the top C
+    r.then(note_step(0.12, 0.2, midi_hz(76), 0.5, pluck()));
+    r.then(note_step(0.24, 0.2, midi_hz(79), 0.5, pluck()));
+    r.then(note_step(hold, len - hold, midi_hz(84), 0.45, held));
+    r.then(note_step(hold, len - hold, midi_hz(76), 0.25, pad));
+    r.then(note_step(hold, len - hold, midi_hz(79), 0.25, pad));
+    r.then(note_step(hold, len - hold, midi_hz(48), 0.4, bass()));
+    r.then(note_step(0.48, 0.4, midi_hz(91), 0.15, bell()));  // sparkles: G6 C7 E7
+    r.then(note_step(0.60, 0.4, midi_hz(96), 0.12, bell()));
+    r.then(note_step(0.72, 0.5, midi_hz(100), 0.1, bell()));
+    r.then([](Buffer& s) { finish_one_shot(s, 0.75f); });
+    return r;
 }
+ClipData win_jingle() { return bake(win_recipe()); }
 
-ClipData fail_sting() {
+ClipRecipe fail_recipe() {
     const double len = 1.45;
-    std::vector<float> s(frames(len));
-    add_note(s, 0.0, 0.3, midi_hz(67), 0.5, brass());  // G4 F#4 F4, then a wobbling E4
-    add_note(s, 0.3, 0.3, midi_hz(66), 0.5, brass());
-    add_note(s, 0.6, 0.3, midi_hz(65), 0.5, brass());
+    ClipRecipe r;
+    r.name = "fail";
+    r.frames = frames(len);
+    r.then(note_step(0.0, 0.3, midi_hz(67), 0.5, brass()));  // G4 F#4 F4, then a wobbling E4
+    r.then(note_step(0.3, 0.3, midi_hz(66), 0.5, brass()));
+    r.then(note_step(0.6, 0.3, midi_hz(65), 0.5, brass()));
     Timbre last = brass();
     last.vibrato = 0.02;
     last.vibrato_delay = 0.1;
     last.bend = -0.03;
     last.release = 0.2;
-    add_note(s, 0.9, len - 0.9, midi_hz(64), 0.5, last);
-    return one_shot("fail", std::move(s), 0.6f);
+    r.then(note_step(0.9, len - 0.9, midi_hz(64), 0.5, last));
+    r.then([](Buffer& s) { finish_one_shot(s, 0.6f); });
+    return r;
+}
+ClipData fail_sting() { return bake(fail_recipe()); }
+
+ClipData bottle_down() {
+    const double len = 0.35;
+    std::vector<float> s(frames(len));
+    add_drop(s, 0.0, 0.12, 170, 110, 0.02, 0.5, 0.001, 0.03);  // the bottom meets the stand
+    const Timbre glass{{{1, 1, 1}, {2.76, 0.5, 0.5}, {5.4, 0.25, 0.3}}, 0.001, 0.08, 0.03};
+    add_note(s, 0.004, len - 0.004, 1900, 0.5, glass);
+    add_note(s, 0.07, len - 0.07, 2450, 0.22, glass);  // a lighter second touch as it settles
+    return one_shot("place", std::move(s), 0.6f);
+}
+
+ClipData glass_smash() {
+    const double len = 0.7;
+    std::vector<float> s(frames(len));
+    Noise noise(0x6145);
+    Biquad crack;
+    crack.highpass(2500, 0.7);
+    add_noise(s, noise, crack, 0.0, 0.25, 1.2, 0.0005, 0.04);
+    add_drop(s, 0.0, 0.1, 400, 180, 0.01, 0.3, 0.001, 0.02);
+    // Shards: short inharmonic pings scattered over the first half second.
+    const Timbre shard{{{1, 1, 1}, {2.3, 0.4, 0.5}, {4.1, 0.2, 0.3}}, 0.0008, 0.05, 0.02};
+    for (int k = 0; k < 14; ++k) {
+        const double start = noise.range(0.0, 0.45), hz = noise.range(2500, 6000), amp = noise.range(0.15, 0.4);
+        add_note(s, start, 0.2, hz, amp, shard);
+    }
+    return one_shot("smash", std::move(s), 0.7f);
+}
+
+ClipData chase_alert() {
+    const double len = 0.5;
+    std::vector<float> s(frames(len));
+    Timbre stab = brass();
+    stab.attack = 0.004;
+    stab.decay = 0.25;
+    stab.release = 0.04;
+    add_note(s, 0.0, 0.13, midi_hz(76), 0.6, stab);  // E5 up to a bent-up A5: "hey!"
+    stab.bend = 0.03;
+    stab.release = 0.12;
+    add_note(s, 0.11, len - 0.11, midi_hz(81), 0.7, stab);
+    return one_shot("alert", std::move(s), 0.7f);
 }
 
 ClipData whoosh() {
@@ -436,16 +513,19 @@ ClipData whoosh() {
 
 // --- Loops --------------------------------------------------------------------------------------------
 
-ClipData menu_tune() {
+ClipRecipe menu_recipe() {
     // 140 beats a minute is a whole 18900 samples a beat, so every note starts on an exact sample.
     constexpr size_t samples_per_beat = sample_rate * 60 / 140;
     static_assert(sample_rate * 60 % 140 == 0);
     constexpr int bars = 8, beats = bars * 4;
     const double beat = double(samples_per_beat) / sample_rate;
-    std::vector<float> s(samples_per_beat * beats);
+    ClipRecipe r;
+    r.name = "menu";
+    r.category = AudioCategory::music;
+    r.frames = samples_per_beat * beats;
 
     // Every part ends its last note by the loop's end and starts from silence, so the seam is two
-    // silent samples side by side.
+    // silent samples side by side. One bar of a part is one step.
     struct Chord {
         int bass;
         std::array<int, 4> arp;
@@ -453,17 +533,17 @@ ClipData menu_tune() {
     const Chord c{48, {60, 64, 67, 72}}, g{43, {59, 62, 67, 71}}, am{45, {57, 60, 64, 69}},
         f{41, {57, 60, 65, 69}};
     const std::array<Chord, bars> chords{c, g, am, f, c, g, f, g};
-    const std::array<int, 8> arp_order{0, 2, 1, 2, 3, 2, 1, 2};
     for (int bar = 0; bar < bars; ++bar) {
-        const Chord& ch = chords[size_t(bar)];
-        double b0 = bar * 4;
-        for (int k = 0; k < 8; ++k)
-            add_note(s, (b0 + 0.5 * k) * beat, 0.5 * beat, midi_hz(ch.arp[size_t(arp_order[size_t(k)])]),
-                     0.14, pluck());
-        add_note(s, b0 * beat, 1.0 * beat, midi_hz(ch.bass), 0.32, bass());
-        add_note(s, (b0 + 1.5) * beat, 0.5 * beat, midi_hz(ch.bass), 0.25, bass());
-        add_note(s, (b0 + 2) * beat, 1.0 * beat, midi_hz(ch.bass + 7), 0.3, bass());
-        add_note(s, (b0 + 3) * beat, 1.0 * beat, midi_hz(ch.bass + 12), 0.28, bass());
+        r.then([ch = chords[size_t(bar)], b0 = bar * 4.0, beat](Buffer& s) {
+            const std::array<int, 8> arp_order{0, 2, 1, 2, 3, 2, 1, 2};
+            for (int k = 0; k < 8; ++k)
+                add_note(s, (b0 + 0.5 * k) * beat, 0.5 * beat, midi_hz(ch.arp[size_t(arp_order[size_t(k)])]),
+                         0.14, pluck());
+            add_note(s, b0 * beat, 1.0 * beat, midi_hz(ch.bass), 0.32, bass());
+            add_note(s, (b0 + 1.5) * beat, 0.5 * beat, midi_hz(ch.bass), 0.25, bass());
+            add_note(s, (b0 + 2) * beat, 1.0 * beat, midi_hz(ch.bass + 7), 0.3, bass());
+            add_note(s, (b0 + 3) * beat, 1.0 * beat, midi_hz(ch.bass + 12), 0.28, bass());
+        });
     }
 
     struct Note {
@@ -483,77 +563,123 @@ ClipData menu_tune() {
         {28, 1, 76}, {29, 1, 74}, {30, 1.5, 71},
     };
     // clang-format on
-    for (const Note& n : melody) add_note(s, n.at * beat, n.beats * beat, midi_hz(n.midi), 0.3, lead());
+    for (int bar = 0; bar < bars; ++bar)
+        r.then([bar, beat](Buffer& s) {
+            for (const Note& n : melody)
+                if (int(n.at) / 4 == bar) add_note(s, n.at * beat, n.beats * beat, midi_hz(n.midi), 0.3, lead());
+        });
 
-    Noise noise(0x7E11);
-    for (int b = 0; b < beats; ++b) {
-        if (b % 2 == 0) add_drop(s, b * beat, 0.16, 120, 45, 0.03, 0.35, 0.001, 0.05);
-        Biquad snare, hat;
-        snare.bandpass(1800, 0.8);
-        hat.highpass(7000, 0.7);
-        if (b % 2 == 1) add_noise(s, noise, snare, b * beat, 0.12, 0.2, 0.001, 0.035);
-        add_noise(s, noise, hat, (b + 0.5) * beat, 0.04, 0.12, 0.0005, 0.012);
-    }
-    return finish("menu", std::move(s), 0.7f);
+    // The drums share one noise, drawn beat after beat across the steps.
+    auto noise = std::make_shared<Noise>(0x7E11);
+    for (int bar = 0; bar < bars; ++bar)
+        r.then([noise, bar, beat](Buffer& s) {
+            for (int b = bar * 4; b < bar * 4 + 4; ++b) {
+                if (b % 2 == 0) add_drop(s, b * beat, 0.16, 120, 45, 0.03, 0.35, 0.001, 0.05);
+                Biquad snare, hat;
+                snare.bandpass(1800, 0.8);
+                hat.highpass(7000, 0.7);
+                if (b % 2 == 1) add_noise(s, *noise, snare, b * beat, 0.12, 0.2, 0.001, 0.035);
+                add_noise(s, *noise, hat, (b + 0.5) * beat, 0.04, 0.12, 0.0005, 0.012);
+            }
+        });
+    r.then([](Buffer& s) { normalise(s, 0.7f); });
+    return r;
 }
+ClipData menu_tune() { return bake(menu_recipe()); }
 
-ClipData running_water() {
+ClipRecipe water_recipe() {
     const size_t n = frames(3.0);
-    Noise noise(0x3A7E);
-    std::vector<float> white(n), s(n);
-    for (float& x : white) x = noise.next();
-
+    ClipRecipe r;
+    r.name = "water";
+    r.frames = n;
+    // What the steps share: the noise, the white noise it made, the filters' state.
+    struct State {
+        Noise noise{0x3A7E};
+        std::vector<float> white;
+        Biquad rush, rush_top, hiss;
+    };
+    auto st = std::make_shared<State>();
+    r.then([st, n](Buffer&) {
+        st->white.resize(n);
+        for (float& x : st->white) x = st->noise.next();
+        st->rush.bandpass(1100, 0.6);
+        st->rush_top.lowpass(3500, 0.7);
+        st->hiss.highpass(5000, 0.7);
+    });
     // Filtered twice round the loop, keeping the second lap: the filters then start in the state in
-    // which they end, so the noise runs on across the seam.
-    Biquad rush, rush_top, hiss;
-    rush.bandpass(1100, 0.6);
-    rush_top.lowpass(3500, 0.7);
-    hiss.highpass(5000, 0.7);
-    for (size_t i = 0; i < 2 * n; ++i) {
-        float x = white[i % n];
-        float y = rush_top.run(rush.run(x)) + 0.1f * hiss.run(x);
-        if (i >= n) s[i - n] = y;
-    }
-    // Slow swells with whole numbers of cycles per loop.
-    for (size_t i = 0; i < n; ++i) {
-        double u = double(i) / double(n);
-        s[i] *= float(1.0 + 0.2 * std::sin(two_pi * 3 * u) + 0.1 * std::sin(two_pi * 7 * u + 1.0));
-    }
-    // Bubbles: short rising whistles, wrapped round the loop.
-    for (int k = 0; k < 45; ++k) {
-        const size_t start = size_t(noise.range(0, double(n))) % n;
-        const double f0 = noise.range(500, 1400), len = noise.range(0.03, 0.07), amp = noise.range(0.1, 0.35);
-        Sine osc;
-        for (size_t j = 0; j < frames(len); ++j) {
-            double t = seconds_at(j);
-            s[(start + j) % n] += float(amp * osc.next(f0 * (1.0 + 1.5 * t / len)) * hit(t, 0.003, len / 3, len, 0.01));
+    // which they end, so the noise runs on across the seam. A quarter lap a step.
+    const size_t chunk = (n + 3) / 4;
+    for (size_t from = 0; from < 2 * n; from += chunk)
+        r.then([st, n, from, to = std::min(2 * n, from + chunk)](Buffer& s) {
+            for (size_t i = from; i < to; ++i) {
+                float x = st->white[i % n];
+                float y = st->rush_top.run(st->rush.run(x)) + 0.1f * st->hiss.run(x);
+                if (i >= n) s[i - n] = y;
+            }
+        });
+    r.then([st, n](Buffer& s) {
+        st->white = {};
+        // Slow swells with whole numbers of cycles per loop.
+        for (size_t i = 0; i < n; ++i) {
+            double u = double(i) / double(n);
+            s[i] *= float(1.0 + 0.2 * std::sin(two_pi * 3 * u) + 0.1 * std::sin(two_pi * 7 * u + 1.0));
         }
-    }
-    return finish("water", std::move(s), 0.5f);
+    });
+    r.then([st, n](Buffer& s) {
+        // Bubbles: short rising whistles, wrapped round the loop.
+        for (int k = 0; k < 45; ++k) {
+            const size_t start = size_t(st->noise.range(0, double(n))) % n;
+            const double f0 = st->noise.range(500, 1400), len = st->noise.range(0.03, 0.07),
+                         amp = st->noise.range(0.1, 0.35);
+            Sine osc;
+            for (size_t j = 0; j < frames(len); ++j) {
+                double t = seconds_at(j);
+                s[(start + j) % n] +=
+                    float(amp * osc.next(f0 * (1.0 + 1.5 * t / len)) * hit(t, 0.003, len / 3, len, 0.01));
+            }
+        }
+        normalise(s, 0.5f);
+    });
+    return r;
 }
+ClipData running_water() { return bake(water_recipe()); }
 
 // --- Lookup -------------------------------------------------------------------------------------------
 
-AudioClip clip_by_name(std::string_view name) {
+ClipRecipe recipe_by_name(std::string_view name) {
+    if (name == "menu") return menu_recipe();
+    if (name == "water") return water_recipe();
+    if (name == "win") return win_recipe();
+    if (name == "fail") return fail_recipe();
     struct Entry {
-        std::string_view name;
+        const char* name;
         ClipData (*make)();
     };
-    static constexpr Entry table[] = {
-        {"click", ui_click},     {"collect_cube", collect}, {"menu", menu_tune},      {"footstep", footstep},
-        {"box", box_thud},       {"eat", eating},           {"water", running_water}, {"shot", shot},
-        {"buy", purchase_chime}, {"win", win_jingle},       {"fail", fail_sting},     {"whoosh", whoosh},
+    static constexpr Entry small[] = {
+        {"click", ui_click}, {"collect_cube", collect}, {"footstep", footstep}, {"box", box_thud},
+        {"eat", eating},     {"shot", shot},            {"buy", purchase_chime}, {"whoosh", whoosh},
+        {"place", bottle_down}, {"smash", glass_smash}, {"alert", chase_alert},
     };
-    const Entry* entry = nullptr;
-    for (const Entry& e : table)
-        if (e.name == name) entry = &e;
-    if (!entry) return nullptr;
+    for (const Entry& e : small)
+        if (name == e.name) return whole(e.name, e.make);
+    return {};
+}
 
+AudioClip clip_by_name(std::string_view name) {
     static std::mutex mutex;
-    static std::map<std::string_view, AudioClip> cache;
+    static std::map<std::string, AudioClip, std::less<>> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    AudioClip& clip = cache[entry->name];
-    if (!clip) clip = std::make_shared<const ClipData>(entry->make());
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    ClipRecipe recipe = recipe_by_name(name);
+    if (recipe.name.empty()) return nullptr;
+    AudioClip clip = ClipBaker::shared().later(std::move(recipe));
+    cache.emplace(std::string(name), clip);
+    return clip;
+}
+
+AudioClip clip_now(std::string_view name) {
+    AudioClip clip = clip_by_name(name);
+    ClipBaker::shared().finish(clip);
     return clip;
 }
 

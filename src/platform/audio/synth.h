@@ -1,11 +1,13 @@
 // Every sound the game plays, made in code: no sound files to ship.
 // Each maker is deterministic and returns mono 44100 Hz samples in -1..1; one-shots start and end
-// at silence, the two loops ("menu", "water") join seamlessly end to start.
+// at silence, the two loops ("menu", "water") join seamlessly end to start. The game asks for clips
+// by name and gets them before they are made: the ClipBaker (baker.h) makes them off the first frame.
 #pragma once
 
 #include <string_view>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/baker.h"
 
 namespace plat::synth {
 
@@ -22,14 +24,24 @@ ClipData purchase_chime();  // two bright bell notes
 ClipData win_jingle();      // a rising arpeggio into a held chord
 ClipData fail_sting();      // a drooping four-note "wah"
 ClipData whoosh();          // a swept breath of air
+ClipData bottle_down();     // a bottle set on its stand: a soft knock and a glassy ring
+ClipData glass_smash();     // a bottle hit by a shot: a crack and falling shards
+ClipData chase_alert();     // a guard sets off after the player: two sharp rising stabs
 
 // --- Loops ------------------------------------------------------------------------------------------
 ClipData menu_tune();      // eight bars at 140 beats a minute, silent at both ends of the loop
 ClipData running_water();  // filtered noise and bubbles, periodic over its length
 
-// The cached clip for a game name: "click", "collect_cube", "menu", "footstep", "box", "eat",
-// "water", "shot", "buy", "win", "fail", "whoosh". Null for any other name.
-// Each clip is made on first request and shared afterwards; safe from any thread.
+// How to make the clip of a game name a step at a time (each step a millisecond or so); a recipe with
+// an empty name for an unknown one.
+ClipRecipe recipe_by_name(std::string_view name);
+
+// The shared clip for a game name: "click", "collect_cube", "menu" (music; the rest are sounds),
+// "footstep", "box", "eat", "water", "shot", "buy", "win", "fail", "whoosh", "place", "smash",
+// "alert". Null for any other name. The first request hands the recipe to the shared ClipBaker and
+// returns the clip not yet ready; safe from any thread.
 AudioClip clip_by_name(std::string_view name);
+// The same clip, made now on this thread if it was not ready (tests and tools).
+AudioClip clip_now(std::string_view name);
 
 }  // namespace plat::synth

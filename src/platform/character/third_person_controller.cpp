@@ -107,8 +107,18 @@ void ThirdPersonController::on_frame() {
         if (!was_grounded && airborne_ >= fall_timeout && landing_clip)
             play_clip_at_point(landing_clip, object().position(), landing_volume);
         airborne_ = 0;
+        // The first step sounds as the character sets off, then one every stride.
+        const float ground = glm::length(vec2(m.moved.x, m.moved.z));
+        if (ground > 0 && walked_ == 0) footstep.fire();
+        walked_ = ground > 0 ? walked_ + ground : 0;
+        if (stride > 0 && walked_ >= stride) {
+            walked_ = std::fmod(walked_, stride);
+            footstep.fire();
+            if (walked_ == 0) walked_ = 1e-6f;  // still walking: not a new start
+        }
     } else {
         airborne_ += dt;
+        walked_ = 0;
     }
 
     if (Animator* a = animator.get()) {

@@ -9,6 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/character/character_input.h"
+#include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics/colliders.h"
@@ -35,6 +36,9 @@ public:
     // ---- Sounds
     AudioClip landing_clip;  // played on each landing (and by the game's own rules)
     float landing_volume = 1.0f;
+    // Fired at every `stride` of ground walked while standing, for scene data's footstep sound.
+    CustomEvents footstep;
+    float stride = 0.8f;
 
     // ---- Parts (found on the object when unset)
     Ref<CharacterInput> input;   // else the object's, else the scene's first
@@ -80,6 +84,7 @@ private:
     vec3 motion_dir_{0, 0, 1};
     bool grounded_ = false;
     float airborne_ = 0;
+    float walked_ = 0;  // ground covered since the last footstep
     bool logged_no_capsule_ = false;
 };
 

@@ -1,0 +1,141 @@
+// The follow camera's framing, through the real level scenes: standing still, as a new player does,
+// the guard that comes for the player and the level's current goal are always either in the clear
+// part of the screen or marked at its edge, and nothing of the top bar covers that part.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "backend/headless/sim.h"
+#include "levels/CameraFraming.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/house_ads.h"
+#include "platform/camera/camera.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "platform/ui/ui.h"
+#include "scenes/scene_list.h"
+#include "shell/MenuChanger.h"
+
+using namespace plat;
+
+namespace {
+
+struct Screen {
+    int level;
+    int w, h;
+};
+
+class Framing : public testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        log().clear();
+        log().set_echo(nullptr);
+        auto ads = std::make_shared<HouseAds>();
+        eng.set_ads(ads);
+        eng.set_ad_network(ads);
+        eng.set_store(std::make_unique<MemoryStore>());
+        eng.input().set_screen_size(GetParam().w, GetParam().h);
+        scenes::install();
+        eng.load_scene_now(0);
+        runner = std::make_unique<sim::Runner>(eng, out, "framing");
+    }
+    bool run(const std::string& lines) {
+        sim::ParseError error;
+        auto cmds = sim::parse(lines, "framing", error);
+        return cmds && !runner->run(*cmds).error;
+    }
+    bool shown(const std::string& path) const {
+        SceneObject* o = eng.find(path);
+        return o && o->active_in_hierarchy();
+    }
+    // Into play: past the tour and any ad card, the player's hands off.
+    void start_level(int n) {
+        ASSERT_TRUE(run("scene " + std::string(MenuChanger::LevelSceneName(n)) + "\nframes 2"));
+        for (int i = 0; i < 400 && !shown("Canvas/Gameplay/Stick"); ++i) {
+            if (eng.ads().card_showing())
+                run("press AdCard/Close");
+            else if (shown("Canvas/Intro/Text/Skip"))
+                run("press Canvas/Intro/Text/Skip");
+            run("frames 3");
+        }
+        ASSERT_TRUE(shown("Canvas/Gameplay/Stick"));
+    }
+    // A marker that shows stands inside the play area, under no control.
+    void expect_marker_in_play(const CameraFraming& f, RectWidget* marker) {
+        vec2 at = marker->screen_rect().center();
+        EXPECT_TRUE(f.playArea->screen_rect().contains(at)) << marker->object().name;
+        for (const auto& c : f.controls)
+            if (c->object().active_in_hierarchy()) {
+                EXPECT_FALSE(c->screen_rect().contains(at))
+                    << marker->object().name << " under " << c->object().name;
+            }
+    }
+
+    Engine eng;
+    std::ostringstream out;
+    std::unique_ptr<sim::Runner> runner;
+};
+
+TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
+    start_level(GetParam().level);
+    auto* framing = eng.find("Canvas/Gameplay/PlayArea")->get_component<CameraFraming>();
+    ASSERT_TRUE(framing);
+    Rect area = framing->playArea->screen_rect();
+
+    // Nothing of the HUD above the controls reaches into the play area.
+    for (const char* path : {"Canvas/LevelNumber", "Canvas/Gameplay/Home", "Canvas/Gameplay/TimerBox",
+                             "Canvas/Gameplay/Pause", "Canvas/Gameplay/Settings", "Canvas/Gameplay/Shop",
+                             "Canvas/Gameplay/RemoveAds", "Canvas/Gameplay/Clock"}) {
+        SceneObject* o = eng.find(path);
+        if (!o) continue;
+        Rect r = o->get_component<RectWidget>()->screen_rect();
+        EXPECT_LE(area.max.y, r.min.y + 0.5f) << path << " covers the top of the play area";
+    }
+
+    double seen_chased = 0, chased = 0;
+    for (int step = 0; step < 240 && !shown("Canvas/FailPanel") && !shown("Canvas/WinPanel"); ++step) {
+        ASSERT_TRUE(run("frames 5"));
+        if (!shown("Canvas/Gameplay")) break;
+        Camera* cam = main_camera();
+        ASSERT_TRUE(cam);
+        SCOPED_TRACE("t=" + std::to_string(eng.time().clock));
+        ASSERT_TRUE(framing->goal) << "every level has a goal in play";
+        if (!framing->Seen(framing->goal->position() + vec3(0, 0.8f, 0))) {
+            ASSERT_TRUE(framing->goalMarker->object().active_in_hierarchy())
+                << "goal " << framing->goal->name;
+            expect_marker_in_play(*framing, framing->goalMarker.get());
+        }
+        if (SceneObject* g = framing->chaser.get()) {
+            chased += 5 / 60.0;
+            vec3 s = cam->world_to_screen_point(g->position() + vec3(0, 0.8f, 0));
+            if (framing->Seen(g->position() + vec3(0, 0.8f, 0))) {
+                seen_chased += 5 / 60.0;
+                EXPECT_FALSE(framing->guardMarker->object().active_in_hierarchy());
+            } else {
+                ASSERT_TRUE(framing->guardMarker->object().active_in_hierarchy())
+                    << g->name << " at (" << s.x << ", " << s.y << ") is neither in the play area nor marked";
+                expect_marker_in_play(*framing, framing->guardMarker.get());
+            }
+        }
+    }
+    // A player standing still watches the guard walk up in the open for the last seconds.
+    if (chased > 0 && shown("Canvas/FailPanel")) {
+        EXPECT_GE(seen_chased, 3.0) << "of " << chased << " s chased";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Framing,
+                         testing::Values(Screen{1, 1280, 720}, Screen{1, 2340, 1080}, Screen{1, 1024, 768},
+                                         Screen{2, 1280, 720}, Screen{3, 1280, 720}, Screen{4, 1280, 720},
+                                         Screen{5, 1280, 720}, Screen{6, 1280, 720}, Screen{7, 1280, 720},
+                                         Screen{8, 1280, 720}, Screen{9, 1280, 720}, Screen{10, 1280, 720},
+                                         Screen{11, 1280, 720}, Screen{12, 1280, 720}, Screen{13, 1280, 720},
+                                         Screen{14, 1280, 720}, Screen{15, 1280, 720}),
+                         [](const testing::TestParamInfo<Screen>& i) {
+                             return "Level" + std::to_string(i.param.level) + "_" +
+                                    std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+}  // namespace
