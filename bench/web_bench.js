@@ -2,7 +2,8 @@
 // js also as brotli), and for first visits in headless Chromium (the median of a few, each in a
 // fresh profile, served from localhost): when the wasm was compiled and the runtime ready, the
 // game's first frame, and the first frame of the start menu — the cover tapped as soon as it shows —
-// both unthrottled and with the network held to 10 Mbit/s.
+// unthrottled, with the network held to 10 Mbit/s, and so with the CPU slowed 4x as well; and the
+// longest main-thread task from navigation to the start menu (from a trace, at 10 Mbit/s).
 // Prints "name: value unit" lines for scripts/bench.
 // Usage: node bench/web_bench.js [SITE_DIR] [--loads N]
 'use strict';
@@ -26,18 +27,22 @@ function siteFiles(dir) {
   return out;
 }
 
-// One first visit: navigation to the start menu's first drawn frame, in ms from navigation start.
-async function startMenuVisit(browser, url, throttle) {
+// One first visit to the start menu's first drawn frame (the cover tapped as soon as it shows):
+// { firstFrame, menu } in ms from navigation start, and with `trace` the longest task on the page's
+// main thread, in ms.
+async function startMenuVisit(browser, url, { throttle = false, cpuSlowdown = 1, trace = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   try {
     const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
     if (throttle) {
-      const cdp = await context.newCDPSession(page);
       await cdp.send('Network.enable');
       const bytesPerSecond = 10 * 1000 * 1000 / 8;
       await cdp.send('Network.emulateNetworkConditions',
                      { offline: false, latency: 20, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
     }
+    if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+    if (trace) await browser.startTracing(page, { categories: ['devtools.timeline'] });
     await page.goto(url);
     await page.waitForFunction(() => { const c = document.getElementById('cover'); return c && !c.classList.contains('hidden'); },
                                null, { timeout: 60000, polling: 10 });
@@ -51,10 +56,23 @@ async function startMenuVisit(browser, url, throttle) {
       };
       check();
     }), null, { timeout: 60000 });
-    return await handle.jsonValue();
+    const result = { menu: await handle.jsonValue(), firstFrame: await page.evaluate(() => tiptoeTest.firstFrameMs()) };
+    if (trace) result.longestTask = longestMainThreadTask(JSON.parse((await browser.stopTracing()).toString('utf8')));
+    return result;
   } finally {
     await context.close();
   }
+}
+
+// The longest task run on a renderer's main thread in a Chromium trace, in ms.
+function longestMainThreadTask(trace) {
+  const events = trace.traceEvents || trace;
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain')
+                             .map((e) => e.pid + ':' + e.tid));
+  let longest = 0;
+  for (const e of events)
+    if (e.name === 'RunTask' && e.ph === 'X' && main.has(e.pid + ':' + e.tid)) longest = Math.max(longest, e.dur / 1000);
+  return longest;
 }
 
 async function main() {
@@ -78,7 +96,7 @@ async function main() {
                       '--disable-component-update', '--disable-sync', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, headless: true });
-  const times = [], ready = [], menu = [], menuSlow = [];
+  const times = [], ready = [], menu = [], slow = [], slowCpu = [], tasks = [];
   try {
     for (let i = 0; i < loads; i++) {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
@@ -88,8 +106,10 @@ async function main() {
       times.push(await handle.jsonValue());
       ready.push(await page.evaluate(() => tiptoeTest.runtimeMs()));
       await context.close();
-      menu.push(await startMenuVisit(browser, url, false));
-      menuSlow.push(await startMenuVisit(browser, url, true));
+      menu.push((await startMenuVisit(browser, url)).menu);
+      slow.push(await startMenuVisit(browser, url, { throttle: true }));
+      slowCpu.push((await startMenuVisit(browser, url, { throttle: true, cpuSlowdown: 4 })).menu);
+      tasks.push((await startMenuVisit(browser, url, { throttle: true, trace: true })).longestTask);
     }
   } finally {
     await browser.close();
@@ -99,7 +119,10 @@ async function main() {
   print('web_wasm_ready_ms', median(ready));
   print('web_first_frame_ms', median(times));
   print('web_start_menu_ms', median(menu));
-  print('web_start_menu_ms_10mbit', median(menuSlow), 'ms');
+  print('web_first_frame_ms_10mbit', median(slow.map((v) => v.firstFrame)), 'ms');
+  print('web_start_menu_ms_10mbit', median(slow.map((v) => v.menu)), 'ms');
+  print('web_start_menu_ms_10mbit_cpu4x', median(slowCpu), 'ms');
+  print('web_longest_task_ms', median(tasks), 'ms');
 }
 
 main().catch((e) => {

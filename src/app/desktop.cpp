@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,14 @@ int screenshot(int argc, char** argv, int at) {
     return 0;
 }
 
+// The wall clock when the first frame was handed to the screen, for a launcher to subtract its own.
+void print_first_frame_clock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("first frame shown at %.3f ms\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+    std::fflush(stdout);
+}
+
 int play(int argc, char** argv) {
     // --frames N ends the game after N frames (checks and measurements); without it, it plays until closed.
     long frame_limit = 0;
@@ -193,6 +202,8 @@ int play(int argc, char** argv) {
         loop.frame(now - last, in);
         last = now;
         window.swap();
+        // For measurements (scripts/bench times the launch to here against a bare window).
+        if (loop.frames() == 1 && (frame_limit > 0 || time_limit > 0)) print_first_frame_clock();
     }
     engine.store().flush();
     plat::ClipBaker::shared().stop_worker();

@@ -235,6 +235,41 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_buttons() {
 
 }  // extern "C"
 
+namespace {
+
+// Start-up runs as a chain of short tasks rather than one long one, so the page stays responsive
+// (its loading bar moves, a tap is not held up) while the game gets ready: GL, then the store and
+// input, then sound (the browser's audio context is slow to make), then the game and its loop.
+void start_game(void*) {
+    WebApp& a = *the_app;
+    app::install_game(a.engine);
+    a.loop = std::make_unique<app::PlayLoop>(a.engine, &a.renderer);
+    a.last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(frame, 0, false);
+}
+
+void start_sound(void*) {
+    // The browser keeps the sound suspended until the page's "Tap to play".
+    auto audio = std::make_unique<plat::AlAudio>();
+    audio->init();
+    the_app->engine.set_audio(std::move(audio));
+    the_app->engine.mixer().set_wait_for_clips(true);
+    emscripten_async_call(start_game, nullptr, 0);
+}
+
+void start_store_and_input(void*) {
+    WebApp& a = *the_app;
+    a.input = std::make_unique<plat::WebInput>("#canvas");
+    plat::Engine& e = a.engine;
+    auto store = std::make_unique<plat::WebStore>();
+    store->load();
+    e.set_store(std::move(store));
+    e.set_device(std::make_unique<plat::WebDevice>(e.settings()));
+    emscripten_async_call(start_sound, nullptr, 0);
+}
+
+}  // namespace
+
 int main() {
     echo_log_to_console();
     the_app = new WebApp();  // lives as long as the page
@@ -248,22 +283,6 @@ int main() {
         plat::log_error("[web] the renderer could not start");
         return 1;
     }
-    a.input = std::make_unique<plat::WebInput>("#canvas");
-
-    plat::Engine& e = a.engine;
-    auto store = std::make_unique<plat::WebStore>();
-    store->load();
-    e.set_store(std::move(store));
-    e.set_device(std::make_unique<plat::WebDevice>(e.settings()));
-    // The browser keeps the sound suspended until the page's "Tap to play".
-    auto audio = std::make_unique<plat::AlAudio>();
-    audio->init();
-    e.set_audio(std::move(audio));
-    e.mixer().set_wait_for_clips(true);
-    app::install_game(e);
-
-    a.loop = std::make_unique<app::PlayLoop>(e, &a.renderer);
-    a.last = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(frame, 0, false);
+    emscripten_async_call(start_store_and_input, nullptr, 0);
     return 0;
 }

@@ -269,6 +269,9 @@ void build_levels_menu() {
             level->Stars.push_back(star);
         }
         level->StarsParent = stars;
+        // Built locked, look and tap alike: a store value the button does not know keeps this state.
+        stars->set_active(false);
+        b->interactable = false;
         // The lock dims the whole button and takes the stars' place.
         SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {200, 200}, {0.1f, 0.1f, 0.14f, 0.55f});
         lock->get_component<Image>()->corner_px = 18;

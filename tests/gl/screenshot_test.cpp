@@ -72,3 +72,16 @@ TEST(Screenshot, BadRequestsFailAndWriteNothing) {
     // An unwritable path is a failure too, not a silent success.
     EXPECT_NE(run("--screenshot 00_Splash /nonexistent-dir/shot.png --frames 1"), 0);
 }
+
+TEST(Screenshot, AFullDiskFailsWithTheReason) {
+    // The output is read back; the exit status comes after it.
+    FILE* p = popen((std::string(TIPTOE_EXE) + " --screenshot 00_Splash /dev/full --frames 1 --size 64x64 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("cannot write /dev/full (No space left on device)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("screenshot: "), std::string::npos) << out;
+}

@@ -69,6 +69,30 @@ TEST_F(MenuScenesTest, LevelButtonsOpenTheirLevelsByBuildIndex) {
     }
 }
 
+TEST_F(MenuScenesTest, AnUnlockValueTheGameNeverWritesLeavesTheButtonLockedAndClosed) {
+    for (int value : {2, -1, 7}) {
+        SCOPED_TRACE(value);
+        eng.store().clear();
+        eng.store().set("Level6", value);  // level 4's key
+        eng.store().set("LevelStars6", 3);
+        open("02_Levels_Menu");
+        EXPECT_TRUE(shown("Canvas/Level4/Lock"));
+        EXPECT_FALSE(shown("Canvas/Level4/Stars"));
+        EXPECT_FALSE(eng.find("Canvas/Level4")->get_component<Button>()->interactable);
+        tap("Canvas/Level4");
+        step();
+        EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu") << "the lock shows, so a tap opens nothing";
+        // The first level opens whatever its key holds; the values the game writes still work.
+        EXPECT_FALSE(shown("Canvas/Level1/Lock"));
+        EXPECT_TRUE(eng.find("Canvas/Level1")->get_component<Button>()->interactable);
+    }
+    eng.store().set("Level6", 1);
+    open("02_Levels_Menu");
+    EXPECT_FALSE(shown("Canvas/Level4/Lock"));
+    EXPECT_TRUE(shown("Canvas/Level4/Stars"));
+    EXPECT_TRUE(eng.find("Canvas/Level4")->get_component<Button>()->interactable);
+}
+
 TEST_F(MenuScenesTest, TappingThroughTheStartMenuReachesTheRosterAndBack) {
     open("01_Start_Menu");
     tap("Canvas/MainMenu/Characters");

@@ -61,21 +61,25 @@
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   }
 
+  // The download and compile start at once, beside tiptoe.js (the page preloads both), not when
+  // tiptoe.js gets round to asking; tiptoe.js then only instantiates the compiled module.
+  var wasmUrl = 'tiptoe.wasm?v=' + VERSION;
+  var compiled = !window.WebAssembly ? null : fetch(wasmUrl, { credentials: 'same-origin' })
+    .then(function (response) {
+      if (!response.ok) throw new Error(wasmUrl + ': HTTP ' + response.status);
+      var counted = countingResponse(response);
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(counted);
+      return counted.arrayBuffer().then(function (bytes) {
+        progress(1, 'Starting…');
+        return WebAssembly.compile(bytes);
+      });
+    });
+
   function instantiate(imports, receive) {
-    var url = 'tiptoe.wasm?v=' + VERSION;
-    fetch(url, { credentials: 'same-origin' })
-      .then(function (response) {
-        if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-        var counted = countingResponse(response);
-        if (WebAssembly.instantiateStreaming) {
-          return WebAssembly.instantiateStreaming(counted, imports);
-        }
-        return counted.arrayBuffer().then(function (bytes) {
-          progress(1, 'Starting…');
-          return WebAssembly.instantiate(bytes, imports);
-        });
+    compiled
+      .then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
       })
-      .then(function (result) { receive(result.instance, result.module); })
       .catch(function (e) { fail(String(e && e.message || e)); });
     return {};
   }

@@ -14,46 +14,49 @@ namespace plat {
 
 namespace {
 
-GLuint compile(GLenum type, const char* source, const char* name) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        log_error(std::string("[gl] init: shader ") + name + " does not compile: " + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+// A program whose shaders were handed to the driver; its status is read only once every program
+// has been started, so a driver that compiles on threads (or WebGL with
+// KHR_parallel_shader_compile) works on all of them while init goes on.
+struct PendingProgram {
+    const char* name;
+    GLuint vs, fs, program;
+};
+
+PendingProgram start_program(const char* vs_src, const char* fs_src, const char* name) {
+    PendingProgram p{name, glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER), glCreateProgram()};
+    glShaderSource(p.vs, 1, &vs_src, nullptr);
+    glShaderSource(p.fs, 1, &fs_src, nullptr);
+    glCompileShader(p.vs);
+    glCompileShader(p.fs);
+    glAttachShader(p.program, p.vs);
+    glAttachShader(p.program, p.fs);
+    glLinkProgram(p.program);
+    return p;
 }
 
-GLuint link(const char* vs_src, const char* fs_src, const char* name) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vs_src, name);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src, name);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+// The linked program, or 0 with the compiler's or linker's words logged.
+GLuint finish_program(PendingProgram& p) {
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char info[2048] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        log_error(std::string("[gl] init: program ") + name + " does not link: " + info);
-        glDeleteProgram(p);
-        return 0;
+        for (GLuint s : {p.vs, p.fs}) {
+            GLint compiled = 0;
+            glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
+            if (compiled) continue;
+            glGetShaderInfoLog(s, sizeof info, nullptr, info);
+            log_error(std::string("[gl] init: shader ") + p.name + " does not compile: " + info);
+            break;
+        }
+        if (!info[0]) {
+            glGetProgramInfoLog(p.program, sizeof info, nullptr, info);
+            log_error(std::string("[gl] init: program ") + p.name + " does not link: " + info);
+        }
     }
-    return p;
+    glDeleteShader(p.vs);  // flagged; freed with the program
+    glDeleteShader(p.fs);
+    if (!ok) glDeleteProgram(p.program);
+    return ok ? p.program : 0;
 }
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -97,13 +100,9 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         log_error("[gl] init: no current GL context");
         return false;
     }
-    mesh_prog_ = link(gl::shaders::mesh_vs, gl::shaders::mesh_fs, "mesh");
-    shadow_prog_ = link(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow");
-    ui_prog_ = link(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui");
-    if (!mesh_prog_ || !shadow_prog_ || !ui_prog_) {
-        shutdown();
-        return false;
-    }
+    PendingProgram programs[] = {start_program(gl::shaders::mesh_vs, gl::shaders::mesh_fs, "mesh"),
+                                 start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
+                                 start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui")};
 
     glGenBuffers(1, &instance_vbo_);
     for (size_t k = 0; k < gl::shape_count; ++k) {
@@ -186,6 +185,14 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // Meshes and atlas went up while the shaders compiled; now their status.
+    mesh_prog_ = finish_program(programs[0]);
+    shadow_prog_ = finish_program(programs[1]);
+    ui_prog_ = finish_program(programs[2]);
+    if (!mesh_prog_ || !shadow_prog_ || !ui_prog_) {
+        shutdown();
+        return false;
+    }
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
         shutdown();
