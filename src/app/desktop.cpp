@@ -23,6 +23,7 @@
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
 #include "backend/gl/screenshot.h"
+#include "backend/glfw/gamepad.h"
 #include "backend/glfw/window.h"
 #include "platform/device/desktop_device.h"
 #include "platform/engine.h"
@@ -197,6 +198,7 @@ int play(int argc, char** argv) {
         in.pointer = window.mouse_position();
         in.pointer_down = window.mouse_down(0);
         for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = window.key_down(plat::Key(k));
+        in.pad = plat::read_glfw_gamepad();
         const double now = glfwGetTime();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         loop.frame(now - last, in);

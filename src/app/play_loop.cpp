@@ -46,6 +46,7 @@ void PlayLoop::frame(double real_dt, const WindowInput& in) {
         input.set_pointer(in.pointer, in.pointer_down);
     }
     for (size_t k = 0; k < in.keys.size(); ++k) input.set_key(plat::Key(k), in.keys[k]);
+    input.set_pad(in.pad);
 
     engine_.frame(std::clamp(real_dt, 0.0, max_frame_seconds));
     ++frames_;

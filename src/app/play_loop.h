@@ -21,6 +21,7 @@ struct WindowInput {
     bool pointer_down = false;
     std::vector<plat::Touch> touches;   // phones; empty on desktop
     std::array<bool, size_t(plat::Key::count)> keys{};
+    plat::PadState pad;                 // the first gamepad, if any
 };
 
 // Real frame time is clamped to this: a stall is not a jump.

@@ -16,6 +16,7 @@
 #include "backend/gl/font_data.h"
 #include "backend/gl/renderer.h"
 #include "backend/glfw/window.h"
+#include "backend/web/web_gamepad.h"
 #include "backend/web/web_device.h"
 #include "backend/web/web_input.h"
 #include "backend/web/web_js.h"
@@ -63,6 +64,7 @@ void frame() {
     in.pointer_down = pf.pointer_down;
     in.touches = std::move(pf.touches);
     for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = a.input->key(plat::Key(k));
+    in.pad = plat::read_web_gamepad();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.loop->frame(now - a.last, in);
     a.last = now;

@@ -16,6 +16,7 @@
 #include "platform/camera/camera.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/colliders.h"
+#include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
 namespace plat {
@@ -80,6 +81,8 @@ Engine::Engine()
     systems_.push_back(std::make_unique<AnimationSystem>());
     systems_.push_back(std::make_unique<CameraSystem>());
     systems_.push_back(std::make_unique<RenderSystem>());
+    // After the interface: its ring is drawn over the widgets, its fingers follow the frame's taps.
+    systems_.push_back(std::make_unique<PadSystem>());
 }
 
 Engine::~Engine() {

@@ -16,6 +16,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/engine.h"
+#include "platform/ui/gamepad_controls.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
 #include "run/ChaseMark.h"
@@ -60,6 +61,7 @@ void build_controls(LevelContext& ctx) {
     touch_area->add_component<Image>()->color = {0, 0, 0, 0};
     auto* touch = touch_area->add_component<::Touch>();
     touch->input = ctx.input;
+    touch_area->add_component<PadLook>();  // the right stick drags here
 
     SceneObject* stick_object =
         image(gameplay, "Stick", kBottomLeft, {260, 260}, {320, 320}, {1, 1, 1, 0.25f}, "circle");
@@ -80,10 +82,12 @@ void build_controls(LevelContext& ctx) {
         if (shooter_ref) shooter_ref->switchPos();
     });
     aim->object().set_active(false);
+    add_pad_shortcut(&aim->object(), PadButton::left_trigger);
     Button* shoot = button(gameplay, "Shoot", "Fire", kBottomRight, {-470, 420}, {210, 210}, [shooter_ref] {
         if (shooter_ref) shooter_ref->Shoot();
     });
     shoot->object().set_active(false);
+    add_pad_shortcut(&shoot->object(), PadButton::right_trigger);
     SceneObject* crosshair =
         image(gameplay, "Crosshair", kCenter, {0, 0}, {36, 36}, {1, 1, 1, 0.8f}, "circle");
     crosshair->get_component<Image>()->raycast_target = false;

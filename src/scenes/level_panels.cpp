@@ -21,7 +21,7 @@ namespace scenes {
 
 namespace {
 
-// The settings panel's row of buttons, under its switches.
+// The settings panel's row of buttons under its switches; Resume, the largest, takes a pad's ring first.
 constexpr float kPanelRow = -310;
 
 SceneObject* full_panel(SceneObject* parent, const std::string& name, const std::string& title) {
@@ -100,13 +100,13 @@ void build_menu_panels(LevelContext& ctx) {
     ctx.input->speedSlider = parts.run_speed;
     ctx.input->RotationSlider = parts.look_speed;
     if (gm) {
-        button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {340, 110},
-               [gm] { gm->Settings_Exit(); });
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, 120},
+                         [gm] { gm->Settings_Exit(); }));
         settings->on_click.add_scene_listener([gm] { gm->Settings_enter(); });
         gm->OnSettingsEnterEvents.add(show(settings_panel, true));
         gm->OnSettingsExitEvents.add(show(settings_panel, false));
         SceneObject* pause_panel = full_panel(canvas, "PausePanel", "Paused");
-        button(pause_panel, "Resume", "Resume", kCenter, {0, 0}, {480, 130}, [gm] { gm->resume(); });
+        back_on_b(button(pause_panel, "Resume", "Resume", kCenter, {0, 0}, {480, 130}, [gm] { gm->resume(); }));
         button(pause_panel, "Levels", "Levels", kCenter, {-260, -200}, {340, 120},
                [menu] { menu->To_Level_Menu(); });
         button(pause_panel, "Home", "Home", kCenter, {260, -200}, {340, 120},
@@ -116,29 +116,29 @@ void build_menu_panels(LevelContext& ctx) {
         gm->OnResumeEvents.add(show(pause_panel, false));
     } else {
         // Without the event hub the level run's settings panel is also the pause screen.
-        button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {340, 110},
-               [run] { run->Settings_Exit(); });
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, 120},
+                         [run] { run->Settings_Exit(); }));
         settings->on_click.add_scene_listener([run] { run->Settings_enter(); });
         pause->on_click.add_scene_listener([run] { run->Settings_enter(); });
         run->OnSettingsEnterEvents.add(show(settings_panel, true));
         run->OnSettingsExitEvents.add(show(settings_panel, false));
     }
-    button(settings_panel, "Levels", "Levels", kCenter, {-400, kPanelRow}, {340, 110},
+    button(settings_panel, "Levels", "Levels", kCenter, {-400, kPanelRow}, {300, 110},
            [menu] { menu->To_Level_Menu(); });
-    button(settings_panel, "Home", "Home", kCenter, {400, kPanelRow}, {340, 110}, [menu] { menu->HOME_Button(); });
+    button(settings_panel, "Home", "Home", kCenter, {400, kPanelRow}, {300, 110}, [menu] { menu->HOME_Button(); });
 
     SceneObject* shop_panel = full_panel(canvas, "ShopPanel", "Shop");
     text(shop_panel, "Body", "New characters are sold in the start menu for the cash you win.", kCenter,
          {0, 40}, {1500, 160}, 48);
-    button(shop_panel, "Close", "Close", kCenter, {0, -200}, {420, 130},
-           [run] { run->Shop_Panel_function_exit(); });
+    back_on_b(button(shop_panel, "Close", "Close", kCenter, {0, -200}, {420, 130},
+                     [run] { run->Shop_Panel_function_exit(); }));
     run->Shop_Panel.add(show(shop_panel, true));
     run->Shop_Panel_Exit.add(show(shop_panel, false));
 
     SceneObject* ads_panel = full_panel(canvas, "RemoveAdsPanel", "Remove ads");
     text(ads_panel, "Body", "Ads keep Tiptoe free. Thank you for playing!", kCenter, {0, 40}, {1500, 160},
          48);
-    button(ads_panel, "Close", "Close", kCenter, {0, -200}, {420, 130}, [run] { run->Remove_Ads_Exit(); });
+    back_on_b(button(ads_panel, "Close", "Close", kCenter, {0, -200}, {420, 130}, [run] { run->Remove_Ads_Exit(); }));
     run->OnRemove_AdsEnterEvents.add(show(ads_panel, true));
     run->OnRemove_AdsExitEvents.add(show(ads_panel, false));
 }

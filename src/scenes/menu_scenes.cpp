@@ -125,7 +125,7 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
                       "A guard who sees you runs after you: a red ! shows over his head.",
                       kCenter, {0, -200}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    menu_button(help, "Close", "Close", kCenter, {0, -305}, {360, 100}, [howto] { howto->OpenPanel(); });
+    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -305}, {360, 100}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
@@ -188,10 +188,10 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
         cinema->Go_back_toMenu();
         ads->ShawBanner();
-    });
+    }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
@@ -224,8 +224,8 @@ void build_start_menu() {
     build_help(canvas, howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
-    menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
-                [settings_panel] { settings_panel->set_active(false); });
+    back_on_b(menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
+                          [settings_panel] { settings_panel->set_active(false); }));
     button(main, "Settings", "Settings", kTopRight, {-180, -90}, {280, 110},
            clicked([settings_panel] { settings_panel->set_active(true); }), 40);
 

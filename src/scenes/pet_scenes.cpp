@@ -128,7 +128,7 @@ void build_pet_menu() {
     button(canvas, "Play", "Play", kCenter, {0, -60}, {480, 140}, [scripts] { scripts->pindah("019_Pet_House"); });
     button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, 110}, [scripts] { scripts->Privacyku(); });
     button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, 110}, [scripts] { scripts->keluar(); });
-    button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); });
+    back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); }));
 }
 
 void build_pet_house() {
@@ -224,8 +224,8 @@ void build_pet_house() {
     auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {240, 90}, 56);
     auto* freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {520, -70}, {180, 100},
                              [ads] { ads->ShowRewardedVideo(); });
-    auto* back = button(canvas, "Back", "Back", kTopRight, {-150, -70}, {240, 100},
-                        [scripts] { scripts->pindah("018_Pet_Menu"); });
+    auto* back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-150, -70}, {240, 100},
+                                  [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
     SceneObject* rooms = image(canvas, "Rooms", kTop, {110, -70}, {760, 100}, Style::panel);
     rooms->get_component<Image>()->corner_px = 50;
@@ -316,8 +316,8 @@ void build_pet_house() {
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
                at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); }, 40);
     }
-    auto* closeFridge = button(storeUI, "CloseFridge", "Close", kBottom, {0, 80}, {280, 110},
-                               [pm] { pm->CloseFridge(); });
+    auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 80}, {280, 110},
+                                         [pm] { pm->CloseFridge(); }));
     closeFridge->object().set_active(false);
     storeUI->set_active(false);
 
@@ -326,7 +326,7 @@ void build_pet_house() {
     text(getCoins, "Title", "Not enough coins", kTop, {0, -80}, {760, 90}, 56);
     button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); },
            44);
-    button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); });
+    back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
 
     // ---- Sounds

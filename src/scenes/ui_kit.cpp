@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/ui/shortcuts.h"
 
 using namespace plat;
 
@@ -54,6 +55,11 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         txt->font_size = label_font > 0 ? label_font : std::min(size.y * 0.42f, 52.0f);
         txt->color = Style::dark_text;
     }
+    return b;
+}
+
+Button* back_on_b(Button* b) {
+    add_pad_shortcut(&b->object(), PadButton::b);
     return b;
 }
 

@@ -35,6 +35,8 @@ struct OnStart : plat::Component {
 plat::Button* button(plat::SceneObject* parent, const std::string& name, const std::string& label,
                      plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {},
                      float label_font = 0);
+// Marks a back or close button: a gamepad's B presses it. Returns `b`.
+plat::Button* back_on_b(plat::Button* b);
 
 // A slider with its label above, a handle that follows the value and the value written to its right
 // by `format`; `on_change` runs after each change.

@@ -341,6 +341,58 @@ async function fullStorage(browser, base, problems) {
   problems.push(...seen.filter((m) => !full.includes(m)));
 }
 
+// A gamepad from a script: navigator.getGamepads gives one standard pad whose buttons and sticks
+// the test sets (window.__pad.press / stick).
+async function gamepad(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  problems.push(...await watch(context, 'gamepad:'));
+  await context.addInitScript(() => {
+    const pad = { id: 'scripted pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    const set = (n, down) => { pad.buttons[n] = { pressed: down, touched: down, value: down ? 1 : 0 }; };
+    window.__pad = {
+      // Down for a few frames, then up, as a thumb taps a button.
+      press: (n) => new Promise((resolve) => {
+        set(n, true);
+        setTimeout(() => { set(n, false); setTimeout(resolve, 150); }, 150);
+      }),
+      stick: (x, y) => { pad.axes[0] = x; pad.axes[1] = y; },
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  const page = await context.newPage();
+  await open(page, base + '?test');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+  await page.waitForTimeout(300);
+  const A = 0, START = 9, UP = 12, DOWN = 13;
+  // The ring starts on Play (the largest button); down and up again, then A.
+  await page.evaluate((b) => __pad.press(b), DOWN);
+  await page.evaluate((b) => __pad.press(b), UP);
+  await page.evaluate((b) => __pad.press(b), A);
+  await waitScene(page, '02_Levels_Menu', 10000);
+  await page.waitForTimeout(300);
+  await page.evaluate((b) => __pad.press(b), A);  // the ring starts on level 1, the largest
+  await waitScene(page, '03_level01', 10000);
+  await until(page, 'the tour\'s Skip', () => tiptoeTest.buttons().some((p) => /(^|\/)Skip$/.test(p) && tiptoeTest.widget(p).onTop), undefined, 10000);
+  await page.evaluate((b) => __pad.press(b), A);
+  const playerPath = await (await until(page, 'the controls', () => {
+    const stick = tiptoeTest.find('Stick').map((p) => tiptoeTest.widget(p)).find((w) => w.active && w.onTop);
+    return stick ? tiptoeTest.find('Player').find((p) => p.split('/').pop() === 'Player') : null;
+  }, undefined, 10000)).jsonValue();
+  const before = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  await page.evaluate(() => __pad.stick(0, -1));  // the browser's y points down: forward
+  await page.waitForTimeout(1200);
+  await page.evaluate(() => __pad.stick(0, 0));
+  const after = await page.evaluate((p) => tiptoeTest.object(p), playerPath);
+  const moved = Math.hypot(after.x - before.x, after.z - before.z);
+  assert.ok(moved > 0.3, 'the left stick did not walk the player (' + moved.toFixed(3) + ' m)');
+  await page.evaluate((b) => __pad.press(b), START);
+  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/SettingsPanel').active, undefined, 5000);
+  await screenshot(page, 'gamepad_pause');
+  await context.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ' (cmake --preset web && cmake --build --preset web)');
   let server = await serve(SITE, { port: 0, quiet: true });
@@ -461,6 +513,9 @@ async function main() {
 
     await step('a full storage is reported, the game plays on and saves once there is room', () =>
       fullStorage(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a gamepad: the focus ring through the menus, the left stick walks, Start pauses', () =>
+      gamepad(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
     assert.deepEqual(problems, [], 'console or page errors');
     console.log('browser test: passed');

@@ -16,6 +16,7 @@
 #include "platform/ads/ads.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/character/on_screen_stick.h"
+#include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
 namespace plat::sim {
@@ -110,7 +111,44 @@ const Shape kShapes[] = {
     {"expect timescale", 1, 1, "expect timescale VALUE"},
     {"expect played", 0, 1, "expect played [NAME]"},
     {"print", 1, 1, "print store|log|tree|hash"},
+    {"pad", 1, 4, "pad BUTTON | pad hold|release BUTTON | pad stick left|right X Y | pad trigger left|right V | pad off"},
+    {"expect focus", 1, 1, "expect focus PATH|none"},
 };
+
+// The gamepad's buttons as scripts name them.
+const char* const kPadNames[] = {"a",  "b",     "x",    "y",    "lb",   "rb",    "back", "start", "guide",
+                                 "ls", "rs",    "up",   "right", "down", "left", "lt",   "rt"};
+static_assert(std::size(kPadNames) == size_t(PadButton::count));
+
+bool pad_button_named(const std::string& name, PadButton& out) {
+    for (size_t i = 0; i < std::size(kPadNames); ++i)
+        if (name == kPadNames[i]) {
+            out = PadButton(i);
+            return true;
+        }
+    return false;
+}
+
+std::string check_pad(const Command& c, const std::string& want) {
+    const auto& a = c.args;
+    PadButton b;
+    auto number_in = [&](size_t i, double lo, double hi) {
+        double d;
+        return i < a.size() && parse_number(a[i], d) && d >= lo && d <= hi;
+    };
+    if (a[0] == "off") return a.size() == 1 ? "" : want;
+    if (a[0] == "hold" || a[0] == "release")
+        return a.size() == 2 && pad_button_named(a[1], b) ? "" : want + ": no gamepad button '" + (a.size() > 1 ? a[1] : "") + "'";
+    if (a[0] == "stick")
+        return a.size() == 4 && (a[1] == "left" || a[1] == "right") && number_in(2, -1, 1) && number_in(3, -1, 1)
+                   ? ""
+                   : want + ": pad stick left|right X Y, X and Y in -1..1";
+    if (a[0] == "trigger")
+        return a.size() == 3 && (a[1] == "left" || a[1] == "right") && number_in(2, 0, 1)
+                   ? ""
+                   : want + ": pad trigger left|right V, V in 0..1";
+    return a.size() == 1 && pad_button_named(a[0], b) ? "" : want + ": no gamepad button '" + a[0] + "'";
+}
 
 // Checks the arguments' kinds and ranges; returns "" or what was expected.
 std::string check_args(const Command& c, const Shape& shape) {
@@ -155,6 +193,8 @@ std::string check_args(const Command& c, const Shape& shape) {
         if (!in_range(0, 0, kMaxTimeScale)) return want + ": VALUE must be a number >= 0, at most 100";
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
+    } else if (v == "pad") {
+        return check_pad(c, want);
     } else if (v == "print") {
         if (c.args[0] != "store" && c.args[0] != "log" && c.args[0] != "tree" && c.args[0] != "hash")
             return want + ": print store, log, tree or hash";
@@ -338,6 +378,7 @@ void Runner::frames(int n, double dt) {
         in.set_touches(std::move(touches));
         in.set_pointer(pointer_, down);
         in.set_mouse(pointer_);
+        in.set_pad(pad_);
         engine_.frame(dt);
         for (auto& f : fingers_) {
             f.began = false;
@@ -345,6 +386,36 @@ void Runner::frames(int n, double dt) {
             if (f.lifting) f = Finger{};
         }
     }
+}
+
+void Runner::pad(const std::vector<std::string>& a) {
+    const double dt = 1.0 / 60.0;
+    PadButton b = PadButton::count;
+    pad_.connected = a[0] != "off";
+    if (a[0] == "off") {
+        pad_ = PadState{};
+    } else if (a[0] == "stick") {
+        vec2 v{float(std::strtod(a[2].c_str(), nullptr)), float(std::strtod(a[3].c_str(), nullptr))};
+        (a[1] == "left" ? pad_.left_stick : pad_.right_stick) = v;
+    } else if (a[0] == "trigger") {
+        (a[1] == "left" ? pad_.left_trigger : pad_.right_trigger) = float(std::strtod(a[2].c_str(), nullptr));
+    } else if (a[0] == "hold" || a[0] == "release") {
+        pad_button_named(a[1], b);
+        set_pad_button(b, a[0] == "hold");
+    } else {
+        // A press: down for a frame, up the next.
+        pad_button_named(a[0], b);
+        set_pad_button(b, true);
+        frames(1, dt);
+        set_pad_button(b, false);
+    }
+    frames(1, dt);
+}
+
+void Runner::set_pad_button(PadButton b, bool down) {
+    if (b == PadButton::left_trigger) pad_.left_trigger = down ? 1.0f : 0.0f;
+    else if (b == PadButton::right_trigger) pad_.right_trigger = down ? 1.0f : 0.0f;
+    else if (b < PadButton::left_trigger) pad_.button(b) = down;
 }
 
 void Runner::finger_down(FingerSlot slot, vec2 pixel) {
@@ -558,6 +629,13 @@ bool Runner::exec(const Command& c) {
         frames(1, default_dt);
     } else if (v == "stick") {
         return stick(c, {float(num(0)), float(num(1))});
+    } else if (v == "pad") {
+        pad(a);
+    } else if (v == "expect focus") {
+        const PadSystem& pads = engine_.system<PadSystem>();
+        const Button* f = pads.focus_showing() ? pads.focused() : nullptr;
+        const std::string at = f ? f->object().path() : "none";
+        expect(at == a[0], "the focus ring is on '" + at + "', expected '" + a[0] + "'");
     } else if (v == "drag") {
         return drag(c, a[0], {float(num(1)), float(num(2))});
     } else if (v == "store") {

@@ -63,6 +63,9 @@ private:
     bool press(const Command& c, const std::string& path);
     bool stick(const Command& c, vec2 value);
     bool drag(const Command& c, const std::string& path, vec2 delta);
+    // `pad ...`: the gamepad's state, held until changed; one frame (a press: two).
+    void pad(const std::vector<std::string>& args);
+    void set_pad_button(PadButton b, bool down);
     // Passes when the sound `name` (any sound when empty) started since the last check.
     void expect_played(const Command& c, const std::string& name);
     // "" when a finger at `pixel` lands on `target` (or a child); else why not.
@@ -89,6 +92,7 @@ private:
     size_t played_cursor_ = 0;  // into the recording audio's list; scene loads keep it
     Finger fingers_[finger_count];
     vec2 pointer_{0, 0};  // where the primary pointer was last
+    PadState pad_;
 };
 
 }  // namespace plat::sim

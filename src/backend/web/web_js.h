@@ -23,4 +23,10 @@ void tiptoe_exit_fullscreen();
 
 // --- Page
 void tiptoe_first_frame();  // the page may take its loading screen away
+
+// --- Gamepad (the Gamepad API)
+// The first connected pad into out[21]: 15 buttons (0/1, the engine's order), the left stick's x
+// and y, the right stick's x and y (y down, as the browser gives them), the left and right
+// triggers (0..1). Returns 1 when a pad is connected, else 0.
+int tiptoe_read_gamepad(float* out);
 }

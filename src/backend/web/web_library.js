@@ -106,4 +106,28 @@ mergeInto(LibraryManager.library, {
   tiptoe_first_frame: function () {
     if (Module.onFirstFrame) Module.onFirstFrame();
   },
+
+  tiptoe_read_gamepad: function (out) {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = null;
+    for (var i = 0; pads && i < pads.length && !pad; i++) if (pads[i] && pads[i].connected) pad = pads[i];
+    if (!pad) return 0;
+    // The standard layout's button numbers, in the engine's order: A B X Y, bumpers, back, start,
+    // guide, thumbs, then the d-pad up, right, down, left.
+    var order = [0, 1, 2, 3, 4, 5, 8, 9, 16, 10, 11, 12, 15, 13, 14];
+    var f = out >> 2;
+    function pressed(n) {
+      var b = pad.buttons[n];
+      return b ? (typeof b === 'object' ? (b.pressed ? 1 : 0) : (b > 0.5 ? 1 : 0)) : 0;
+    }
+    function value(n) {
+      var b = pad.buttons[n];
+      return b ? (typeof b === 'object' ? +b.value || 0 : +b || 0) : 0;
+    }
+    for (var k = 0; k < order.length; k++) HEAPF32[f + k] = pressed(order[k]);
+    for (var a = 0; a < 4; a++) HEAPF32[f + 15 + a] = +pad.axes[a] || 0;
+    HEAPF32[f + 19] = value(6);
+    HEAPF32[f + 20] = value(7);
+    return 1;
+  },
 });

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -28,6 +29,7 @@ void Input::begin_frame() {
         if (!pending_keys_[k]) swallowed_keys_[k] = false;
         keys_[k] = pending_keys_[k] && !swallowed_keys_[k];
     }
+    begin_pad_frame();
 }
 
 void Input::release_held() {
@@ -37,6 +39,41 @@ void Input::release_held() {
     for (size_t k = 0; k < size_t(Key::count); ++k) {
         swallowed_keys_[k] = swallowed_keys_[k] || keys_[k];
         keys_[k] = prev_keys_[k] = false;
+    }
+    // A held pad button counts again only once it is let go; the pad's fingers are lifted.
+    for (size_t b = 0; b < size_t(PadButton::count); ++b) {
+        swallowed_pad_[b] = swallowed_pad_[b] || pad_down_[b];
+        pad_down_[b] = prev_pad_down_[b] = false;
+    }
+    pad_fingers_.clear();
+}
+
+vec2 pad_stick_value(vec2 raw) {
+    const float len = glm::length(raw);
+    if (!std::isfinite(len) || len <= pad_dead_zone) return {0, 0};
+    return raw / len * (std::min(len, 1.0f) - pad_dead_zone) / (1.0f - pad_dead_zone);
+}
+
+void Input::begin_pad_frame() {
+    std::copy(std::begin(pad_down_), std::end(pad_down_), std::begin(prev_pad_down_));
+    pad_ = pending_pad_;
+    for (size_t b = 0; b < size_t(PadButton::left_trigger); ++b) pad_down_[b] = pad_.connected && pad_.buttons[b];
+    // A trigger is a button past half way and stays one until it is nearly let go.
+    auto trigger = [&](PadButton b, float v) {
+        bool& down = pad_down_[size_t(b)];
+        down = pad_.connected && std::isfinite(v) && (v > 0.5f || (down && v > 0.3f));
+    };
+    trigger(PadButton::left_trigger, pad_.left_trigger);
+    trigger(PadButton::right_trigger, pad_.right_trigger);
+    for (size_t b = 0; b < size_t(PadButton::count); ++b) {
+        if (!pad_down_[b]) swallowed_pad_[b] = false;
+        if (swallowed_pad_[b]) pad_down_[b] = false;
+    }
+    touches_ = real_touches_;
+    pad_finger_count_ = pad_fingers_.size();
+    for (Touch t : pad_fingers_) {
+        t.id = int(touches_.size());
+        touches_.push_back(t);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/input/gamepad.h"
 #include "platform/math.h"
 
 namespace plat {
@@ -36,16 +37,25 @@ public:
     // What the backend says is true now; call once per frame before Engine::frame.
     void set_screen_size(int w, int h) { screen_ = {float(w), float(h)}; }
     void set_pointer(vec2 position, bool down);
-    void set_touches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    void set_touches(std::vector<Touch> touches) { real_touches_ = std::move(touches); }
     void set_key(Key key, bool down);
     void set_mouse(vec2 position) { mouse_ = position; }
+    void set_pad(const PadState& pad) { pending_pad_ = pad; }
 
     vec2 screen_size() const { return screen_; }
     const PointerState& pointer() const { return pointer_; }
+    // The fingers on the screen, then the gamepad's stand-in fingers (see set_pad_fingers).
     const std::vector<Touch>& touches() const { return touches_; }
+    size_t real_touch_count() const { return touches_.size() - pad_finger_count_; }
     vec2 mouse_position() const { return mouse_; }
     bool key(Key k) const { return keys_[size_t(k)]; }
     bool key_pressed(Key k) const { return keys_[size_t(k)] && !prev_keys_[size_t(k)]; }
+    const PadState& pad() const { return pad_; }
+    bool pad_button(PadButton b) const { return b < PadButton::count && pad_down_[size_t(b)]; }
+    bool pad_pressed(PadButton b) const { return pad_button(b) && !prev_pad_down_[size_t(b)]; }
+    // Fingers the gamepad puts on the screen from the next frame on, after the real ones; each
+    // one's id is its index in the touch list.
+    void set_pad_fingers(std::vector<Touch> fingers) { pad_fingers_ = std::move(fingers); }
 
     // Called by the engine at the start of a frame: edges are measured against the last frame.
     void begin_frame();
@@ -58,6 +68,8 @@ public:
     void cancel_pointer_this_frame() { pointer_.canceled = true; }
 
 private:
+    void begin_pad_frame();
+
     vec2 screen_{1280, 720};
     PointerState pointer_;
     vec2 pending_position_{0, 0};
@@ -67,6 +79,13 @@ private:
     bool pointer_swallowed_ = false;
     vec2 mouse_{0, 0};
     std::vector<Touch> touches_;
+    std::vector<Touch> real_touches_;
+    std::vector<Touch> pad_fingers_;
+    size_t pad_finger_count_ = 0;
+    PadState pad_, pending_pad_;
+    bool pad_down_[size_t(PadButton::count)] = {};
+    bool prev_pad_down_[size_t(PadButton::count)] = {};
+    bool swallowed_pad_[size_t(PadButton::count)] = {};
     bool keys_[size_t(Key::count)] = {};
     bool prev_keys_[size_t(Key::count)] = {};
     bool pending_keys_[size_t(Key::count)] = {};

@@ -185,19 +185,17 @@ void UiSystem::ui_pass() {
     // Without focus nothing is pressed; under a card only the card is.
     if (engine().paused() && !engine().ads().card_showing()) return;
     Input& in = engine().input();
-    const auto& touches = in.touches();
-    if (!touches.empty()) {
-        for (const auto& t : touches) {
-            switch (t.phase) {
-                case TouchPhase::began: pointer_down(t.id, t.position); break;
-                case TouchPhase::moved:
-                case TouchPhase::stationary: pointer_move(t.id, t.position); break;
-                case TouchPhase::ended: pointer_up(t.id, t.position); break;
-                case TouchPhase::canceled: pointer_up(t.id, t.position, true); break;
-            }
+    for (const auto& t : in.touches()) {
+        switch (t.phase) {
+            case TouchPhase::began: pointer_down(t.id, t.position); break;
+            case TouchPhase::moved:
+            case TouchPhase::stationary: pointer_move(t.id, t.position); break;
+            case TouchPhase::ended: pointer_up(t.id, t.position); break;
+            case TouchPhase::canceled: pointer_up(t.id, t.position, true); break;
         }
-        return;
     }
+    // On a phone the first finger is also the pointer; the gamepad's fingers are not.
+    if (in.real_touch_count() > 0) return;
     const PointerState& ptr = in.pointer();
     if (ptr.pressed) pointer_down(-1, ptr.position);
     else if (ptr.down) pointer_move(-1, ptr.position);

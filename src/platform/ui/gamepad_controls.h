@@ -1,0 +1,62 @@
+// The gamepad plays the on-screen controls as a player's fingers would: the left stick puts a
+// finger on the on-screen stick, the right stick drags one across the look area (a PadLook), and
+// buttons tap the buttons that carry them (KeyShortcut::pad). Where no on-screen stick can be
+// reached (menus, panels over the play area) a focus ring moves between the buttons a finger could
+// tap, with the d-pad or the left stick, and A taps the one it is on. What a finger could not
+// reach (hidden, unusable or covered) the gamepad does not reach either.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input/gamepad.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/ui/ui.h"
+
+namespace plat {
+
+class OnScreenStick;
+
+// Marks the widget the right stick drags a finger across (scene data).
+class PadLook : public Component {
+public:
+    // How far the finger moves at full tilt: about 190° a second at the default look speed.
+    float pixels_per_second = 600;
+    void on_create() override;
+};
+
+class PadSystem : public System {
+public:
+    void ui_pass() override;
+    void collect(RenderList& out) override;
+    void on_scene_unloaded() override;
+
+    // The ring is showing: A taps the focused button instead of A's shortcut.
+    bool focus_showing() const { return focus_showing_; }
+    Button* focused() const { return focus_.get(); }
+
+private:
+    struct Finger {
+        bool down = false;
+        bool began = false;
+        bool lifting = false;
+        vec2 position{0, 0};
+        vec2 centre{0, 0};
+    };
+    void move_stick_finger(const PadState& pad, OnScreenStick* stick);
+    void move_look_finger(const PadState& pad);
+    void update_focus(const Input& in, bool stick_reachable);
+    void step_focus(vec2 direction);
+    static void place(Finger& f, std::vector<Touch>& out);
+
+    Finger stick_finger_, look_finger_;
+    bool pad_used_ = false;
+    bool focus_showing_ = false;
+    Ref<Button> focus_;
+    vec2 focus_at_{-1, -1};
+    vec2 held_direction_{0, 0};
+    double repeat_at_ = 0;
+};
+
+}  // namespace plat
