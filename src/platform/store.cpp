@@ -10,8 +10,10 @@ int32_t ProgressStore::get(const std::string& key, int32_t fallback) const {
 void ProgressStore::set(const std::string& key, int32_t value) {
     auto [it, inserted] = values_.try_emplace(key, value);
     if (!inserted && it->second == value) return;
+    const int32_t before = inserted ? 0 : it->second;
     it->second = value;
     dirty_ = true;
+    if (!changed.empty()) changed.fire(key, !inserted, before, value);
 }
 
 void ProgressStore::remove(const std::string& key) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/events.h"
+
 namespace plat {
 
 class ProgressStore {
@@ -22,6 +24,8 @@ public:
     void clear();
 
     const std::map<std::string, int32_t>& values() const { return values_; }
+    // After each write that changed a value: its key, whether it had one, the old and the new value.
+    Signal<const std::string&, bool, int32_t, int32_t> changed;
     bool dirty() const { return dirty_; }
 
     // Writes the values out if they changed since the last successful flush. False means "not

@@ -56,6 +56,7 @@ void build_level_scene(const LevelMap& map) {
     build_level_hud(ctx);
     build_level_panels(ctx);
     build_level_intro(ctx);
+    build_level_sounds(ctx);
 }
 
 }  // namespace scenes

@@ -96,5 +96,6 @@ void build_level_props(LevelContext& ctx);
 void build_level_hud(LevelContext& ctx);
 void build_level_panels(LevelContext& ctx);
 void build_level_intro(LevelContext& ctx);
+void build_level_sounds(LevelContext& ctx);
 
 }  // namespace scenes

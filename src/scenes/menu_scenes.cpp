@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
+#include "scenes/sound_cues.h"
 #include "scenes/roster.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
@@ -174,6 +175,7 @@ void build_start_menu() {
     menu_button(main, "Characters", "Characters", kLeft, {x, 40}, {w, h}, [cinema, ads] {
         ads->HideBanner();
         cinema->GoTo_playerSelection();
+        play_sound("whoosh")();  // the camera's move to the roster
     });
     menu_button(main, "Pet", "Pet game", kLeft, {x, -110}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
     menu_button(main, "Help", "How to play", kLeft, {x, -260}, {w, h}, [howto] { howto->OpenPanel(); });
@@ -191,6 +193,7 @@ void build_start_menu() {
     back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [cinema, ads] {
         cinema->Go_back_toMenu();
         ads->ShawBanner();
+        play_sound("whoosh")();
     }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
     image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");

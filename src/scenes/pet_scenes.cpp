@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
 #include "scenes/builders.h"
+#include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
 
@@ -129,6 +130,7 @@ void build_pet_menu() {
     button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, 110}, [scripts] { scripts->Privacyku(); });
     button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, 110}, [scripts] { scripts->keluar(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -90}, {240, 110}, [scripts] { scripts->pindah("01_Start_Menu"); }));
+    click_buttons();
 }
 
 void build_pet_house() {
@@ -420,6 +422,7 @@ void build_pet_house() {
     // The rooms' buttons fill the bottom edge: no banner here.
     auto* banner = engine().create_object("Iklanku")->add_component<Iklanku>();
     engine().create_object("Banner")->add_component<OnStart>()->run = [banner] { banner->HideBanner(); };
+    click_buttons();
 }
 
 }  // namespace scenes

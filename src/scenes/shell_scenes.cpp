@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
+#include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
 #include "shell/SoundManager.h"
@@ -21,12 +22,14 @@ SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "B
 void build_splash() {
     SceneObject* sound = engine().create_object("SoundManager");
     auto* sm = sound->add_component<SoundManager>();
-    const std::pair<const char*, float> list[] = {{"menu", 0.5f},  {"click", 0.8f}, {"collect_cube", 0.9f},
-                                                  {"footstep", 0.6f}, {"box", 0.9f}, {"eat", 0.9f},
-                                                  {"water", 0.7f}, {"shot", 0.9f},  {"buy", 0.9f},
-                                                  {"win", 0.9f},  {"fail", 0.9f}, {"whoosh", 0.7f}};
+    // In the order they are first needed: the clips are made in the background in this order.
+    const std::pair<const char*, float> list[] = {
+        {"click", 0.8f}, {"menu", 0.5f},  {"whoosh", 0.7f}, {"buy", 0.9f},   {"collect_cube", 0.9f},
+        {"footstep", 0.5f}, {"box", 0.9f}, {"alert", 0.8f}, {"place", 0.9f}, {"shot", 0.9f},
+        {"smash", 0.9f}, {"win", 0.9f},   {"fail", 0.9f},  {"eat", 0.9f},   {"water", 0.7f}};
     for (auto [name, volume] : list) sm->sounds.push_back({name, volume, synth::clip_by_name(name), 1.0f, nullptr});
     sm->find("menu")->loop = true;
+    sound->add_component<PayoutChimes>();  // kept across loads with the sound manager
 
     SceneObject* canvas = make_canvas("Canvas");
     backdrop(canvas, {0.16f, 0.1f, 0.28f, 1});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/mixer.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 
@@ -45,6 +46,8 @@ void GameSettings::SetLookSpeed(float speed) {
 }
 
 void GameSettings::Apply() {
+    plat::engine().mixer().set_muted(plat::AudioCategory::music, !Music());
+    plat::engine().mixer().set_muted(plat::AudioCategory::sound, !Sound());
     plat::PlayerOptions& o = plat::engine().options();
     o.reduce_motion = ReduceMotion();
     o.text_scale = LargeText() ? LargeTextScale : 1.0f;

@@ -11,17 +11,21 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backend/headless/sim.h"
+#include "levels/CameraFraming.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/house_ads.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/ui/ui.h"
+#include "run/canvasmanager.h"
 #include "scenes/level_map.h"
 #include "scenes/scene_list.h"
 #include "shell/MenuChanger.h"
@@ -124,6 +128,37 @@ public:
 
 vec2 xz(vec3 p) { return {p.x, p.z}; }
 
+// A player at a person's pace, seeded: what the screen shows reaches the hands a reaction time
+// later (at least 250 ms), the thumb on the stick wanders, and only a guard seen on the screen
+// makes them hide.
+struct Person {
+    explicit Person(unsigned seed) : rng(seed) {
+        reaction = std::uniform_real_distribution<double>(0.25, 0.4)(rng);
+    }
+    // Game time at which something decided now is done.
+    double when(double now) {
+        double at = now + reaction + std::uniform_real_distribution<double>(0.0, 0.08)(rng);
+        return last_at = std::max(at, last_at);  // in the order decided
+    }
+    // The stick as a thumb holds it: a slow drift and a tremble off the wanted direction, never
+    // quite at full tilt.
+    vec2 thumb(vec2 v) {
+        if (v == vec2(0, 0)) return v;
+        drift = std::clamp(drift + std::normal_distribution<float>(0, 1.5f)(rng), -15.0f, 15.0f);
+        float a = glm::radians(drift + std::normal_distribution<float>(0, 4.0f)(rng));
+        float tilt = std::uniform_real_distribution<float>(0.8f, 1.0f)(rng);
+        return vec2(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)) * tilt;
+    }
+    double seconds(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+
+    std::mt19937 rng;
+    double reaction = 0.3;
+    double last_at = 0;
+    float drift = 0;
+    std::deque<std::pair<double, std::function<void()>>> pending;  // what the hands do, and when
+    bool hide_pending = false;
+};
+
 class LevelPlaythrough : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -163,6 +198,15 @@ protected:
         for (size_t i = 1; i <= map.guards.size(); ++i)
             if (SceneObject* g = eng.find("Guard" + std::to_string(i))) out.push_back(g->position());
         if (SceneObject* p = eng.find("Pursuer")) out.push_back(p->position());
+        return out;
+    }
+    // The guards a person reacts to: those in the clear part of the screen.
+    std::vector<vec3> seen_threats() const {
+        std::vector<vec3> out;
+        SceneObject* area = eng.find("Canvas/Gameplay/PlayArea");
+        auto* framing = area ? area->get_component<CameraFraming>() : nullptr;
+        for (vec3 g : threats())
+            if (framing && framing->Seen(g + vec3(0, 0.8f, 0))) out.push_back(g);
         return out;
     }
     float nearest_threat() const {
@@ -252,7 +296,7 @@ protected:
     // when none is near in front. A guard behind a walking player never catches up (it is slower).
     bool danger(float near, float ahead_range) const {
         vec2 p = xz(player_pos());
-        for (vec3 g3 : threats()) {
+        for (vec3 g3 : person ? seen_threats() : threats()) {
             vec2 rel = xz(g3) - p;
             float d = glm::length(rel);
             if (d < near) return true;
@@ -261,12 +305,47 @@ protected:
         return false;
     }
     void mind_guards(bool may_leave_box) {
+        if (person && person->hide_pending) return;
         if (!hidden() && danger(2.2f, 4.5f) && game_time() - last_hide >= 0.7) {
-            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+            press_hide();
         } else if (hidden() && may_leave_box && !danger(keep_clear ? 8.0f : 2.5f, 6.5f) &&
                    game_time() - last_hide > 0.7) {
-            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+            press_hide();
         }
+    }
+    void press_hide() {
+        if (!person) {
+            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+            return;
+        }
+        person->hide_pending = true;
+        person->pending.emplace_back(person->when(game_time()), [this] {
+            if (hands->press("Canvas/Gameplay/Hide")) last_hide = game_time();
+            person->hide_pending = false;
+        });
+    }
+    // The stick, at once or as a person's thumb a reaction time later.
+    void steer(vec2 v) {
+        if (!person) return hands->stick(v);
+        vec2 held = person->thumb(v);
+        person->pending.emplace_back(person->when(game_time()), [this, held] { hands->stick(held); });
+    }
+    // A person's hands do what is due; the frames pass.
+    void step(int frames) {
+        hands->frames(frames);
+        while (person && !person->pending.empty() && person->pending.front().first <= game_time()) {
+            auto act = std::move(person->pending.front().second);
+            person->pending.pop_front();
+            act();
+        }
+    }
+    // A person waits a reaction time before a deliberate press.
+    void react() {
+        if (!person) return;
+        for (double until = game_time() + person->seconds(0.25, 0.4); game_time() < until && !over();) step(1);
+    }
+    void fail(const std::string& why) {
+        if (!person) ADD_FAILURE() << why;
     }
     void leave_box() {
         if (!hidden()) return;
@@ -286,6 +365,8 @@ protected:
             return true;
         }
         if (hands->shown("Canvas/Intro/Text/Next")) {
+            if (person)  // reads the tour's text
+                for (double until = game_time() + person->seconds(1.0, 2.0); game_time() < until;) hands->frames(3);
             hands->press("Canvas/Intro/Text/Next");
             hands->frames(1);
             return true;
@@ -325,6 +406,7 @@ protected:
 
             vec2 p = xz(player_pos());
             if (arrived()) {
+                if (person) person->pending.clear(), person->hide_pending = false;
                 hands->stick({0, 0});
                 heading = {0, 0};
                 return true;
@@ -332,8 +414,8 @@ protected:
             mind_guards(stay_hidden_ok);
             std::vector<Cell> path = route(cell_at(p), to);
             if (path.empty()) {
-                ADD_FAILURE() << "no route from (" << cell_at(p).col << "," << cell_at(p).row << ") to (" << to.col
-                              << "," << to.row << ")";
+                fail("no route from (" + std::to_string(cell_at(p).col) + "," + std::to_string(cell_at(p).row) +
+                     ") to (" + std::to_string(to.col) + "," + std::to_string(to.row) + ")");
                 return false;
             }
             // The furthest of the next few cells in a clear straight line.
@@ -354,13 +436,14 @@ protected:
                 for (Cell c : path) std::printf(" (%d,%d)", c.col, c.row);
                 std::printf("\n");
             }
-            hands->stick(stick_for(heading));
-            hands->frames(2);
+            steer(stick_for(heading));
+            step(2);
         }
+        if (person) person->pending.clear(), person->hide_pending = false;
         hands->stick({0, 0});
         heading = {0, 0};
         if (hands->shown("Canvas/WinPanel")) return true;
-        ADD_FAILURE() << "did not reach (" << to.col << "," << to.row << "): " << state();
+        fail("did not reach (" + std::to_string(to.col) + "," + std::to_string(to.row) + "): " + state());
         return false;
     }
 
@@ -375,9 +458,10 @@ protected:
         }
         while (screens()) {
         }
+        react();
         if (!hands->press("Canvas/Gameplay/Interact")) {
-            ADD_FAILURE() << "the interact button could not be pressed at (" << at.col << "," << at.row << "): "
-                          << hands->last_output();
+            fail("the interact button could not be pressed at (" + std::to_string(at.col) + "," +
+                 std::to_string(at.row) + "): " + hands->last_output());
             return false;
         }
         hands->frames(2);
@@ -486,11 +570,11 @@ protected:
                 for (auto& x : map.butels)
                     if (x.link == c.item) b = &x;
                 ASSERT_TRUE(b) << "no butel " << c.item;
-                ASSERT_TRUE(use(b->cell));
+                if (!use(b->cell)) return;
                 if (c.plan == Plan::target) {
                     const scenes::TargetItem* t = map.target_of(*b);
                     ASSERT_TRUE(t);
-                    ASSERT_TRUE(use(t->cell));
+                    if (!use(t->cell)) return;
                 } else {
                     Cell g = map.goals.front();
                     vec2 gc = centre(g);
@@ -503,12 +587,12 @@ protected:
                 for (auto& x : map.hints)
                     if (x.number == c.item - '0') h = &x;
                 ASSERT_TRUE(h);
-                ASSERT_TRUE(use(h->cell));
+                if (!use(h->cell)) return;
                 break;
             }
             case Plan::shoot:
                 ASSERT_TRUE(map.gun);
-                ASSERT_TRUE(use(*map.gun));
+                if (!use(*map.gun)) return;
                 ASSERT_TRUE(hands->shown("Canvas/Gameplay/Aim")) << "taking the gun shows the aim button";
                 shoot_all();
                 break;
@@ -527,6 +611,7 @@ protected:
     double last_hide = -10;
     vec2 heading{0, 0};  // where the player is walking, while it walks
     bool keep_clear = false;  // out of the box only with every guard far off (to stand and shoot)
+    std::optional<Person> person;  // set: the player plays at a person's pace
 };
 
 // Each level's main way.
@@ -555,7 +640,8 @@ const char* record_dir(const Case& c) {
 
 std::string expect_win(int level, int stars, int cash, const bool (&lit)[3]) {
     const int index = level + 2;
-    std::string s = "expect active Canvas/WinPanel true\nexpect active Canvas/Gameplay false\nexpect timescale 0\n"
+    std::string s = "expect played win\nexpect active Canvas/WinPanel true\nexpect active Canvas/Gameplay false\n"
+                    "expect timescale 0\n"
                     "expect store Level " + std::to_string(level) + "\nexpect store Level" + std::to_string(index + 1) +
                     " 1\nexpect store LevelStars" + std::to_string(index) + " " + std::to_string(stars) +
                     "\nexpect store cash " + std::to_string(cash);
@@ -603,6 +689,24 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     for (int k = 1; k <= 3; ++k) lit += star_shown[k - 1] = hands->shown("Canvas/WinPanel/Stars/Star" + std::to_string(k));
     EXPECT_EQ(lit, stars) << "the panel shows the stars recorded";
     hands->note(expect_win(c.level, stars, cash, star_shown));
+
+    // What the player heard on the way.
+    const auto& heard = static_cast<RecordingAudio&>(eng.audio());
+    EXPECT_GT(heard.count("footstep"), 0);
+    EXPECT_GT(heard.count("click"), 0);
+    EXPECT_EQ(heard.count("win"), 1);
+    EXPECT_EQ(heard.count("fail"), 0);
+    if (c.plan == Plan::shoot) {
+        EXPECT_GT(heard.count("shot"), 0);
+        EXPECT_GT(heard.count("smash"), 0);
+        EXPECT_GT(heard.count("collect_cube"), 0) << "the gun's pick-up";
+    }
+    if (c.plan == Plan::target || c.plan == Plan::goal) {
+        EXPECT_GT(heard.count("collect_cube"), 0) << "the butel's pick-up";
+    }
+    if (c.plan == Plan::target) {
+        EXPECT_EQ(heard.count("place"), 1);
+    }
 
     // Nothing left on screen but ways out of the scene, and waiting changes nothing.
     for (auto* b : eng.find_all<Button>()) {
@@ -695,5 +799,41 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
     hands->note("expect scene 02_Levels_Menu\nexpect active Canvas/Level15/Lock false");
     if (const char* path = std::getenv("TIPTOE_PLAY_RECORD")) hands->save(path);
 }
+
+// The player at a person's pace plays each level by its main way TIPTOE_HUMAN_RUNS times, each run
+// with its own seed, and appends "level run won seconds stars" lines to TIPTOE_HUMAN_REPORT (the
+// sweep of `scripts/bench human`). Without TIPTOE_HUMAN_RUNS only level 1 is played, once.
+class HumanPace : public LevelPlaythrough {};
+
+TEST_P(HumanPace, PlaysEachLevel) {
+    const Case& c = GetParam();
+    const char* env = std::getenv("TIPTOE_HUMAN_RUNS");
+    if (!env && c.level != 1) GTEST_SKIP() << "the sweep is scripts/bench human";
+    const int runs = env ? std::max(1, std::atoi(env)) : 1;
+    const char* report_path = std::getenv("TIPTOE_HUMAN_REPORT");
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        if (run) start_engine();
+        person.emplace(unsigned(c.level * 1000 + run));
+        ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
+        play(c);
+        const bool won = hands->shown("Canvas/WinPanel");
+        const int stars = won ? eng.store().get("LevelStars" + std::to_string(c.level + 2), 0) : 0;
+        canvasmanager* level_run = canvasmanager::Instance.get();
+        const float seconds = level_run ? level_run->timeAtStart() - level_run->TotalAvailableTime : 0;
+        if (report_path) {
+            if (FILE* f = std::fopen(report_path, "a")) {
+                std::fprintf(f, "%d %d %d %.2f %d\n", c.level, run, won ? 1 : 0, double(seconds), stars);
+                std::fclose(f);
+            }
+        }
+        // The first level teaches: a person at their own pace wins it every time.
+        if (c.level == 1) {
+            EXPECT_TRUE(won) << "seed " << c.level * 1000 + run << ": " << state();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Human, HumanPace, testing::ValuesIn(kMainWays), case_name);
 
 }  // namespace
