@@ -42,7 +42,7 @@ async function startMenuVisit(browser, url, { throttle = false, cpuSlowdown = 1,
                      { offline: false, latency: 20, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
     }
     if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
-    if (trace) await browser.startTracing(page, { categories: ['devtools.timeline'] });
+    if (trace) await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel'] });
     await page.goto(url);
     await page.waitForFunction(() => { const c = document.getElementById('cover'); return c && !c.classList.contains('hidden'); },
                                null, { timeout: 60000, polling: 10 });

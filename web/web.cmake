@@ -17,6 +17,12 @@ target_include_directories(tiptoe_flags SYSTEM INTERFACE ${WEB_SYSINC})
 target_compile_options(tiptoe_flags INTERFACE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/src/backend/web/charconv_compat.h"
   -Wno-deprecated-experimental-coroutine)
+# A phone downloads and compiles every byte before the first frame: optimise for size, across the
+# whole program (a sixth less wasm than -O3 alone; the frame's logic stays far under its budget).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  target_compile_options(tiptoe_flags INTERFACE -Oz -flto)
+  target_link_options(tiptoe_flags INTERFACE -Oz -flto)
+endif()
 
 # The UI font's atlas, baked at build time as on the desktop: the tool is built for this machine,
 # as a project of its own outside the web toolchain.
@@ -50,8 +56,10 @@ target_link_libraries(tiptoe PRIVATE tiptoe_game tiptoe_web_backend)
 set(WEB_LINK_FLAGS
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find
+  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_page_hidden,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
+  # tiptoe.js.symbols names the wasm's functions for size listings; it is not part of the site.
+  --emit-symbol-map
   --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
 target_link_options(tiptoe PRIVATE ${WEB_LINK_FLAGS})
 set_property(TARGET tiptoe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)

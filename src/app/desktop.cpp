@@ -7,6 +7,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,10 @@
 #include "platform/ui/ui.h"
 
 namespace {
+
+// Ctrl-C or a plain kill ends the game as closing its window does: the progress is written first.
+volatile std::sig_atomic_t g_stop = 0;
+void on_stop_signal(int) { g_stop = 1; }
 
 const char* arg_after(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -184,20 +190,26 @@ int play(int argc, char** argv) {
     double last = glfwGetTime();
     bool f11_was_down = false;
     const double started = last;
-    while (!window.should_close() && !dev.quit_requested() &&
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+    while (!window.should_close() && !dev.quit_requested() && !g_stop &&
            (frame_limit == 0 || loop.frames() < uint64_t(frame_limit)) &&
            (time_limit == 0 || glfwGetTime() - started < time_limit)) {
         window.poll();
-        const bool f11 = window.key_down(plat::Key::f11);
+        const plat::KeyQueue::Keys& keys = window.next_keys();
+        const bool f11 = keys[size_t(plat::Key::f11)];
         if (f11 && !f11_was_down) window.set_fullscreen(!window.fullscreen());
         f11_was_down = f11;
+        // Without focus the game pauses as under an ad card; losing it writes the progress.
+        engine.set_focused(window.focused());
 
         const glm::ivec2 fb = window.framebuffer_size();
         in.width = fb.x;
         in.height = fb.y;
-        in.pointer = window.mouse_position();
-        in.pointer_down = window.mouse_down(0);
-        for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = window.key_down(plat::Key(k));
+        const plat::PointerFrame mouse = window.next_pointer_frame();
+        in.pointer = mouse.pointer;
+        in.pointer_down = mouse.pointer_down;
+        std::copy(keys.begin(), keys.end(), in.keys.begin());
         in.pad = plat::read_glfw_gamepad();
         const double now = glfwGetTime();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -63,8 +63,15 @@ void frame() {
     in.pointer = pf.pointer;
     in.pointer_down = pf.pointer_down;
     in.touches = std::move(pf.touches);
-    for (size_t k = 0; k < in.keys.size(); ++k) in.keys[k] = a.input->key(plat::Key(k));
+    const plat::KeyQueue::Keys& keys = a.input->next_keys();
+    std::copy(keys.begin(), keys.end(), in.keys.begin());
     in.pad = plat::read_web_gamepad();
+    // A hidden or unfocused page pauses the game as an ad card does; the time away is no frame's.
+    const bool focused = a.input->focused();
+    if (focused != a.engine.focused()) {
+        a.engine.set_focused(focused);
+        if (focused) a.last = now;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.loop->frame(now - a.last, in);
     a.last = now;
@@ -101,6 +108,11 @@ extern "C" {
 // The page calls this when it is hidden or closed: the progress must be written now.
 EMSCRIPTEN_KEEPALIVE void tiptoe_flush_store() {
     if (the_app) the_app->engine.store().flush();
+}
+
+// The page was put away (pagehide) or shown again (pageshow): the game pauses while it is away.
+EMSCRIPTEN_KEEPALIVE void tiptoe_page_hidden(int hidden) {
+    if (the_app && the_app->input) the_app->input->set_page_hidden(hidden != 0);
 }
 
 // The cover was tapped: the game runs from here on.
@@ -240,8 +252,9 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_buttons() {
 namespace {
 
 // Start-up runs as a chain of short tasks rather than one long one, so the page stays responsive
-// (its loading bar moves, a tap is not held up) while the game gets ready: GL, then the store and
-// input, then sound (the browser's audio context is slow to make), then the game and its loop.
+// (its loading bar moves, a tap is not held up) while the game gets ready: the WebGL context, the
+// renderer, the store and input, sound (the browser's audio context is slow to make), then the game
+// and its loop.
 void start_game(void*) {
     WebApp& a = *the_app;
     app::install_game(a.engine);
@@ -270,6 +283,14 @@ void start_store_and_input(void*) {
     emscripten_async_call(start_sound, nullptr, 0);
 }
 
+void start_renderer(void*) {
+    if (!the_app->renderer.init(plat::gl::baked_font())) {
+        plat::log_error("[web] the renderer could not start");
+        return;
+    }
+    emscripten_async_call(start_store_and_input, nullptr, 0);
+}
+
 }  // namespace
 
 int main() {
@@ -281,10 +302,6 @@ int main() {
         plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
         return 1;
     }
-    if (!a.renderer.init(plat::gl::baked_font())) {
-        plat::log_error("[web] the renderer could not start");
-        return 1;
-    }
-    emscripten_async_call(start_store_and_input, nullptr, 0);
+    emscripten_async_call(start_renderer, nullptr, 0);
     return 0;
 }

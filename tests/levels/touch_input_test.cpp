@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -9,6 +10,7 @@
 #include "levels/Rotator.h"
 #include "levels/Touch.h"
 #include "platform/camera/camera.h"
+#include "platform/ads/house_ads.h"
 #include "platform/character/character_input.h"
 #include "platform/ui/ui.h"
 
@@ -116,6 +118,50 @@ TEST_F(TouchInputTest, PointerWithoutATouchOfItsIdFollowsTheMouse) {
     eng.input().set_mouse(c + vec2(7, 3));
     step(1, dt);
     EXPECT_EQ(input->look, vec2(0, -3));
+}
+
+// Two fingers, on the look area and on the stick, when an ad card comes up; both are lifted under
+// it. After the close neither control still counts its finger: the stick does not swing the camera.
+TEST_F(TouchInputTest, FingersLiftedUnderAnAdCardAreLetGoByTheAreaAndTheStick) {
+    auto ads = std::make_shared<plat::HouseAds>();
+    eng.set_ads(ads);
+    eng.set_ad_network(ads);
+    controls(1);
+    const vec2 look_at = area_center();
+    const vec2 stick_at = stick->screen_point_for({0.8f, 0});
+    auto fingers = [&](plat::TouchPhase phase, vec2 look_by) {
+        eng.input().set_touches({plat::Touch{0, look_at + look_by, {0, 0}, phase}, plat::Touch{1, stick_at, {0, 0}, phase}});
+        step(1, dt);
+    };
+    fingers(plat::TouchPhase::began, {0, 0});
+    fingers(plat::TouchPhase::moved, {5, 0});
+    ASSERT_TRUE(touch->Pressed);
+    ASSERT_TRUE(stick->held());
+
+    ads->show_interstitial();
+    fingers(plat::TouchPhase::moved, {9, 0});
+    EXPECT_FALSE(touch->Pressed);
+    EXPECT_FALSE(stick->held());
+    fingers(plat::TouchPhase::ended, {9, 0});
+    eng.input().set_touches({});
+    step(int(3 / dt), dt);  // the card's countdown, in real time
+    const vec2 close = eng.find("AdCard/Close")->get_component<plat::RectWidget>()->screen_rect().center();
+    eng.input().set_pointer(close, true);
+    step(1, dt);
+    eng.input().set_pointer(close, false);
+    step(2, dt);
+    ASSERT_FALSE(ads->card_showing());
+    EXPECT_FALSE(touch->Pressed);
+    EXPECT_EQ(input->look, vec2(0, 0));
+    EXPECT_EQ(input->move, vec2(0, 0));
+
+    // A new finger on the stick moves, and only moves.
+    eng.input().set_touches({plat::Touch{2, stick_at, {0, 0}, plat::TouchPhase::began}});
+    step(1, dt);
+    eng.input().set_touches({plat::Touch{2, stick_at + vec2(0, 20), {0, 0}, plat::TouchPhase::moved}});
+    step(1, dt);
+    EXPECT_GT(input->move.x, 0.5f);
+    EXPECT_EQ(input->look, vec2(0, 0));
 }
 
 struct Move {

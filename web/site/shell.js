@@ -126,7 +126,11 @@
     }
   });
   window.addEventListener('pagehide', function () {
+    if (window.Module && Module._tiptoe_page_hidden) Module._tiptoe_page_hidden(1);
     if (window.Module && Module._tiptoe_flush_store) Module._tiptoe_flush_store();
+  });
+  window.addEventListener('pageshow', function (e) {
+    if (e.persisted && window.Module && Module._tiptoe_page_hidden) Module._tiptoe_page_hidden(0);
   });
 
   window.Module = {

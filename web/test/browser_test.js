@@ -220,6 +220,27 @@ async function moveWithStick(page) {
   return moved;
 }
 
+// A page put away (blur, pagehide) pauses the level as an ad card does; it runs on when it is back.
+async function focusPausesTheLevel(page) {
+  const countdown = () => page.evaluate(() => tiptoeTest.widget('Canvas/Gameplay/Timer').text || '');
+  const ticks = async (what) => {
+    const before = await countdown();
+    await page.waitForTimeout(2200);
+    return { before, after: await countdown(), what };
+  };
+  for (const [away, back] of [['window.dispatchEvent(new Event("blur"))', 'window.dispatchEvent(new Event("focus"))'],
+                              ['window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }))',
+                               'window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true }))']]) {
+    await page.evaluate(away);
+    const paused = await ticks(away);
+    assert.ok(paused.before !== '', 'level 1 shows no countdown');
+    assert.equal(paused.after, paused.before, 'the countdown ran on after ' + away);
+    await page.evaluate(back);
+    const running = await ticks(back);
+    assert.notEqual(running.after, running.before, 'the countdown stood still after ' + back);
+  }
+}
+
 async function enterPetHouse(page) {
   await waitScene(page, '01_Start_Menu');
   await press(page, /Pet/);
@@ -418,6 +439,7 @@ async function main() {
       assert.equal(await page.evaluate(() => window.__persistAsked), 1, 'lasting storage was not asked for once');
     });
     await step('the stick moves the player', () => moveWithStick(page));
+    await step('a page put away pauses the level, and it runs on when back', () => focusPausesTheLevel(page));
     await step('level 1 is drawn, and the canvas follows a resize', async () => {
       await screenshot(page, 'level01');
       await page.setViewportSize({ width: 740, height: 360 });

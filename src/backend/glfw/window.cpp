@@ -92,6 +92,9 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
     }
     ++open_windows;
     glfwMakeContextCurrent(window_);
+    focused_ = true;
+    iconified_ = false;
+    install_callbacks();
     pin_gl_driver();
     fullscreen_ = false;
     return true;
@@ -160,14 +163,52 @@ vec2 GlfwWindow::mouse_position() const {
     return vec2(float(x) * sx, float(fb.y) - float(y) * sy);
 }
 
-bool GlfwWindow::mouse_down(int button) const {
-    if (!window_ || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
-    return glfwGetMouseButton(window_, button) == GLFW_PRESS;
-}
+// ---- Event callbacks
 
-bool GlfwWindow::key_down(Key key) const {
-    const int code = glfw_key(key);
-    return window_ && code != GLFW_KEY_UNKNOWN && glfwGetKey(window_, code) == GLFW_PRESS;
+struct GlfwCallbacks {
+    static GlfwWindow* self(GLFWwindow* w) { return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w)); }
+
+    static void mouse_button(GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        GlfwWindow* s = self(w);
+        if (action == GLFW_PRESS) s->mouse_.mouse_down(s->mouse_position());
+        else if (action == GLFW_RELEASE) s->mouse_.mouse_up(s->mouse_position());
+    }
+    static void cursor(GLFWwindow* w, double, double) {
+        GlfwWindow* s = self(w);
+        s->mouse_.mouse_move(s->mouse_position());
+    }
+    static void key(GLFWwindow* w, int code, int, int action, int) {
+        if (action == GLFW_REPEAT) return;
+        for (size_t k = 0; k < size_t(Key::count); ++k)
+            if (glfw_key(Key(k)) == code) self(w)->keys_.push(Key(k), action == GLFW_PRESS);
+    }
+    // GLFW releases the held keys and buttons itself after a focus loss; these make sure of it.
+    static void focus(GLFWwindow* w, int focused) {
+        GlfwWindow* s = self(w);
+        s->focused_ = focused == GLFW_TRUE;
+        if (!s->focused_) release(s);
+    }
+    static void iconify(GLFWwindow* w, int iconified) {
+        GlfwWindow* s = self(w);
+        s->iconified_ = iconified == GLFW_TRUE;
+        if (s->iconified_) release(s);
+    }
+    static void release(GlfwWindow* s) {
+        s->mouse_.release_all();
+        s->keys_.release_all();
+    }
+};
+
+void GlfwWindow::install_callbacks() {
+#ifndef __EMSCRIPTEN__  // the page's own events feed the web build
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetMouseButtonCallback(window_, GlfwCallbacks::mouse_button);
+    glfwSetCursorPosCallback(window_, GlfwCallbacks::cursor);
+    glfwSetKeyCallback(window_, GlfwCallbacks::key);
+    glfwSetWindowFocusCallback(window_, GlfwCallbacks::focus);
+    glfwSetWindowIconifyCallback(window_, GlfwCallbacks::iconify);
+#endif
 }
 
 }  // namespace plat

@@ -1,11 +1,14 @@
-// The desktop window: a GLFW window with an OpenGL ES 3.0 context, and the raw input the engine
-// reads from it (mouse in framebuffer pixels with the origin bottom-left, a few keys). No game
-// logic here.
+// The desktop window: a GLFW window with an OpenGL ES 3.0 context, and the input the engine reads
+// from it: the mouse in framebuffer pixels with the origin bottom-left, a few keys, the focus. Input
+// comes from GLFW's event callbacks, queued between frames (a click faster than a frame is kept),
+// never from polled state. No game logic here.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/input/input.h"
+#include "platform/input/key_queue.h"
+#include "platform/input/pointer_tracker.h"
 #include "platform/math.h"
 
 struct GLFWwindow;
@@ -40,14 +43,28 @@ public:
     glm::ivec2 framebuffer_size() const;
     // The mouse in framebuffer pixels, origin bottom-left, y up (the pointer's space).
     vec2 mouse_position() const;
-    // Button 0 is the left (primary) button.
-    bool mouse_down(int button = 0) const;
-    // The engine's keys (platform/input/input.h); Key::count is never down.
-    bool key_down(Key key) const;
+
+    // --- Input, from the events that came in the last poll(s); call each once a frame
+    // The mouse as the pointer (left button): a press and a release between two frames show as
+    // down in one frame and up in the next.
+    PointerFrame next_pointer_frame() { return mouse_.next_frame(); }
+    // The engine's keys, each taking at most one change a frame.
+    const KeyQueue::Keys& next_keys() { return keys_.next_frame(); }
+    // Has the input focus and is not iconified. Starts true: a window manager that never reports
+    // focus must not leave the game paused.
+    bool focused() const { return focused_ && !iconified_; }
+
     GLFWwindow* native() const { return window_; }
 
 private:
+    friend struct GlfwCallbacks;
+    void install_callbacks();
+
     GLFWwindow* window_ = nullptr;
+    PointerTracker mouse_;
+    KeyQueue keys_;
+    bool focused_ = true;
+    bool iconified_ = false;
     bool fullscreen_ = false;
     glm::ivec2 windowed_pos_{0}, windowed_size_{0};
 };

@@ -102,6 +102,7 @@ const Shape kShapes[] = {
     {"drag", 3, 3, "drag PATH DX DY"},
     {"store", 2, 2, "store KEY VALUE"},
     {"timescale", 1, 1, "timescale VALUE"},
+    {"focus", 1, 1, "focus lost|back"},
     {"expect log", 1, 1, "expect log TEXT"},
     {"expect nolog", 1, 1, "expect nolog TEXT"},
     {"expect store", 2, 2, "expect store KEY VALUE"},
@@ -191,6 +192,8 @@ std::string check_args(const Command& c, const Shape& shape) {
             return want + ": VALUE must be a 32-bit whole number";
     } else if (v == "timescale" || v == "expect timescale") {
         if (!in_range(0, 0, kMaxTimeScale)) return want + ": VALUE must be a number >= 0, at most 100";
+    } else if (v == "focus") {
+        if (c.args[0] != "lost" && c.args[0] != "back") return want + ": lost or back";
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
     } else if (v == "pad") {
@@ -642,6 +645,8 @@ bool Runner::exec(const Command& c) {
         engine_.store().set(a[0], int32_t(std::strtol(a[1].c_str(), nullptr, 10)));
     } else if (v == "timescale") {
         engine_.set_time_scale(float(num(0)));
+    } else if (v == "focus") {
+        engine_.set_focused(a[0] == "back");
     } else if (v == "expect log" || v == "expect nolog") {
         const auto& lines = engine_.log().lines();
         size_t found = lines.size();

@@ -55,7 +55,7 @@ struct WebInputCallbacks {
                                   {"KeyE", Key::e},        {"Escape", Key::escape},   {"F11", Key::f11}};
         for (const auto& m : map) {
             if (std::strcmp(e->code, m.code) == 0) {
-                self->keys_[size_t(m.key)] = type == EMSCRIPTEN_EVENT_KEYDOWN;
+                self->keys_.push(m.key, type == EMSCRIPTEN_EVENT_KEYDOWN);
                 // Arrows and space would scroll the page; Escape and F11 stay the browser's.
                 return m.key != Key::escape && m.key != Key::f11;
             }
@@ -63,15 +63,25 @@ struct WebInputCallbacks {
         return EM_FALSE;
     }
 
+    static void release(WebInput* self) {
+        self->tracker_.release_all();
+        self->keys_.release_all();
+    }
+
     static EM_BOOL blur(int, const EmscriptenFocusEvent*, void* user) {
         auto* self = static_cast<WebInput*>(user);
-        self->tracker_.release_all();
-        std::fill(std::begin(self->keys_), std::end(self->keys_), false);
+        self->focused_ = false;
+        release(self);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL focus(int, const EmscriptenFocusEvent*, void* user) {
+        static_cast<WebInput*>(user)->focused_ = true;
         return EM_FALSE;
     }
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-        if (e->hidden) blur(0, nullptr, user);
+        static_cast<WebInput*>(user)->set_page_hidden(e->hidden);
         return EM_FALSE;
     }
 };
@@ -89,6 +99,7 @@ WebInput::WebInput(const char* canvas_selector) : selector_(canvas_selector) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, C::key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, C::key);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, C::blur);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, C::focus);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, C::visibility);
     fit_canvas();
 }
@@ -104,7 +115,13 @@ WebInput::~WebInput() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+}
+
+void WebInput::set_page_hidden(bool hidden) {
+    hidden_ = hidden;
+    if (hidden) WebInputCallbacks::release(this);
 }
 
 glm::ivec2 WebInput::fit_canvas() {

@@ -3,8 +3,9 @@
 // callbacks consume their events so the page never scrolls or zooms under a finger.
 #pragma once
 
-#include "backend/web/pointer_tracker.h"
+#include "platform/input/pointer_tracker.h"
 #include "platform/input/input.h"
+#include "platform/input/key_queue.h"
 
 namespace plat {
 
@@ -21,7 +22,12 @@ public:
     glm::ivec2 fit_canvas();
     // This frame's pointer, touches and mouse.
     PointerFrame next_frame() { return tracker_.next_frame(); }
-    bool key(Key k) const { return keys_[size_t(k)]; }
+    // This frame's keys: each takes at most one change a frame, so a fast tap is kept.
+    const KeyQueue::Keys& next_keys() { return keys_.next_frame(); }
+    // The page is shown and has the focus; while not, the game pauses.
+    bool focused() const { return focused_ && !hidden_; }
+    // The page went away (pagehide) or came back (pageshow); the shell tells it.
+    void set_page_hidden(bool hidden);
     glm::ivec2 size() const { return size_; }
 
     PointerTracker& tracker() { return tracker_; }
@@ -31,7 +37,9 @@ public:
 private:
     const char* selector_;
     PointerTracker tracker_;
-    bool keys_[size_t(Key::count)] = {};
+    KeyQueue keys_;
+    bool focused_ = true;  // until the page says otherwise: a page may never report its focus
+    bool hidden_ = false;
     glm::ivec2 size_{1, 1};
     double css_w_ = 1, css_h_ = 1;
 

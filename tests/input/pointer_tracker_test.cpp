@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backend/web/pointer_tracker.h"
+#include "platform/input/pointer_tracker.h"
 #include "engine_fixture.h"
 #include "platform/ui/ui.h"
 

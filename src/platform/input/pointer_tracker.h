@@ -1,8 +1,8 @@
-// Browser pointer events turned into the engine's input, once a frame. Events arrive between
-// frames in any number; the frame sees every finger in the touch list with its phase, the first
-// finger as the primary pointer, and the mouse as the pointer while no finger is down. A tap that
-// begins and ends between two frames still shows as down in one frame and up in the next.
-// Plain C++ (no browser calls), so it is tested natively.
+// A window's pointer events (the page's touches and mouse, the desktop window's mouse) turned into
+// the engine's input, once a frame. Events arrive between frames in any number; the frame sees
+// every finger in the touch list with its phase, the first finger as the primary pointer, and the
+// mouse as the pointer while no finger is down. A tap that begins and ends between two frames
+// still shows as down in one frame and up in the next. Backends feed it; it knows no window.
 #pragma once
 
 #include <deque>

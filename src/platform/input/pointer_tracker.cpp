@@ -1,4 +1,4 @@
-#include "backend/web/pointer_tracker.h"
+#include "platform/input/pointer_tracker.h"
 
 #include <algorithm>
 
