@@ -148,7 +148,7 @@ TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* 
     game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
     game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 200}, {620, 110},
-                           [game] { game->DoubleWithVideo(); });
+                           [game] { game->DoubleWithVideo(); }, 40);
     button(result, "Collect", "Collect", kBottom, {0, 75}, {360, 110}, [game] { game->Collect(); });
     result->set_active(false);
     root->set_active(false);
