@@ -213,8 +213,8 @@ void build_chase_marks(LevelContext& ctx) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    // In the top bar, between its left and right groups, off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {-20, -90}, {240, 80}, 40);
+    // In the top bar just right of its left group (Home and the one clock), off the play.
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {660, -90}, {240, 80}, 40);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);
