@@ -167,7 +167,7 @@ TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* 
     game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
     game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 275}, {620, Style::touch},
-                           [game] { game->DoubleWithVideo(); });
+                           [game] { game->DoubleWithVideo(); }, 40);
     button(result, "Collect", "Collect", kBottom, {0, 95}, {360, Style::touch}, [game] { game->Collect(); });
     result->set_active(false);
     root->set_active(false);
@@ -397,7 +397,7 @@ void build_pet_house() {
             ->get_component<Image>()->raycast_target = false;
         button(storeUI, "Buy" + std::to_string(i),
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); });
+               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); }, 40);
     }
     auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
                                          [pm] { pm->CloseFridge(); }));
@@ -407,7 +407,7 @@ void build_pet_house() {
     SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); });
+    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); }, 44);
     back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
 

@@ -58,19 +58,19 @@ SettingsParts build_settings_panel(SceneObject* parent, bool with_run_speed) {
     Ref<SettingsPanel> ref(settings);
     // The sliders side by side, then the switches in rows of three: every control thumb-sized, all
     // above the menus' banner within a phone's safe area of about 900 units.
-    parts.look_speed = value_slider(p, "LookSpeed", "Look speed", {-480, 190}, 0.05f, 1.0f, GameSettings::LookSpeed(),
+    parts.look_speed = value_slider(p, "LookSpeed", "Look speed", {-480, 180}, 0.05f, 1.0f, GameSettings::LookSpeed(),
                                     percent, [ref](float) {
                                         if (ref) ref->LookSpeedChanged();
                                     });
     if (with_run_speed)
-        parts.run_speed = value_slider(p, "RunSpeed", "Run speed", {380, 190}, 1.0f, 3.0f, 2.0f, one_decimal);
+        parts.run_speed = value_slider(p, "RunSpeed", "Run speed", {380, 180}, 1.0f, 3.0f, 2.0f, one_decimal);
 
     settings->LookSpeedSlider = parts.look_speed;
-    const float pitch = Style::touch + Style::touch_gap, low = 10 - pitch;
-    settings->MusicText = switch_row(p, "Music", "Music", {-560, 10}, [ref] { if (ref) ref->ToggleMusic(); });
-    settings->SoundText = switch_row(p, "Sound", "Sounds", {0, 10}, [ref] { if (ref) ref->ToggleSound(); });
+    const float pitch = Style::touch + Style::touch_gap, high = 0, low = high - pitch;
+    settings->MusicText = switch_row(p, "Music", "Music", {-560, high}, [ref] { if (ref) ref->ToggleMusic(); });
+    settings->SoundText = switch_row(p, "Sound", "Sounds", {0, high}, [ref] { if (ref) ref->ToggleSound(); });
     settings->VibrationText =
-        switch_row(p, "Vibration", "Vibration", {560, 10}, [ref] { if (ref) ref->ToggleVibration(); });
+        switch_row(p, "Vibration", "Vibration", {560, high}, [ref] { if (ref) ref->ToggleVibration(); });
     settings->ReduceMotionText = switch_row(p, "ReduceMotion", "Reduce motion", {-560, low},
                                             [ref] { if (ref) ref->ToggleReduceMotion(); });
     settings->LargeTextText =

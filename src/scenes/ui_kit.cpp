@@ -40,7 +40,7 @@ Text* text(SceneObject* parent, const std::string& name, const std::string& valu
 }
 
 Button* button(SceneObject* parent, const std::string& name, const std::string& label, vec2 anchor, vec2 pos,
-               vec2 size, std::function<void()> on_click) {
+               vec2 size, std::function<void()> on_click, float label_font) {
     SceneObject* o = engine().create_object(name, parent);
     add_rect(o, anchor, pos, size);
     auto* img = o->add_component<Image>();
@@ -53,8 +53,8 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         t->add_component<RectWidget>()->stretch();
         auto* txt = t->add_component<Text>();
         txt->text = label;
-        // Thumb-sized buttons keep labels of a readable size, not ever larger ones.
-        txt->font_size = std::min(size.y * 0.45f, 50.0f);
+        // Room on every side, also at the player's larger text size.
+        txt->font_size = label_font > 0 ? label_font : std::min(size.y * 0.42f, 52.0f);
         txt->color = Style::dark_text;
     }
     return b;
@@ -71,7 +71,7 @@ Slider* value_slider(SceneObject* parent, const std::string& name, const std::st
     // The touch strip, thumb-high; the track drawn inside is thinner, the handle button-sized.
     constexpr vec2 kSize{600, Style::touch};
     constexpr vec2 kCentre{0.5f, 0.5f};
-    Text* caption = text(parent, name + "Label", label, kCentre, pos + vec2(-kSize.x * 0.5f + 150, kSize.y * 0.5f + 35), {300, 60}, 44);
+    Text* caption = text(parent, name + "Label", label, kCentre, pos + vec2(-kSize.x * 0.5f + 200, kSize.y * 0.5f + 45), {400, 60}, 44);
     caption->align = 0;
     SceneObject* o = engine().create_object(name, parent);
     add_rect(o, kCentre, pos, kSize);
