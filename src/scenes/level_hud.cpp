@@ -114,18 +114,18 @@ void build_top_bar(LevelContext& ctx) {
     // Between the two groups the level number fits on a phone's 1870-unit wide safe area.
     ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-95, y}, {h, h});
     add_key_shortcut(&ctx.pause->object(), Key::escape);
-    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-325, y}, {250, h}, {}, 40);
-    button(gameplay, "Shop", "Shop", kTopRight, {-560, y}, {160, h}, [run] { run->Shop_Panel_function(); }, 40);
-    button(gameplay, "RemoveAds", "No ads", kTopRight, {-775, y}, {210, h}, [run] { run->Remove_Ads_enter(); }, 40);
-    button(gameplay, "Home", "Home", kTopLeft, {140, y}, {200, h}, [menu] { menu->HOME_Button(); });
+    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-335, y}, {270, h}, {}, 40);
+    button(gameplay, "Shop", "Shop", kTopRight, {-580, y}, {160, h}, [run] { run->Shop_Panel_function(); }, 40);
+    button(gameplay, "RemoveAds", "No ads", kTopRight, {-795, y}, {210, h}, [run] { run->Remove_Ads_enter(); }, 40);
+    button(gameplay, "Home", "Home", kTopLeft, {155, y}, {230, h}, [menu] { menu->HOME_Button(); });
     // One countdown on screen, the one that ends the level: the Timer's clock in event-hub levels
     // (the level run's count still runs there, unseen, for the stars).
-    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {370, y}, {200, 110}, Style::panel);
-    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {370, y}, {200, 110}, 64);
+    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {395, y}, {200, 110}, Style::panel);
+    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {395, y}, {200, 110}, 64);
     if (Timer* timer = ctx.timer) {
         box->set_active(false);
         ctx.timer_text->object().set_active(false);
-        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {390, y}, {240, 110}, Style::panel);
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {405, y}, {240, 110}, Style::panel);
         const int start = std::max(ctx.map.timer_seconds, 0);
         timer->minutes = text(clock, "Minutes", two_digits(start / 60), kCenter, {-60, 0}, {110, 100}, 64);
         text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
@@ -215,7 +215,7 @@ void build_chase_marks(LevelContext& ctx) {
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
     // In the top bar just right of its left group (Home and the one clock), off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {650, -95}, {240, 80}, 40);
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {655, -95}, {240, 80}, 40);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);

@@ -103,7 +103,7 @@ void build_menu_panels(LevelContext& ctx) {
     ctx.input->speedSlider = parts.run_speed;
     ctx.input->RotationSlider = parts.look_speed;
     if (gm) {
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, Style::touch},
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {580, Style::touch},
                          [gm] { gm->Settings_Exit(); }));
         settings->on_click.add_scene_listener([gm] { gm->Settings_enter(); });
         gm->OnSettingsEnterEvents.add(show(settings_panel, true));
@@ -119,16 +119,16 @@ void build_menu_panels(LevelContext& ctx) {
         gm->OnResumeEvents.add(show(pause_panel, false));
     } else {
         // Without the event hub the level run's settings panel is also the pause screen.
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, Style::touch},
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {580, Style::touch},
                          [run] { run->Settings_Exit(); }));
         settings->on_click.add_scene_listener([run] { run->Settings_enter(); });
         pause->on_click.add_scene_listener([run] { run->Settings_enter(); });
         run->OnSettingsEnterEvents.add(show(settings_panel, true));
         run->OnSettingsExitEvents.add(show(settings_panel, false));
     }
-    button(settings_panel, "Levels", "Levels", kCenter, {-400, kPanelRow}, {300, Style::touch},
+    button(settings_panel, "Levels", "Levels", kCenter, {-500, kPanelRow}, {300, Style::touch},
            [menu] { menu->To_Level_Menu(); });
-    button(settings_panel, "Home", "Home", kCenter, {400, kPanelRow}, {300, Style::touch}, [menu] { menu->HOME_Button(); });
+    button(settings_panel, "Home", "Home", kCenter, {500, kPanelRow}, {300, Style::touch}, [menu] { menu->HOME_Button(); });
 
     SceneObject* shop_panel = full_panel(canvas, "ShopPanel", "Shop");
     text(shop_panel, "Body", "New characters are sold in the start menu for the cash you win.", kCenter,

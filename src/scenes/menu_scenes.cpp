@@ -169,7 +169,7 @@ void build_start_menu() {
     SceneObject* main = group(canvas, "MainMenu");
     cinema->MainMenu = main;
     image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
-    text(main, "Title", "Tiptoe", kTopLeft, {330, -80}, {600, 120}, 100);
+    text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
     const float x = 330, w = 500, h = Style::touch;
@@ -181,11 +181,11 @@ void build_start_menu() {
         play_sound("whoosh")();  // the camera's move to the roster
     });
     menu_button(main, "Pet", "Pet game", kLeft, {x, -150}, {w, h}, [scripts] { scripts->pindah("018_Pet_Menu"); });
-    menu_button(main, "Help", "How to play", kTopRight, {-560, -95}, {420, h}, [howto] { howto->OpenPanel(); });
+    menu_button(main, "Help", "How to play", kTopRight, {-610, -95}, {520, h}, [howto] { howto->OpenPanel(); });
     // The bottom row stands above the banner.
     const float above = kAboveBanner + h / 2;
-    menu_button(main, "Rate", "Rate", kBottomRight, {-730, above}, {250, h}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-450, above}, {250, h}, [menu] { menu->PrivacyButton2(); });
+    menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
 
     // ---- Character selection, shown by the camera move
     SceneObject* selection = group(canvas, "CharacterSelection");
@@ -247,7 +247,7 @@ void build_start_menu() {
     });
     menu_button(confirm, "No", "Keep", kCenter, {220, -140}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
-    menu_button(main, "Reset", "Reset", kBottomRight, {-170, kAboveBanner + Style::touch / 2}, {250, Style::touch},
+    menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
 }
 
@@ -257,7 +257,7 @@ void build_levels_menu() {
     engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
     SceneObject* canvas = make_canvas("Canvas");
     panel(canvas, "Background", {0.12f, 0.42f, 0.34f, 1});  // dark enough for white text (6:1)
-    text(canvas, "Title", "Levels", kTop, {0, -65}, {1000, 100}, 84);
+    text(canvas, "Title", "Levels", kTop, {0, -75}, {1000, 120}, 80);
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
@@ -292,7 +292,7 @@ void build_levels_menu() {
     }
     // Smaller than a level button (a pad's ring starts on the largest) and within a pad's reach
     // upwards from level 1.
-    menu_button(canvas, "Home", "Home", kTopLeft, {150, -95}, {200, Style::touch}, [menu] { menu->HOME_Button(); });
+    menu_button(canvas, "Home", "Home", kTopLeft, {155, -95}, {230, Style::touch}, [menu] { menu->HOME_Button(); });
 }
 
 }  // namespace scenes

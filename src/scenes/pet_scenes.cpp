@@ -320,7 +320,7 @@ void build_pet_house() {
         indicators[i]->get_component<Image>()->corner_px = 38;
         indicators[i]->get_component<Image>()->raycast_target = false;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 42)->color = Style::text;
+        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 30)->color = Style::text;
     }
 
     // Above the kitchen's food display, never under it.

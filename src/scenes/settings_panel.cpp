@@ -30,15 +30,14 @@ std::string one_decimal(float v) {
 // "Label" child). Returns the On/Off text.
 Text* switch_row(SceneObject* panel, const std::string& name, const std::string& label, vec2 at,
                  std::function<void()> toggle) {
-    constexpr vec2 kSwitch{520, Style::touch};
+    constexpr vec2 kSwitch{560, Style::touch};
     Button* b = button(panel, name, "", kCentre, at, kSwitch, [toggle = std::move(toggle)] {
         if (SoundManager::instance) SoundManager::instance->Play("click");
         toggle();
     });
-    Text* caption = text(&b->object(), "Caption", label, {0, 0.5f}, {200, 0}, {360, 86}, 44);
-    caption->align = 0;
+    Text* caption = text(&b->object(), "Caption", label, {0, 0.5f}, {225, 0}, {420, 140}, 44);
     caption->color = Style::dark_text;
-    Text* state = text(&b->object(), "Label", "", {1, 0.5f}, {-80, 0}, {130, 86}, 44);
+    Text* state = text(&b->object(), "Label", "", {1, 0.5f}, {-65, 0}, {110, 86}, 44);
     state->align = 2;
     state->color = Style::dark_text;
     return state;
@@ -50,7 +49,7 @@ SettingsParts build_settings_panel(SceneObject* parent, bool with_run_speed) {
     SettingsParts parts;
     SceneObject* p = panel(parent, "SettingsPanel", {0.05f, 0.06f, 0.1f, 0.97f});
     parts.panel = p;
-    text(p, "Title", "Settings", kTop, {0, -70}, {800, 100}, 80);
+    text(p, "Title", "Settings", kTop, {0, -75}, {800, 120}, 80);
     // The component goes on the panel before its switches exist; its fields are set below.
     auto* settings = p->add_component<SettingsPanel>();
     parts.settings = settings;
@@ -67,11 +66,11 @@ SettingsParts build_settings_panel(SceneObject* parent, bool with_run_speed) {
 
     settings->LookSpeedSlider = parts.look_speed;
     const float pitch = Style::touch + Style::touch_gap, high = 0, low = high - pitch;
-    settings->MusicText = switch_row(p, "Music", "Music", {-560, high}, [ref] { if (ref) ref->ToggleMusic(); });
+    settings->MusicText = switch_row(p, "Music", "Music", {-590, high}, [ref] { if (ref) ref->ToggleMusic(); });
     settings->SoundText = switch_row(p, "Sound", "Sounds", {0, high}, [ref] { if (ref) ref->ToggleSound(); });
     settings->VibrationText =
-        switch_row(p, "Vibration", "Vibration", {560, high}, [ref] { if (ref) ref->ToggleVibration(); });
-    settings->ReduceMotionText = switch_row(p, "ReduceMotion", "Reduce motion", {-560, low},
+        switch_row(p, "Vibration", "Vibration", {590, high}, [ref] { if (ref) ref->ToggleVibration(); });
+    settings->ReduceMotionText = switch_row(p, "ReduceMotion", "Reduce motion", {-590, low},
                                             [ref] { if (ref) ref->ToggleReduceMotion(); });
     settings->LargeTextText =
         switch_row(p, "LargeText", "Larger text", {0, low}, [ref] { if (ref) ref->ToggleLargeText(); });
