@@ -173,7 +173,8 @@ void build_start_menu() {
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
     const float x = 330, w = 500, h = Style::touch;
-    menu_button(main, "Play", "Play", kLeft, {x, 210}, {w, h}, [menu] { menu->To_Level_Menu(); });
+    // Play, the widest, is where a pad's ring starts.
+    menu_button(main, "Play", "Play", kLeft, {x, 210}, {w + 40, h}, [menu] { menu->To_Level_Menu(); });
     // The banner belongs to the main view; the character selection's buttons sit where it would be.
     menu_button(main, "Characters", "Characters", kLeft, {x, 30}, {w, h}, [cinema, ads] {
         ads->HideBanner();
