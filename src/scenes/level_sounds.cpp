@@ -1,7 +1,9 @@
 // The level's sounds, wired last: every button clicks (Hide and Fire have their own), the hide
 // press thuds (the controller's landing clip), steps sound while walking, a pick-up chimes, a
-// bottle set on its stand or hit by a shot is heard, and the win and the fail each have theirs.
+// bottle set on its stand or hit by a shot is heard, a guard who sets off calls out, and the win
+// and the fail each have theirs.
 #include "levels/ButelTargets.h"
+#include "levels/Enemy.h"
 #include "levels/Butels.h"
 #include "levels/Gun.h"
 #include "levels/PlayerController.h"
@@ -9,6 +11,7 @@
 #include "levels/ShootedButel.h"
 #include "levels/ThirdPersonShooterController.h"
 #include "platform/activation.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/synth.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/engine.h"
@@ -58,6 +61,16 @@ void shot_sounds(LevelContext& ctx) {
             });
 }
 
+// A guard setting off after the player: his animator's "Run" turns on.
+void chase_sounds(LevelContext& ctx) {
+    std::vector<Component*> guards;
+    for (const Ref<Enemy>& e : ctx.watch)
+        if (e) guards.push_back(e.get());
+    if (ctx.pursuer) guards.push_back(ctx.pursuer);
+    for (Component* g : guards)
+        if (auto* anim = g->get_component<Animator>()) anim->on_turned_on("Run").add(play_sound("alert"));
+}
+
 void ending_sounds(LevelContext& ctx) {
     ctx.run->levelWinPanel.add(play_sound("win"));
     ctx.run->levelFailPanel.add(play_sound("fail"));
@@ -74,6 +87,7 @@ void build_level_sounds(LevelContext& ctx) {
     player_sounds(ctx);
     prop_sounds(ctx);
     shot_sounds(ctx);
+    chase_sounds(ctx);
     ending_sounds(ctx);
 }
 

@@ -42,6 +42,23 @@ TEST(AnimatorParams, KindsAndNamesAreKeptApart) {
     EXPECT_FALSE(a.get_bool("Run"));
 }
 
+// A state's entry fires on each false-to-true turn of its bool, not while it stays on.
+TEST(AnimatorParams, TurningABoolOnFiresItsEntryOncePerTurn) {
+    Engine eng;
+    eng.open_empty_scene();
+    Animator* a = nullptr;
+    eng.build([&] { a = eng.create_object("A")->add_component<Animator>(); });
+    int runs = 0, hides = 0;
+    a->on_turned_on("Run").add([&] { ++runs; });
+    a->on_turned_on("ToHide").add([&] { ++hides; });
+    for (bool v : {true, true, false, false, true, true}) a->set_bool("Run", v);
+    EXPECT_EQ(runs, 2);
+    a->set_bool("Other", true);
+    a->set_bool("ToHide", false);
+    EXPECT_EQ(hides, 0);
+    EXPECT_TRUE(a->get_bool("Run"));
+}
+
 TEST(AnimatorParams, LayerWeights) {
     log().clear();
     Animator a;

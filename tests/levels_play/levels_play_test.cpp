@@ -696,6 +696,10 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     EXPECT_GT(heard.count("click"), 0);
     EXPECT_EQ(heard.count("win"), 1);
     EXPECT_EQ(heard.count("fail"), 0);
+    // Guards chase only the first controller's player; with the second they stand as hazards.
+    if ((!map.guards.empty() || map.pursuer) && map.controller == scenes::Controller::PlayerController) {
+        EXPECT_GT(heard.count("alert"), 0) << "a guard set off after the player";
+    }
     if (c.plan == Plan::shoot) {
         EXPECT_GT(heard.count("shot"), 0);
         EXPECT_GT(heard.count("smash"), 0);

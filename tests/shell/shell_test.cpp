@@ -2,9 +2,11 @@
 
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/device/device.h"
 #include "platform/ui/ui.h"
+#include "scenes/sound_cues.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuChanger.h"
 #include "shell/PlayerPrefHelper.h"
@@ -251,6 +253,38 @@ TEST_F(SoundTest, TheFirstManagerSurvivesLoadsAndLaterCopiesRemoveThemselves) {
     scripts->pindah("no such scene");  // still stops the adopted manager's music
     EXPECT_EQ(audio->stopped, (std::vector<std::string>{"menu"}));
     EXPECT_EQ(log().count("no scene named 'no such scene'"), 1);
+}
+
+// A win pays several times in one frozen frame; each pay-out chimes a moment apart in real time,
+// climbing as a quick run of "collect_cube" does. A balance that falls, or the coins' first write
+// (their starting amount), does not chime.
+TEST_F(SoundTest, EachPayOutChimesAMomentApartAndTheChimesClimb) {
+    eng.build([&] { manager->object().add_component<scenes::PayoutChimes>(); });
+    step();
+    eng.set_time_scale(0);
+    PlayerPrefHelper::AddCash(50);
+    PlayerPrefHelper::AddCash(150);
+    PlayerPrefHelper::AddCash(50);
+    store().set("currentCoins", 100);
+    step(40);  // 0.6 s of real time
+    EXPECT_EQ(pitches("collect_cube"), (std::vector<float>{1.0f, 1.01f, 1.02f}));
+    ASSERT_EQ(audio->played.size(), 3u);
+    EXPECT_GE(audio->played[1].at - audio->played[0].at, 0.15 - 1e-9);
+    store().set("currentCoins", 150);
+    PlayerPrefHelper::AddCash(-100);
+    step(20);
+    EXPECT_EQ(audio->count("collect_cube"), 4);
+}
+
+// The settings panel's switches reach the mixer: music and sounds each fall silent on their own.
+TEST_F(ShellTest, TheMusicAndSoundSwitchesMuteTheirOwnCategory) {
+    GameSettings::SetMusic(false);
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::music));
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::sound));
+    GameSettings::SetSound(false);
+    GameSettings::SetMusic(true);
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::music));
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::sound));
 }
 
 TEST_F(ShellTest, PetScriptsOpenThePetLinkAndQuit) {

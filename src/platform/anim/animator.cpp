@@ -20,7 +20,18 @@ T read(const Map& map, std::string_view name, T fallback) {
 }  // namespace
 
 void Animator::set_bool(std::string_view name, bool value) {
-    bools_.insert_or_assign(std::string(name), value);
+    auto it = bools_.find(name);
+    const bool was = it != bools_.end() && it->second;
+    if (it != bools_.end()) it->second = value;
+    else bools_.emplace(std::string(name), value);
+    if (value && !was)
+        if (auto entry = turned_on_.find(name); entry != turned_on_.end()) entry->second.fire();
+}
+
+CustomEvents& Animator::on_turned_on(std::string_view name) {
+    auto it = turned_on_.find(name);
+    if (it == turned_on_.end()) it = turned_on_.emplace(std::string(name), CustomEvents()).first;
+    return it->second;
 }
 bool Animator::get_bool(std::string_view name) const {
     return read(bools_, name, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/object.h"
 #include "platform/render.h"
 
@@ -42,6 +43,10 @@ public:
     // Seconds of game time left of the trigger's pose (0 when none).
     float trigger_pose_left(std::string_view name) const;
 
+    // ---- State entries: scene data's callbacks for a bool turning on (false to true), as an
+    // animation event at the start of the state it selects would call them; fired by set_bool.
+    CustomEvents& on_turned_on(std::string_view name);
+
     // ---- Layers: layer 0 weighs 1, the others 0 until set. Weights are kept in 0..1.
     void set_layer_weight(int layer, float weight);
     float get_layer_weight(int layer) const;
@@ -52,6 +57,7 @@ public:
 
 private:
     std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, CustomEvents, std::less<>> turned_on_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, int, std::less<>> integers_;
     std::set<std::string, std::less<>> triggers_;

@@ -563,11 +563,7 @@ ClipRecipe menu_recipe() {
         {28, 1, 76}, {29, 1, 74}, {30, 1.5, 71},
     };
     // clang-format on
-    for (int bar = 0; bar < bars; ++bar)
-        r.then([bar, beat](Buffer& s) {
-            for (const Note& n : melody)
-                if (int(n.at) / 4 == bar) add_note(s, n.at * beat, n.beats * beat, midi_hz(n.midi), 0.3, lead());
-        });
+    for (const Note& n : melody) r.then(note_step(n.at * beat, n.beats * beat, midi_hz(n.midi), 0.3, lead()));
 
     // The drums share one noise, drawn beat after beat across the steps.
     auto noise = std::make_shared<Noise>(0x7E11);
@@ -617,14 +613,15 @@ ClipRecipe water_recipe() {
                 if (i >= n) s[i - n] = y;
             }
         });
-    r.then([st, n](Buffer& s) {
-        st->white = {};
-        // Slow swells with whole numbers of cycles per loop.
-        for (size_t i = 0; i < n; ++i) {
-            double u = double(i) / double(n);
-            s[i] *= float(1.0 + 0.2 * std::sin(two_pi * 3 * u) + 0.1 * std::sin(two_pi * 7 * u + 1.0));
-        }
-    });
+    // Slow swells with whole numbers of cycles per loop.
+    for (size_t from = 0; from < n; from += chunk)
+        r.then([st, n, from, to = std::min(n, from + chunk)](Buffer& s) {
+            st->white = {};
+            for (size_t i = from; i < to; ++i) {
+                double u = double(i) / double(n);
+                s[i] *= float(1.0 + 0.2 * std::sin(two_pi * 3 * u) + 0.1 * std::sin(two_pi * 7 * u + 1.0));
+            }
+        });
     r.then([st, n](Buffer& s) {
         // Bubbles: short rising whistles, wrapped round the loop.
         for (int k = 0; k < 45; ++k) {
