@@ -142,6 +142,11 @@ TEST_F(SimRun, PressRefusesWhatAPlayerCouldNotPress) {
     EXPECT_TRUE(run("press Canvas/Under").error);
     EXPECT_NE(out.str().find("covered by 'Canvas/Cover'"), std::string::npos);
     EXPECT_EQ(clicks, 1);
+    eng.find("Canvas/Cover")->set_active(false);
+    EXPECT_TRUE(run("focus lost\npress Canvas/Ok\n").error);
+    EXPECT_NE(out.str().find("the game has no focus"), std::string::npos);
+    EXPECT_FALSE(run("focus back\npress Canvas/Ok\n").error);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(SimRun, UntilLogFailsAfterItsLimit) {

@@ -473,6 +473,10 @@ bool Runner::press(const Command& c, const std::string& path) {
         fail(c, "'" + path + "' is not usable");
         return false;
     }
+    if (!engine_.focused()) {  // the game is paused: nothing of it takes a tap
+        fail(c, "'" + path + "' cannot be pressed: the game has no focus");
+        return false;
+    }
     // A player can only press what is on top where the button is.
     auto* rect = o->get_component<RectWidget>();
     if (rect) {
