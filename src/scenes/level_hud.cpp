@@ -171,8 +171,11 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    // In the top bar, between its left and right groups, off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {-20, -90}, {240, 80}, 48);
+    // In the top bar just right of its left group (the clocks), off the play; on screens narrower
+    // than 16:9 with two clocks it goes under the right group.
+    const float after_clocks = ctx.timer ? 940.0f : 660.0f;
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {after_clocks, -90},
+         {240, 80}, 48);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);
