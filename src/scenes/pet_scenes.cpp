@@ -148,7 +148,7 @@ TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* 
     game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
     game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 200}, {620, 110},
-                           [game] { game->DoubleWithVideo(); });
+                           [game] { game->DoubleWithVideo(); }, 40);
     button(result, "Collect", "Collect", kBottom, {0, 75}, {360, 110}, [game] { game->Collect(); });
     result->set_active(false);
     root->set_active(false);
@@ -292,7 +292,7 @@ void build_pet_house() {
         indicators[i] = image(rooms, roomNames[i], kCenter, at, {175, 76}, Style::button);
         indicators[i]->get_component<Image>()->corner_px = 38;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        auto* name = text(rooms, std::string(roomNames[i]) + "Name", roomNames[i], kCenter, at, {175, 76}, 30);
+        auto* name = text(rooms, std::string(roomNames[i]) + "Name", roomNames[i], kCenter, at, {175, 76}, 28);
         name->color = Style::text;
     }
 
@@ -368,7 +368,7 @@ void build_pet_house() {
             ->get_component<Image>()->raycast_target = false;
         button(storeUI, "Buy" + std::to_string(i),
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); });
+               at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); }, 40);
     }
     auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 80}, {280, 110},
                                          [pm] { pm->CloseFridge(); }));
@@ -378,7 +378,8 @@ void build_pet_house() {
     SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 460}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -80}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); });
+    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); },
+           44);
     back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
 
