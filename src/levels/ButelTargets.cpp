@@ -46,6 +46,7 @@ void ButelTargets::OnInteracting() {
         else plat::log_error("[ButelTargets] " + object().name + ": the placed or carried butel has no mesh renderer");
     }
     player->Butel(nullptr);
+    OnPlaced.fire();
     if (canvasmanager::Instance) canvasmanager::Instance->Winmethod();
     else plat::log_error("[ButelTargets] OnInteracting: the level has no canvasmanager");
     plat::engine().set_time_scale(0);

@@ -17,6 +17,8 @@ public:
     // ---- Scene data: one placed-butel model and one shadow per slot, all inactive at first.
     std::vector<plat::Ref<plat::SceneObject>> Butels;
     std::vector<plat::Ref<plat::SceneObject>> shadows;
+    // Fired when a carried butel is placed here (the HUD's carried-bottle icon goes).
+    plat::CustomEvents OnPlaced;
 
     void SetUp() override;
     void OnHoverEnter() override;

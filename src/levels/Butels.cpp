@@ -20,6 +20,7 @@ void Butels::OnInteracting() {
     }
     player->Butel(this);
     object().set_active(false);
+    OnTaken.fire();
 }
 
 void ShowInPocket(plat::SceneObject* pocket, Butels* butel, const char* owner) {

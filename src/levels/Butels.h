@@ -2,11 +2,14 @@
 #pragma once
 
 #include "levels/Interactable.h"
+#include "platform/events.h"
 #include "platform/render.h"
 
 class Butels : public Interactable {
 public:
     plat::Material material;  // taken from its mesh renderer at set-up
+    // Fired when the player takes it (the HUD's carried-bottle icon shows).
+    plat::CustomEvents OnTaken;
 
     void SetUp() override;
     void OnInteracting() override;

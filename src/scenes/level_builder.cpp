@@ -24,6 +24,8 @@ void build_level_hubs(LevelContext& ctx) {
     if (map.hub == Hub::GameManager) {
         ctx.gm = engine().create_object("GameManager")->add_component<GameManager>();
         ctx.timer = engine().create_object("Timer")->add_component<Timer>();
+        // No countdown runs during a tour: the Timer starts when it ends.
+        ctx.timer->set_enabled(map.intro == IntroKind::none);
     }
     ctx.guideline = engine().create_object("GuidelineUi")->add_component<GuidelineUi>();
     ctx.icon = engine().create_object("UiManager")->add_component<UiManager>();

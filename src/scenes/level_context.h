@@ -11,6 +11,8 @@
 #include "platform/object.h"
 #include "scenes/level_map.h"
 
+class ButelTargets;
+class Butels;
 class canvasmanager;
 class Enemy;
 class Enemy2;
@@ -72,6 +74,8 @@ struct LevelContext {
     Gun* gun_pickup = nullptr;
     std::vector<plat::SceneObject*> aims;
     std::vector<std::pair<plat::SceneObject*, plat::SceneObject*>> deliveries;
+    std::vector<Butels*> butels;  // with their stands: the HUD's carried-bottle icon follows them
+    std::vector<ButelTargets*> targets;
 
     // ---- HUD
     plat::SceneObject* canvas = nullptr;

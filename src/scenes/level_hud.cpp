@@ -1,7 +1,11 @@
 // The in-play HUD: the look area, the stick and the action buttons at the bottom, the bar of
 // menus and clocks along the top, and the hint line under it.
+#include <algorithm>
 #include <string>
 
+#include "levels/ButelTargets.h"
+#include "levels/Enemy.h"
+#include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
 #include "levels/CameraFraming.h"
 #include "levels/Gun.h"
@@ -9,10 +13,13 @@
 #include "levels/PlayerController2.h"
 #include "levels/ThirdPersonShooterController.h"
 #include "levels/Touch.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/mesh_renderer.h"
 #include "platform/engine.h"
 #include "platform/ui/gamepad_controls.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
+#include "run/ChaseMark.h"
 #include "run/GuidelineUi.h"
 #include "run/Timer.h"
 #include "run/UiManager.h"
@@ -28,6 +35,7 @@ namespace scenes {
 
 namespace {
 
+std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 constexpr float kTopBarHeight = 180;  // the top bar's buttons and clocks, with a margin under them
 
 // The hide button's action: level 8's box also stops the pursuer.
@@ -96,32 +104,50 @@ void build_controls(LevelContext& ctx) {
     }
 }
 
-// Pause, settings, shop, no-ads and home; the level's clocks; the carried-butel icon.
+// Pause, settings, shop, no-ads and home; the level's clock; the carried-bottle icon.
 void build_top_bar(LevelContext& ctx) {
     SceneObject* gameplay = ctx.gameplay;
     canvasmanager* run = ctx.run;
     MenuChanger* menu = ctx.menu;
     ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-90, -90}, {130, 110});
     add_key_shortcut(&ctx.pause->object(), Key::escape);
-    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-305, -90}, {270, 110});
+    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-305, -90}, {270, 110}, {}, 40);
     button(gameplay, "Shop", "Shop", kTopRight, {-540, -90}, {170, 110},
-           [run] { run->Shop_Panel_function(); });
+           [run] { run->Shop_Panel_function(); }, 40);
     button(gameplay, "RemoveAds", "No ads", kTopRight, {-745, -90}, {210, 110},
-           [run] { run->Remove_Ads_enter(); });
+           [run] { run->Remove_Ads_enter(); }, 40);
     button(gameplay, "Home", "Home", kTopLeft, {160, -90}, {240, 110}, [menu] { menu->HOME_Button(); });
-    image(gameplay, "TimerBox", kTopLeft, {420, -90}, {220, 110}, Style::panel);
+    // One countdown on screen, the one that ends the level: the Timer's clock in event-hub levels
+    // (the level run's count still runs there, unseen, for the stars).
+    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {420, -90}, {220, 110}, Style::panel);
     ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {420, -90}, {220, 110}, 64);
     if (Timer* timer = ctx.timer) {
-        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {680, -90}, {260, 110}, Style::panel);
-        timer->minutes = text(clock, "Minutes", "00", kCenter, {-60, 0}, {110, 100}, 64);
+        box->set_active(false);
+        ctx.timer_text->object().set_active(false);
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {440, -90}, {260, 110}, Style::panel);
+        const int start = std::max(ctx.map.timer_seconds, 0);
+        timer->minutes = text(clock, "Minutes", two_digits(start / 60), kCenter, {-60, 0}, {110, 100}, 64);
         text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
-        timer->seconds = text(clock, "Seconds", "00", kCenter, {60, 0}, {110, 100}, 64);
+        timer->seconds = text(clock, "Seconds", two_digits(start % 60), kCenter, {60, 0}, {110, 100}, 64);
     }
-    SceneObject* butel_icon =
-        image(gameplay, "ButelIcon", kTopLeft, {160, -230}, {90, 90}, {1, 1, 1, 1}, "circle");
-    butel_icon->get_component<Image>()->raycast_target = false;
+    // The carried bottle, in its own colour, under Home while it is carried.
+    SceneObject* butel_icon = image(gameplay, "ButelIcon", kTopLeft, {160, -230}, {90, 90}, {1, 1, 1, 1}, "bottle");
+    auto* icon_image = butel_icon->get_component<Image>();
+    icon_image->raycast_target = false;
     butel_icon->set_active(false);
-    ctx.icon->set_butelImage(butel_icon->get_component<Image>());
+    ctx.icon->set_butelImage(icon_image);
+    Ref<UiManager> icon(ctx.icon);
+    for (Butels* b : ctx.butels) {
+        const vec4 colour = b->get_component<MeshRenderer>()->material.color;
+        b->OnTaken.add([icon, image = Ref<Image>(icon_image), colour] {
+            if (image) image->color = colour;
+            if (icon) icon->ShowButelImage("bottle");
+        });
+    }
+    for (ButelTargets* t : ctx.targets)
+        t->OnPlaced.add([icon] {
+            if (icon) icon->hideButelImage();
+        });
 }
 
 // The hint line (GuidelineUi), hidden until a hint switch speaks: at the bottom between the stick
@@ -167,15 +193,32 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     for (auto& [butel, to] : ctx.deliveries) framing->deliveries.push_back({butel, to});
 }
 
+// A mark over each guard who starts to chase, drawn over the controls and hidden with them.
+void build_chase_marks(LevelContext& ctx) {
+    std::vector<Component*> guards;
+    for (auto& e : ctx.watch) guards.push_back(e.get());
+    if (ctx.pursuer) guards.push_back(ctx.pursuer);
+    for (Component* g : guards) {
+        SceneObject* mark = image(ctx.gameplay, "ChaseMark_" + g->object().name, kBottomLeft, {0, 0}, {72, 72},
+                                  {0.95f, 0.2f, 0.15f, 1}, "alert");
+        mark->get_component<Image>()->raycast_target = false;
+        mark->get_component<RectWidget>()->pivot = {0.5f, 0};
+        auto* cue = g->object().add_component<ChaseMark>();
+        cue->guard = g->get_component<Animator>();
+        cue->mark = mark->get_component<RectWidget>();
+    }
+}
+
 }  // namespace
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    // In the top bar, between its left and right groups, off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTop, {-20, -90}, {240, 80}, 48);
+    // In the top bar just right of its left group (Home and the one clock), off the play.
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {660, -90}, {240, 80}, 40);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);
+    build_chase_marks(ctx);
     build_framing(ctx, build_hint(ctx));
 }
 

@@ -6,8 +6,10 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
+#include "run/GameManager.h"
 #include "run/IntroManager.h"
 #include "run/Intro_Level_8_NewMap.h"
+#include "run/Timer.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
@@ -35,22 +37,30 @@ void build_tour(LevelContext& ctx) {
     for (auto* cam : ctx.intro_cams) intro->Cams.push_back(cam);
     intro->CanvasInputs = ctx.gameplay;
     SceneObject* holder = group(canvas, "Intro");
-    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 170}, {1500, 260}, Style::panel);
+    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 170}, {1500, 290}, Style::panel);
     intro_text->get_component<RectWidget>()->anchor_min = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchor_max = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchored_position = {0, 170};
     for (size_t k = 0; k < map.views.size(); ++k) {
-        Text* t = text(intro_text, "View" + std::to_string(k + 1), map.views[k].text, kTop, {0, -75},
-                       {1440, 120}, 48);
+        Text* t = text(intro_text, "View" + std::to_string(k + 1), map.views[k].text, kTop, {0, -90},
+                       {1440, 150}, 48);
         t->object().set_active(k == 0);
         intro->textField.push_back(t);
     }
     intro_text->set_active(false);
     intro->IntroText = intro_text;
+    // A level that ends takes the tour with it: nothing of it stays over the result.
+    ctx.run->levelWinPanel.add(show(holder, false));
+    ctx.run->levelFailPanel.add(show(holder, false));
+    if (ctx.gm) {
+        ctx.gm->OnGameComplete.add(show(holder, false));
+        ctx.gm->OnGameOver.add(show(holder, false));
+    }
     Ref<IntroManager> intro_ref(intro);
     Ref<canvasmanager> run_ref(ctx.run);
-    auto begin = [run_ref, watch = ctx.watch] {
+    auto begin = [run_ref, timer = Ref<Timer>(ctx.timer), watch = ctx.watch] {
         if (run_ref) run_ref->StartTimer();
+        if (timer) timer->set_enabled(true);
         for (auto& e : watch)
             if (e) e->set_enabled(true);
     };

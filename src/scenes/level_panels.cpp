@@ -7,9 +7,11 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/GameManager.h"
+#include "run/Timer.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
 
@@ -19,24 +21,14 @@ namespace scenes {
 
 namespace {
 
+// The settings panel's row of buttons under its switches; Resume, the largest, takes a pad's ring first.
+constexpr float kPanelRow = -310;
+
 SceneObject* full_panel(SceneObject* parent, const std::string& name, const std::string& title) {
     SceneObject* p = panel(parent, name, {0.05f, 0.06f, 0.1f, 0.9f});
     text(p, "Title", title, kTop, {0, -170}, {1400, 150}, 100);
     p->set_active(false);
     return p;
-}
-
-Slider* slider(SceneObject* parent, const std::string& name, const std::string& label, vec2 pos, float lo,
-               float hi, float value) {
-    text(parent, name + "Label", label, kCenter, pos + vec2(0, 70), {700, 60}, 44);
-    SceneObject* o = engine().create_object(name, parent);
-    add_rect(o, kCenter, pos, {700, 60});
-    o->add_component<Image>()->color = {0.8f, 0.8f, 0.85f, 1};
-    auto* s = o->add_component<Slider>();
-    s->min_value = lo;
-    s->max_value = hi;
-    s->set_value(value);
-    return s;
 }
 
 // Win and fail, with the hubs' events that show them.
@@ -65,6 +57,10 @@ void build_result_panels(LevelContext& ctx) {
     button(win, "Home", "Home", kCenter, {420, -300}, {340, 120}, [menu] { menu->HOME_Button(); });
 
     SceneObject* fail = full_panel(canvas, "FailPanel", "Caught!");
+    // The title says why: the guard's touch, or the clock that ends the level at zero.
+    auto title = [t = Ref<Text>(fail->find("Title")->get_component<Text>())](bool timed_out) {
+        if (t) t->text = timed_out ? "Time's up!" : "Caught!";
+    };
     button(fail, "Retry", "Retry", kCenter, {0, -40}, {480, 130}, [menu, n] { menu->ToLevel(n); });
     button(fail, "Levels", "Levels", kCenter, {-260, -220}, {340, 120}, [menu] { menu->To_Level_Menu(); });
     button(fail, "Home", "Home", kCenter, {260, -220}, {340, 120}, [menu] { menu->HOME_Button(); });
@@ -76,6 +72,9 @@ void build_result_panels(LevelContext& ctx) {
     run->levelWinPanel.add([run = Ref<canvasmanager>(run)] {
         if (run) run->Win(1);
     });
+    run->levelFailPanel.add([title, run = Ref<canvasmanager>(run)] {
+        if (run) title(run->TotalAvailableTime <= 0);
+    });
     run->levelFailPanel.add(show(fail, true));
     if (gm) {
         gm->Canvas_Buttons = ctx.gameplay;
@@ -84,6 +83,7 @@ void build_result_panels(LevelContext& ctx) {
         gm->OnGameComplete.add([run = Ref<canvasmanager>(run)] {
             if (run) run->Win(1);
         });
+        gm->OnGameOver.add([title, timer = Ref<Timer>(ctx.timer)] { title(timer && timer->timeInSeconds < 1); });
         gm->OnGameOver.add(show(fail, true));
     }
 }
@@ -95,12 +95,12 @@ void build_menu_panels(LevelContext& ctx) {
     GameManager* gm = ctx.gm;
     Button* settings = ctx.settings;
     Button* pause = ctx.pause;
-    SceneObject* settings_panel = full_panel(canvas, "SettingsPanel", "Settings");
-    ctx.input->speedSlider = slider(settings_panel, "SpeedSlider", "Run speed", {0, 170}, 1.0f, 3.0f, 2.0f);
-    ctx.input->RotationSlider =
-        slider(settings_panel, "RotationSlider", "Look speed", {0, 10}, 0.05f, 1.0f, 0.3f);
+    SettingsParts parts = build_settings_panel(canvas, true);
+    SceneObject* settings_panel = parts.panel;
+    ctx.input->speedSlider = parts.run_speed;
+    ctx.input->RotationSlider = parts.look_speed;
     if (gm) {
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, -170}, {420, 130},
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, 120},
                          [gm] { gm->Settings_Exit(); }));
         settings->on_click.add_scene_listener([gm] { gm->Settings_enter(); });
         gm->OnSettingsEnterEvents.add(show(settings_panel, true));
@@ -116,27 +116,27 @@ void build_menu_panels(LevelContext& ctx) {
         gm->OnResumeEvents.add(show(pause_panel, false));
     } else {
         // Without the event hub the level run's settings panel is also the pause screen.
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, -170}, {420, 130},
+        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {380, 120},
                          [run] { run->Settings_Exit(); }));
         settings->on_click.add_scene_listener([run] { run->Settings_enter(); });
         pause->on_click.add_scene_listener([run] { run->Settings_enter(); });
         run->OnSettingsEnterEvents.add(show(settings_panel, true));
         run->OnSettingsExitEvents.add(show(settings_panel, false));
     }
-    button(settings_panel, "Levels", "Levels", kCenter, {-260, -330}, {340, 120},
+    button(settings_panel, "Levels", "Levels", kCenter, {-400, kPanelRow}, {300, 110},
            [menu] { menu->To_Level_Menu(); });
-    button(settings_panel, "Home", "Home", kCenter, {260, -330}, {340, 120}, [menu] { menu->HOME_Button(); });
+    button(settings_panel, "Home", "Home", kCenter, {400, kPanelRow}, {300, 110}, [menu] { menu->HOME_Button(); });
 
     SceneObject* shop_panel = full_panel(canvas, "ShopPanel", "Shop");
     text(shop_panel, "Body", "New characters are sold in the start menu for the cash you win.", kCenter,
-         {0, 40}, {1500, 120}, 48);
+         {0, 40}, {1500, 160}, 48);
     back_on_b(button(shop_panel, "Close", "Close", kCenter, {0, -200}, {420, 130},
                      [run] { run->Shop_Panel_function_exit(); }));
     run->Shop_Panel.add(show(shop_panel, true));
     run->Shop_Panel_Exit.add(show(shop_panel, false));
 
     SceneObject* ads_panel = full_panel(canvas, "RemoveAdsPanel", "Remove ads");
-    text(ads_panel, "Body", "Ads keep Tiptoe free. Thank you for playing!", kCenter, {0, 40}, {1500, 120},
+    text(ads_panel, "Body", "Ads keep Tiptoe free. Thank you for playing!", kCenter, {0, 40}, {1500, 160},
          48);
     back_on_b(button(ads_panel, "Close", "Close", kCenter, {0, -200}, {420, 130}, [run] { run->Remove_Ads_Exit(); }));
     run->OnRemove_AdsEnterEvents.add(show(ads_panel, true));

@@ -37,7 +37,7 @@ void build_butels(LevelContext& ctx) {
         m->material.glossy = 0.6f;
         m->blob_shadow = true;
         o->add_component<Outline>()->color = Interactable::kRed;
-        o->add_component<Butels>();
+        ctx.butels.push_back(o->add_component<Butels>());
         ctx.aims.push_back(o);
     }
 }
@@ -54,6 +54,7 @@ void build_targets(LevelContext& ctx) {
         m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
         o->add_component<Outline>()->color = Interactable::kRed;
         auto* target = o->add_component<ButelTargets>();
+        ctx.targets.push_back(target);
         SceneObject* placed = bottle_mesh(o, "Placed", {0, 0.9f, 0}, butel_colour(t.link));
         placed->set_active(false);
         SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 0.9f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});

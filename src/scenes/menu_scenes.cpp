@@ -114,13 +114,13 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
         false;
     sample_button(help, "Use", "Use", {0, 150}, {170, 170});
     sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
-    const float font = 36;
-    text(help, "StickText", "Move: push the stick\nor the W A S D keys.\nDrag elsewhere to look.", kCenter, {-560, -40},
-         {560, 150}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40}, {560, 150},
-         font);
-    text(help, "HideText", "Hide: get in your box.\nGuards can't catch you\nwhile you hide (Space).", kCenter,
-         {560, -40}, {560, 150}, font);
+    const float font = 34;
+    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
+         {540, 170}, font);
+    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
+         {540, 170}, font);
+    text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
+         {560, -40}, {540, 170}, font);
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
                       "A guard who sees you runs after you: a red ! shows over his head.",
@@ -168,7 +168,7 @@ void build_start_menu() {
     SceneObject* main = group(canvas, "MainMenu");
     cinema->MainMenu = main;
     image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
-    text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 160}, 120);
+    text(main, "Title", "Tiptoe", kTopLeft, {330, -130}, {600, 180}, 120);
     const float x = 330, w = 500, h = 120;
     menu_button(main, "Play", "Play", kLeft, {x, 200}, {w, 140}, [menu] { menu->To_Level_Menu(); });
     // The banner belongs to the main view; the character selection's buttons sit where it would be.
@@ -229,12 +229,12 @@ void build_start_menu() {
     SceneObject* settings_panel = settings.panel;
     back_on_b(menu_button(settings_panel, "Close", "Close", kCenter, {0, -305}, {360, 100},
                           [settings_panel] { settings_panel->set_active(false); }));
-    menu_button(main, "Settings", "Settings", kTopRight, {-180, -90}, {280, 110},
-                [settings_panel] { settings_panel->set_active(true); });
+    button(main, "Settings", "Settings", kTopRight, {-180, -90}, {280, 110},
+           clicked([settings_panel] { settings_panel->set_active(true); }), 40);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
     text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
-    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 50}, {1400, 90}, 44);
+    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 40}, {1600, 120}, 44);
     menu_button(confirm, "Yes", "Delete", kCenter, {-220, -130}, {360, 130}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash

@@ -9,6 +9,7 @@
 #include "pet/PlayerManager.h"
 #include "pet/ShowerManager.h"
 #include "pet/StoreManager.h"
+#include "pet/TreatGame.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/audio/source.h"
@@ -111,6 +112,57 @@ SceneObject* group(SceneObject* parent, const std::string& name) {
 }
 
 Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text>(); }
+
+// The office's mini-game over the room: a veil that takes the finger (the room's buttons wait
+// under it), the score and the clock, the treats, and the result with its coins.
+TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* mouth, Animator* petAnimator,
+                            GameManagerku* coins) {
+    SceneObject* root = engine().create_object("TreatGame", canvas);
+    root->add_component<RectWidget>()->stretch();
+    auto* game = root->add_component<TreatGame>();
+    SceneObject* veil = image(root, "Field", kCenter, {0, 0}, {0, 0}, {0.1f, 0.05f, 0.15f, 0.35f});
+    veil->get_component<RectWidget>()->stretch();
+    auto* area = veil->add_component<PointerArea>();
+    area->down.push_back([game](const PointerEvent& e) { game->FollowFinger(e.position); });
+    area->drag.push_back([game](const PointerEvent& e) { game->FollowFinger(e.position); });
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* t = image(veil, "Treat" + std::to_string(i), kBottomLeft, {0, 0}, {120, 120},
+                               {1.0f, 0.55f, 0.75f, 1}, "heart");
+        t->get_component<Image>()->raycast_target = false;
+        t->set_active(false);
+        game->treats.push_back(t->get_component<RectWidget>());
+    }
+    SceneObject* top = image(root, "Top", kTop, {0, -75}, {760, 110}, Style::panel);
+    top->get_component<Image>()->corner_px = 40;
+    top->get_component<Image>()->raycast_target = false;
+    text(top, "ScoreLabel", "Treats", kLeft, {110, 0}, {200, 80}, 44);
+    game->scoreText = text(top, "Score", "0", kLeft, {270, 0}, {120, 90}, 64);
+    text(top, "TimeLabel", "Time", kRight, {-250, 0}, {160, 80}, 44);
+    game->timeText = text(top, "Time", "30", kRight, {-100, 0}, {120, 90}, 64);
+    text(root, "Hint", "Drag the pet under the treats", kBottom, {0, 70}, {1200, 70}, 44)->raycast_target = false;
+
+    SceneObject* result = image(root, "Result", kCenter, {0, 0}, {860, 620}, {0.2f, 0.12f, 0.3f, 0.97f});
+    result->get_component<Image>()->corner_px = 30;
+    text(result, "Title", "Time's up!", kTop, {0, -80}, {800, 100}, 72);
+    game->resultText = text(result, "Caught", "", kTop, {0, -185}, {800, 80}, 52);
+    game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
+    game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
+    Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 200}, {620, 110},
+                           [game] { game->DoubleWithVideo(); }, 40);
+    button(result, "Collect", "Collect", kBottom, {0, 75}, {360, 110}, [game] { game->Collect(); });
+    result->set_active(false);
+    root->set_active(false);
+
+    game->player = pet;
+    game->playerMouth = mouth;
+    game->playerAnimator = petAnimator;
+    game->gameManager = coins;
+    game->panel = root;
+    game->field = veil->get_component<RectWidget>();
+    game->resultPanel = result;
+    game->doubleButton = &twice->object();
+    return game;
+}
 }  // namespace
 
 void build_pet_menu() {
@@ -240,7 +292,7 @@ void build_pet_house() {
         indicators[i] = image(rooms, roomNames[i], kCenter, at, {175, 76}, Style::button);
         indicators[i]->get_component<Image>()->corner_px = 38;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        auto* name = text(rooms, std::string(roomNames[i]) + "Name", roomNames[i], kCenter, at, {175, 76}, 30);
+        auto* name = text(rooms, std::string(roomNames[i]) + "Name", roomNames[i], kCenter, at, {175, 76}, 28);
         name->color = Style::text;
     }
 
@@ -316,7 +368,7 @@ void build_pet_house() {
             ->get_component<Image>()->raycast_target = false;
         button(storeUI, "Buy" + std::to_string(i),
                std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); });
+               at + vec2(0, -90), {280, 110}, [store, i] { store->Buy(i); }, 40);
     }
     auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 80}, {280, 110},
                                          [pm] { pm->CloseFridge(); }));
@@ -326,9 +378,19 @@ void build_pet_house() {
     SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 460}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -80}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); });
+    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, -10}, {680, 120}, [ads] { ads->ShowRewardedVideo(); },
+           44);
     back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 80}, {260, 100}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
+
+    // The mini-game button opens the treat game once the pet is off the camera.
+    TreatGame* treatGame = build_treat_game(canvas, petObject, mouth, petAnimator, coins);
+    minigame->on_click.add_scene_listener([game = Ref<TreatGame>(treatGame)] {
+        if (game) game->Open();
+    });
+    for (SceneObject* o : {&left->object(), &right->object(), &record->object(), &minigame->object(),
+                           &freeCoins->object(), &back->object(), rooms})
+        treatGame->hideWhileOpen.push_back(o);
 
     // ---- Sounds
     SceneObject* audio = engine().create_object("Audio");

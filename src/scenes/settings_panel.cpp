@@ -29,7 +29,7 @@ std::string one_decimal(float v) {
 // A row: what it is on the left, its On/Off switch on the right. Returns the switch's text.
 Text* switch_row(SceneObject* panel, const std::string& name, const std::string& label, float y,
                  std::function<void()> toggle) {
-    Text* caption = text(panel, name + "Label", label, kCentre, {330, y}, {420, 86}, 48);
+    Text* caption = text(panel, name + "Label", label, kCentre, {340, y}, {460, 86}, 44);
     caption->align = 0;
     Button* b = button(panel, name, "", kCentre, {680, y}, {200, 86}, [toggle = std::move(toggle)] {
         if (SoundManager::instance) SoundManager::instance->Play("click");

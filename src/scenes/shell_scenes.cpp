@@ -33,7 +33,7 @@ void build_splash() {
 
     SceneObject* canvas = make_canvas("Canvas");
     backdrop(canvas, {0.16f, 0.1f, 0.28f, 1});
-    text(canvas, "Title", "Tiptoe", kCenter, {0, 160}, {1200, 200}, 150);
+    text(canvas, "Title", "Tiptoe", kCenter, {0, 160}, {1200, 230}, 150);
     SceneObject* bar = engine().create_object("LoadingBar", canvas);
     add_rect(bar, kCenter, {0, -180}, {900, 40});
     auto* track = bar->add_component<Image>();

@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/ui/shortcuts.h"
 
@@ -36,7 +38,7 @@ Text* text(SceneObject* parent, const std::string& name, const std::string& valu
 }
 
 Button* button(SceneObject* parent, const std::string& name, const std::string& label, vec2 anchor, vec2 pos,
-               vec2 size, std::function<void()> on_click) {
+               vec2 size, std::function<void()> on_click, float label_font) {
     SceneObject* o = engine().create_object(name, parent);
     add_rect(o, anchor, pos, size);
     auto* img = o->add_component<Image>();
@@ -49,7 +51,8 @@ Button* button(SceneObject* parent, const std::string& name, const std::string& 
         t->add_component<RectWidget>()->stretch();
         auto* txt = t->add_component<Text>();
         txt->text = label;
-        txt->font_size = size.y * 0.45f;
+        // Room on every side, also at the player's larger text size.
+        txt->font_size = label_font > 0 ? label_font : std::min(size.y * 0.42f, 52.0f);
         txt->color = Style::dark_text;
     }
     return b;
@@ -65,7 +68,7 @@ Slider* value_slider(SceneObject* parent, const std::string& name, const std::st
                      std::function<void(float)> on_change) {
     constexpr vec2 kSize{600, 80};  // the touch strip; the track drawn inside is thinner
     constexpr vec2 kCentre{0.5f, 0.5f};
-    Text* caption = text(parent, name + "Label", label, kCentre, pos + vec2(-kSize.x * 0.5f + 150, 75), {300, 60}, 44);
+    Text* caption = text(parent, name + "Label", label, kCentre, pos + vec2(-kSize.x * 0.5f + 200, 80), {400, 80}, 44);
     caption->align = 0;
     SceneObject* o = engine().create_object(name, parent);
     add_rect(o, kCentre, pos, kSize);

@@ -30,9 +30,11 @@ struct OnStart : plat::Component {
     }
 };
 
-// A button with a label; `on_click` is wired as scene data.
+// A button with a label; `on_click` is wired as scene data. The label's size follows the button's
+// height unless `label_font` gives it (for long labels on narrow buttons).
 plat::Button* button(plat::SceneObject* parent, const std::string& name, const std::string& label,
-                     plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {});
+                     plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {},
+                     float label_font = 0);
 // Marks a back or close button: a gamepad's B presses it. Returns `b`.
 plat::Button* back_on_b(plat::Button* b);
 

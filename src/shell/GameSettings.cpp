@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/mixer.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 
@@ -48,6 +49,9 @@ void GameSettings::SetLookSpeed(float speed) {
 void GameSettings::Apply() {
     plat::engine().mixer().set_muted(plat::AudioCategory::music, !Music());
     plat::engine().mixer().set_muted(plat::AudioCategory::sound, !Sound());
+    plat::Mixer& mixer = plat::engine().mixer();
+    mixer.set_muted(plat::AudioCategory::music, !Music());
+    mixer.set_muted(plat::AudioCategory::sound, !Sound());
     plat::PlayerOptions& o = plat::engine().options();
     o.reduce_motion = ReduceMotion();
     o.text_scale = LargeText() ? LargeTextScale : 1.0f;

@@ -98,8 +98,12 @@ TEST_F(ButelTest, UsingTheTargetWithoutAButelChangesNothing) {
 }
 
 TEST_F(ButelTest, CarryingAButelToItsTargetWinsTheLevelThroughTheLevelRun) {
+    std::vector<std::string> events;  // what the HUD's carried-bottle icon follows
+    bottle->OnTaken.add([&] { events.push_back(player->holdingButel() ? "taken, carried" : "taken, not carried"); });
+    target->OnPlaced.add([&] { events.push_back(player->holdingButel() ? "placed, carried" : "placed"); });
     touch(&bottle->object());
     tap(&button());
+    EXPECT_EQ(events, (std::vector<std::string>{"taken, carried"}));
     part(&bottle->object());
     touch(&target->object());
     ASSERT_TRUE(shadow(0)->active_self());
@@ -111,6 +115,7 @@ TEST_F(ButelTest, CarryingAButelToItsTargetWinsTheLevelThroughTheLevelRun) {
     EXPECT_FALSE(shadow(0)->active_self());
     EXPECT_FALSE(pocket->active_self());
     EXPECT_FALSE(player->holdingButel());
+    EXPECT_EQ(events, (std::vector<std::string>{"taken, carried", "placed"}));
 
     EXPECT_EQ(error_lines("Win Method!"), 1);
     EXPECT_EQ(PlayerPrefHelper::GetCash(), 150);

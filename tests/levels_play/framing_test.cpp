@@ -8,7 +8,9 @@
 #include <string>
 
 #include "backend/headless/sim.h"
+#include "levels/Butels.h"
 #include "levels/CameraFraming.h"
+#include "levels/PlayerController.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/house_ads.h"
 #include "platform/camera/camera.h"
@@ -124,6 +126,26 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
     if (chased > 0 && shown("Canvas/FailPanel")) {
         EXPECT_GE(seen_chased, 3.0) << "of " << chased << " s chased";
     }
+}
+
+// Once the butel is carried the goal is where it goes: level 1's stand, level 2's exit.
+TEST_P(Framing, ACarriedButelMakesItsDropTheGoal) {
+    const int n = GetParam().level;
+    if (n != 1 && n != 2) GTEST_SKIP() << "levels 1 and 2 cover the stand and the exit";
+    start_level(n);
+    auto* framing = eng.find("Canvas/Gameplay/PlayArea")->get_component<CameraFraming>();
+    auto* pc = eng.find("Player")->get_component<PlayerController>();
+    SceneObject* butel = eng.find(n == 1 ? "Butel_a" : "Butel_b");
+    ASSERT_TRUE(framing && pc && butel);
+    ASSERT_TRUE(run("frames 2"));
+    EXPECT_EQ(framing->goal.get(), butel);
+    pc->Butel(butel->get_component<Butels>());
+    butel->set_active(false);
+    ASSERT_TRUE(run("frames 2"));
+    SceneObject* drop = eng.find(n == 1 ? "Target_A" : "Exit1");
+    EXPECT_EQ(framing->goal.get(), drop);
+    EXPECT_TRUE(framing->Seen(drop->position() + vec3(0, 0.8f, 0)) ||
+                framing->goalMarker->object().active_in_hierarchy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Framing,

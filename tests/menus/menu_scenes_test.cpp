@@ -14,6 +14,7 @@
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
 #include "shell/MenuChanger.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 
 using namespace plat;
@@ -136,6 +137,32 @@ TEST_F(MenuScenesTest, TheMenuTuneLoopsAcrossMenusAndRestartsAfterThePetGame) {
     open("01_Start_Menu");
     step();
     EXPECT_EQ(audio->count("menu"), 2);
+}
+
+// The settings panel's music switch silences the menu tune at once and at the next start, and the
+// sounds switch the clicks, each on its own.
+TEST_F(MenuScenesTest, TheMusicAndSoundSwitchesMuteTheirOwnKindAtOnceAndAtTheNextStart) {
+    auto* audio = new RecordingAudio();
+    eng.set_audio(std::unique_ptr<AudioBackend>(audio));
+    open("00_Splash");
+    open("01_Start_Menu");
+    step();
+    ASSERT_NE(audio->playing("menu"), nullptr);
+    EXPECT_GT(audio->playing("menu")->volume, 0);
+    tap("Canvas/MainMenu/Settings");
+    tap("Canvas/SettingsPanel/Music");
+    EXPECT_EQ(eng.store().get("SettingsMusic", 1), 0);
+    EXPECT_EQ(audio->playing("menu")->volume, 0) << "muted at once, still running";
+    ASSERT_NE(audio->playing("click"), nullptr);
+    EXPECT_GT(audio->playing("click")->volume, 0) << "sounds are not music";
+    tap("Canvas/SettingsPanel/Sound");
+    EXPECT_EQ(audio->playing("click")->volume, 0) << "the switch's own click is already muted";
+
+    eng.mixer().set_muted(AudioCategory::music, false);  // as a fresh start would be
+    open("01_Start_Menu");
+    step();
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::music)) << "the stored setting holds at the next start";
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::sound));
 }
 
 // The banner stands in the menus, clear of every button a player may press there, at every supported

@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/device/device.h"
 #include "platform/ui/ui.h"
@@ -324,11 +325,14 @@ TEST_F(ShellTest, SettingsDefaultWhenMissingAndKeepTheirOwnKeys) {
                                                                     {"SettingsSound", 0},
                                                                     {"SettingsVibration", 0}}));
     EXPECT_TRUE(eng.options().reduce_motion) << "applied at once";
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::music));
+    EXPECT_TRUE(eng.mixer().muted(AudioCategory::sound));
     EXPECT_FLOAT_EQ(eng.options().text_scale, GameSettings::LargeTextScale);
 
     make<MenuChanger>()->Delete_All();
     GameSettings::Apply();
     EXPECT_TRUE(GameSettings::Music());
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::music));
     EXPECT_FALSE(eng.options().reduce_motion);
     EXPECT_FLOAT_EQ(eng.options().text_scale, 1.0f);
 }

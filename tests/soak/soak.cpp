@@ -3,17 +3,32 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <set>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include "ads/Implementation.h"
 #include "backend/headless/sim.h"
+#include "levels/ButelTargets.h"
+#include "levels/Butels.h"
+#include "levels/Enemy.h"
+#include "levels/Gun.h"
+#include "levels/PlayerController.h"
+#include "levels/PlayerController2.h"
+#include "levels/interact_script.h"
+#include "platform/camera/camera.h"
+#include "platform/character/third_person_controller.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/path.h"
 #include "platform/store_file.h"
 #include "run/canvasmanager.h"
 #include "soak/player.h"
@@ -86,6 +101,13 @@ int star_prize(int win_prize, int stars) {
         case 1: return win_prize / 3;
         default: return win_prize / 5;
     }
+}
+
+// Buttons that lead into a level and on through it: play, a level, skip the tour, retry, next.
+bool onward_button(const std::string& name) {
+    for (const char* n : {"Play", "Skip", "Retry", "Next", "Resume", "Close"})
+        if (name == n) return true;
+    return name.rfind("Level", 0) == 0 && name.size() > 5 && std::isdigit(static_cast<unsigned char>(name[5]));
 }
 
 std::string describe(vec2 p) {
@@ -165,10 +187,160 @@ private:
         if (recent_.size() > 12) recent_.pop_front();
     }
 
-    // Every level open and enough cash to buy a character: the soak roams the whole game.
+    // Every level open and enough cash to buy a character: the soak roams the whole game. Steered,
+    // cash starts a few wins below the largest, so the pay-outs meet their ceiling.
     void set_up_progress() {
         for (int index = 3; index < 3 + 15; ++index) engine_->store().set("Level" + std::to_string(index), 1);
-        engine_->store().set("cash", 2000);
+        engine_->store().set("cash", opt_.steer ? INT_MAX - 200 : 2000);
+    }
+
+    // ---- Steering toward the goal (Options::steer)
+
+    // The player in a level scene, or null.
+    plat::SceneObject* player() {
+        auto* c = engine_->find_first<plat::ThirdPersonController>();
+        return c && c->live() ? &c->object() : nullptr;
+    }
+    bool holding_butel() {
+        if (auto* p = engine_->find_first<PlayerController>(); p && p->live()) return p->holdingButel();
+        if (auto* p = engine_->find_first<PlayerController2>(); p && p->live()) return p->holdingButel();
+        return false;
+    }
+    // Where the level wants the player next: what to pick up or use first, then the stand or the
+    // way out; the nearest of those not yet used in this visit.
+    plat::SceneObject* current_goal(plat::SceneObject* me) {
+        std::vector<plat::SceneObject*> first, then;
+        const bool holding = holding_butel();
+        for (Interactable* i : engine_->find_all<Interactable>()) {
+            plat::SceneObject* o = &i->object();
+            if (!i->live() || used_.count(o)) continue;
+            if (dynamic_cast<ButelTargets*>(i)) (holding ? first : then).push_back(o);
+            else if (!holding && (dynamic_cast<Butels*>(i) || dynamic_cast<Gun*>(i) || dynamic_cast<interact_script*>(i)))
+                first.push_back(o);
+        }
+        for (const plat::Scene* sc : {&engine_->active_scene()})
+            for (const auto& o : sc->objects())
+                if (o->name.rfind("Exit", 0) == 0 && o->active_in_hierarchy()) then.push_back(o.get());
+        auto nearest = [&](const std::vector<plat::SceneObject*>& list) -> plat::SceneObject* {
+            plat::SceneObject* best = nullptr;
+            float best_d = 0;
+            for (plat::SceneObject* o : list) {
+                const float d = glm::distance(o->position(), me->position());
+                if (!best || d < best_d) best = o, best_d = d;
+            }
+            return best;
+        };
+        if (plat::SceneObject* g = nearest(first)) return g;
+        return nearest(then);
+    }
+    // The stick value that walks the player toward `goal` along the level's walkable grid.
+    std::optional<vec2> stick_toward(plat::SceneObject* me, plat::SceneObject* goal) {
+        const plat::NavGrid& grid = plat::navigation().grid();
+        plat::vec3 to = goal->position();
+        if (grid.width() > 0 && finder_.find_path(grid, me->position(), to, route_) && route_.size() > 1) to = route_[1];
+        const plat::vec3 d = to - me->position();
+        if (d.x * d.x + d.z * d.z < 1e-4f) return std::nullopt;
+        plat::Camera* cam = plat::main_camera();
+        const plat::vec3 f = cam ? cam->object().forward() : plat::vec3(0, 0, 1);
+        const float angle = std::atan2(d.x, d.z) - std::atan2(f.x, f.z);
+        return vec2(std::sin(angle), std::cos(angle));
+    }
+    // The nearest guard or pursuer, in metres (infinity when none).
+    float nearest_threat(plat::SceneObject* me) {
+        float best = std::numeric_limits<float>::infinity();
+        auto consider = [&](plat::Component* c) {
+            if (c->live()) best = std::min(best, glm::distance(c->object().position(), me->position()));
+        };
+        for (auto* g : engine_->find_all<Enemy>()) consider(g);
+        for (auto* g : engine_->find_all<Enemy2>()) consider(g);
+        return best;
+    }
+    bool hidden() {
+        auto* p = engine_->find_first<PlayerController>();
+        return p && p->live() && p->isHiden;
+    }
+    // A guard close by: into the box until it has gone, as the first level teaches. True while
+    // this takes the hands.
+    bool steer_hide(plat::SceneObject* me) {
+        auto* pc = engine_->find_first<PlayerController>();
+        if (!pc || !pc->live()) return false;  // the standing guards' levels have no box to hide in
+        plat::SceneObject* o = engine_->find("Canvas/Gameplay/Hide");
+        auto* b = o ? o->get_component<plat::Button>() : nullptr;
+        auto* rect = b ? b->get_component<plat::RectWidget>() : nullptr;
+        const bool can_press = b && rect && b->usable() && hand_ == Hand::idle &&
+                               lands_on(*engine_, o, rect->screen_rect().center());
+        const float threat = nearest_threat(me);
+        if (hidden()) {
+            hide_wait_ = 0;
+            if (hide_frames_ > 0) --hide_frames_;
+            if (hide_frames_ > 0 || threat < 9.0f) {
+                fingers_.up(1);
+                return true;
+            }
+            if (!can_press) return false;
+            note("out of the box");
+            hide_wait_ = 20;
+        } else {
+            // A press takes a moment to show; one that changed nothing is not tried again soon.
+            if (hide_wait_ > 0) return --hide_wait_ > 300;
+            if (threat >= 8.0f || !can_press || rng_.below(100) >= 60) return false;
+            note("hide from the guard");
+            hide_frames_ = 60 + rng_.below(240);
+            hide_wait_ = 320;
+        }
+        fingers_.up(1);
+        fingers_.down(0, rect->screen_rect().center());
+        hand_ = Hand::tapping;
+        ++report_.presses;
+        return true;
+    }
+
+    // One frame of the steered player; true when it took the stick this frame.
+    bool steer_stick() {
+        plat::SceneObject* me = player();
+        auto* s = touchable_stick(*engine_);
+        if (!me || !s) return false;
+        if (steer_hide(me)) return true;
+        if (steer_frames_ <= 0) {
+            // Episodes: mostly toward the goal, now and then the random hand alone.
+            steering_ = rng_.below(100) < 90;
+            steer_frames_ = 60 + rng_.below(360);
+        }
+        --steer_frames_;
+        if (!steering_) return false;
+        goal_ = current_goal(me);
+        if (!goal_) return false;
+        const auto value = frame_ % 6 == 0 || !fingers_.is_down(1) ? stick_toward(me, goal_) : last_stick_;
+        if (!value) return false;
+        last_stick_ = value;
+        const vec2 at = s->screen_point_for(*value);
+        if (!fingers_.is_down(1)) {
+            note("steer toward " + goal_->path());
+            fingers_.down(1, s->get_component<plat::RectWidget>()->screen_rect().center());
+        } else {
+            fingers_.move(1, at);
+        }
+        stick_frames_ = 30;
+        return true;
+    }
+    // Near the goal with the interact button offered: press it, as a player would.
+    bool steer_hand() {
+        plat::SceneObject* me = player();
+        auto* cm = engine_->find_first<canvasmanager>();
+        if (!me || !goal_ || !cm || !cm->buttonIteracteble || hand_ != Hand::idle) return false;
+        plat::Button* b = cm->buttonIteracteble.get();
+        auto* rect = b->get_component<plat::RectWidget>();
+        if (!b->usable() || !rect || glm::distance(goal_->position(), me->position()) > 3.0f) return false;
+        const vec2 at = rect->screen_rect().center();
+        if (!lands_on(*engine_, &b->object(), at)) return false;
+        note("interact at " + goal_->path());
+        ++report_.presses;
+        // A switch or the gun is used once; a butel and a stand change what the goal is by themselves.
+        auto* i = goal_->get_component<Interactable>();
+        if (i && !dynamic_cast<Butels*>(i) && !dynamic_cast<ButelTargets*>(i)) used_.insert(goal_);
+        fingers_.down(0, at);
+        hand_ = Hand::tapping;
+        return true;
     }
 
     // ---- The player
@@ -199,6 +371,18 @@ private:
             if (buttons.empty()) {
                 hand_frames_ = 30;
                 return;
+            }
+            // Steered, the hand mostly takes the way into a level and on through it, and in a level
+            // it seldom presses anything else (home, the shop, the pause) that would stop the run.
+            if (opt_.steer && rng_.below(100) < (player() ? 95 : 70)) {
+                std::vector<plat::Button*> onward;
+                for (plat::Button* b : buttons)
+                    if (onward_button(b->object().name)) onward.push_back(b);
+                if (onward.empty() && player()) {
+                    hand_frames_ = 30;
+                    return;
+                }
+                if (!onward.empty()) buttons = std::move(onward);
             }
             plat::Button* b = buttons[size_t(rng_.below(int(buttons.size())))];
             const vec2 at = b->get_component<plat::RectWidget>()->screen_rect().center();
@@ -267,8 +451,15 @@ private:
 
     void step() {
         plat::Engine& e = *engine_;
-        plan_hand();
-        plan_stick();
+        const bool steered = opt_.steer && steer_stick();
+        // While steered, the hand only presses what the goal asks for; the random hand is back
+        // between episodes and wherever the stick is not offered (menus, panels, the intro).
+        if (!steered) {
+            plan_hand();
+            plan_stick();
+        } else if (!steer_hand() && hand_ != Hand::idle) {
+            plan_hand();  // lets go of a tap or a drag already under way
+        }
         fingers_.feed(e.input());
         const int cash_before = e.store().get("cash", 0);
         const int rewards_before = ads_->completed;
@@ -297,26 +488,36 @@ private:
             report_.visits[scene]++;
             wins_here_ = 0;
             no_controls_ = 0;
+            used_.clear();
+            goal_ = nullptr;
             check_file = true;
             if (opt_.verbose) std::printf("soak: frame %ld: %s\n", frame_, scene.c_str());
             if (menu_changer_target(scene) && e.time().scale != 1.0f)
                 return fail("entered " + scene + " with the time scale at " + std::to_string(e.time().scale));
         }
 
+        // A level run again (Retry loads the same scene afresh) is a new visit for the win rule.
+        if (auto* run = e.find_first<canvasmanager>(true); run && level_run_.get() != run) {
+            level_run_ = run;
+            wins_here_ = 0;
+        }
+
         // What this frame's log says happened.
-        int win_stars = -1, wins = 0;
+        int win_stars = -1, wins = 0, win_methods = 0;
         bool bought = false, reset = false;
         for (const auto& line : e.log().lines()) {
             if (line.text.rfind("SetStars: ", 0) == 0) {
                 ++wins;
                 win_stars = std::atoi(line.text.c_str() + 10);
             }
+            if (line.text == "Win Method!") ++win_methods;
             if (line.text.find("OnBuySuccessfull") != std::string::npos) bought = true;
             if (line.text.find("All Prefs Deleted") != std::string::npos) reset = true;
             if (line.level == plat::LogLevel::error) report_.error_lines[line.text.substr(0, 160)]++;
         }
 
-        // Cash changes only at a purchase, a reward or a win, and a win pays once.
+        // Cash changes only at a purchase, a reward or a win; a win pays once, and every pay-out
+        // stops at the largest cash rather than wrapping.
         const int cash = e.store().get("cash", 0);
         const long long delta = (long long)cash - cash_before;
         if (delta != 0) check_file = true;
@@ -330,27 +531,26 @@ private:
                 report_.wins += wins;
                 if (wins_here_ + wins > 1) return fail("a second win in one visit of the level");
                 wins_here_ += wins;
-                if (e.time().scale != 0.0f) return fail("the game runs on after a win");
             }
+            // Win freezes the game when its Winmethod comes, after the win's delay.
+            if (win_methods && e.time().scale != 0.0f) return fail("the game runs on after a win");
             if (delta < 0) {
                 if (!bought) return fail("cash fell by " + std::to_string(-delta) + " without a purchase");
                 ++report_.purchases;
-            } else if (delta > 0) {
-                const long long room = (long long)INT_MAX - cash_before;
-                const long long reward = std::min<long long>((long long)rewards * Implementation::reward_cash, room);
-                bool explained = delta == reward && !wins;
-                if (wins) {
-                    auto* cm = e.find_first<canvasmanager>(true);
-                    const int w = cm ? cm->WinCashPrize : 0;
-                    const long long p = star_prize(w, win_stars);
-                    // Through GameComplete the win prize once, through Winmethod twice; each with the stars'.
-                    explained = delta == reward + w + p || delta == reward + 2LL * w + p;
-                }
-                if (!explained)
-                    return fail("cash rose by " + std::to_string(delta) + " with " + std::to_string(rewards) +
-                                " reward(s) and " + std::to_string(wins) + " win(s)");
-            } else if (wins) {
-                return fail("a win paid nothing");
+            } else {
+                // Win pays the prize and the stars' prize; Winmethod (at once or after its delay) the prize
+                // again. A completed video pays cash in the menus and coins in the pet game.
+                auto* cm = e.find_first<canvasmanager>(true);
+                const long long w = cm ? cm->WinCashPrize : 0;
+                long long pays = win_methods * w + (wins ? w + star_prize(int(w), win_stars) : 0);
+                auto due_for = [&](long long p) { return std::min<long long>(cash_before + p, INT_MAX) - cash_before; };
+                long long due = due_for(pays);
+                if (rewards && delta != due) pays += (long long)rewards * Implementation::reward_cash, due = due_for(pays);
+                if (delta != due)
+                    return fail("cash rose by " + std::to_string(delta) + " where " + std::to_string(rewards) +
+                                " reward(s), " + std::to_string(wins) + " win(s) and " + std::to_string(win_methods) +
+                                " Winmethod(s) pay " + std::to_string(due));
+                if (pays > 0 && due < pays) ++report_.saturated_pay_outs;
             }
         }
         if (cash < 0) return fail("cash is negative: " + std::to_string(cash));
@@ -398,6 +598,17 @@ private:
     int wins_here_ = 0;
     long no_controls_ = 0;
     std::deque<std::string> recent_;
+    plat::Ref<canvasmanager> level_run_;
+    // Steering.
+    plat::PathFinder finder_;
+    std::vector<plat::vec3> route_;
+    std::set<plat::SceneObject*> used_;
+    plat::SceneObject* goal_ = nullptr;
+    std::optional<vec2> last_stick_;
+    bool steering_ = false;
+    int steer_frames_ = 0;
+    int hide_frames_ = 0;
+    int hide_wait_ = 0;
 
     Hand hand_ = Hand::idle;
     int hand_frames_ = 0;
@@ -412,7 +623,7 @@ private:
 std::string Report::summary() const {
     std::ostringstream s;
     s << frames << " frames, " << presses << " presses, " << wins << " wins, " << purchases << " purchases, "
-      << rewards << " rewards, " << resets << " resets; " << visits.size() << " scenes:";
+      << rewards << " rewards, " << resets << " resets, " << saturated_pay_outs << " saturated pay-outs; " << visits.size() << " scenes:";
     for (auto& [name, n] : visits) s << " " << name << " x" << n;
     if (!error_lines.empty()) {
         s << "\nerror lines:";

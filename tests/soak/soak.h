@@ -15,6 +15,10 @@ struct Options {
     std::string store_dir;      // a folder for the progress file (made if missing); required
     int watchdog_seconds = 60;  // a frame that runs longer aborts the process with the seed
     bool verbose = false;       // one line per scene change
+    // In a level the random player is steered toward the current goal now and then (the butel,
+    // a switch or the gun, then the stand or the way out), so levels get won; and cash starts near
+    // the top so the win pay-outs meet their ceiling.
+    bool steer = false;
 };
 
 struct Report {
@@ -22,6 +26,7 @@ struct Report {
     long frames = 0;
     std::map<std::string, int> visits;  // scene name -> times entered
     int presses = 0, wins = 0, purchases = 0, rewards = 0, resets = 0;
+    int saturated_pay_outs = 0;  // pay-outs that met the largest cash
     std::map<std::string, int> error_lines;  // distinct error log lines -> times seen
     uint64_t hash = 0;                        // the state at the end
     bool ok() const { return failure.empty(); }

@@ -28,10 +28,11 @@ long env_or(const char* name, long fallback) {
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-soak::Report soak_run(uint64_t seed, long frames, const std::string& dir) {
+soak::Report soak_run(uint64_t seed, long frames, const std::string& dir, bool steer = false) {
     soak::Options o;
     o.seed = seed;
     o.frames = frames;
+    o.steer = steer;
     o.store_dir = temp_dir(dir);
     o.verbose = std::getenv("TIPTOE_SOAK_VERBOSE") != nullptr;
     auto report = soak::run(o);
@@ -42,9 +43,10 @@ soak::Report soak_run(uint64_t seed, long frames, const std::string& dir) {
 TEST(Soak, RoamsTheGameKeepingItsRules) {
     const auto seed = uint64_t(env_or("TIPTOE_SOAK_SEED", 20261222));
     const long frames = env_or("TIPTOE_SOAK_FRAMES", 60000);
-    std::printf("soak: seed %llu, %ld frames (replay: scripts/soak %llu %ld)\n", (unsigned long long)seed, frames,
-                (unsigned long long)seed, frames);
-    const auto report = soak_run(seed, frames, "roam");
+    const bool steer = env_or("TIPTOE_SOAK_STEER", 0) != 0;
+    std::printf("soak: seed %llu, %ld frames%s (replay: scripts/soak %llu %ld%s)\n", (unsigned long long)seed, frames,
+                steer ? ", steered" : "", (unsigned long long)seed, frames, steer ? " steer" : "");
+    const auto report = soak_run(seed, frames, "roam", steer);
     std::printf("soak: %s\n", report.summary().c_str());
     ASSERT_TRUE(report.ok()) << report.failure;
     EXPECT_EQ(report.frames, frames);
@@ -55,6 +57,23 @@ TEST(Soak, RoamsTheGameKeepingItsRules) {
         if (name.find("_level") != std::string::npos) level_visits += n;
     EXPECT_GT(level_visits, 0);
     EXPECT_GT(report.presses, 100);
+}
+
+// Steered toward each level's goal the player wins levels, so the win rules are checked too, with
+// cash starting near the top so the pay-outs meet their ceiling. Three short games, so one unlucky
+// game (a level that keeps catching it) does not decide.
+TEST(Soak, SteeredPlayerWinsLevelsKeepingTheCashRules) {
+    const long frames = env_or("TIPTOE_SOAK_STEERED_FRAMES", 10000);
+    int wins = 0, saturated = 0;
+    for (uint64_t seed : {20261225u, 2u, 3u}) {
+        const auto report = soak_run(seed, frames, "steer", true);
+        std::printf("soak: steered, seed %llu: %s\n", (unsigned long long)seed, report.summary().c_str());
+        ASSERT_TRUE(report.ok()) << report.failure;
+        wins += report.wins;
+        saturated += report.saturated_pay_outs;
+    }
+    EXPECT_GE(wins, 1);
+    EXPECT_GE(saturated, 1);
 }
 
 TEST(Soak, SameSeedSameGame) {

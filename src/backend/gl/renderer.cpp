@@ -83,7 +83,7 @@ float footprint(MeshKind k) {
 }
 
 constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
-                                         "arrow_right", "heart", "check", "close", "pause", "play"};
+                                         "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert"};
 
 }  // namespace
 

@@ -329,6 +329,18 @@ float picture(int id, vec2 q, out float shade) {
     if (id == 10) return min(sd_box(q - vec2(-0.35, 0.0), vec2(0.2, 0.75), 0.06),
                              sd_box(q - vec2(0.35, 0.0), vec2(0.2, 0.75), 0.06));
     if (id == 11) return sd_triangle(q, vec2(0.85, 0.0), vec2(-0.6, 0.85), vec2(-0.6, -0.85)) - 0.04;
+    if (id == 12) {  // a bottle: round-shouldered body, neck, a shine down its left side
+        float body = sd_box(q - vec2(0.0, -0.3), vec2(0.44, 0.62), 0.22);
+        float neck = sd_box(q - vec2(0.0, 0.58), vec2(0.15, 0.36), 0.05);
+        shade = abs(q.x + 0.22) < 0.07 && q.y < 0.15 && q.y > -0.7 ? 1.35 : 1.0;
+        return min(body, neck);
+    }
+    if (id == 13) {  // an alert mark: a round badge with a dark "!" cut into it
+        float bar = sd_box(q - vec2(0.0, 0.16), vec2(0.11, 0.42), 0.1);
+        float dot = length(q - vec2(0.0, -0.52)) - 0.13;
+        shade = min(bar, dot) < 0.0 ? 0.15 : 1.0;
+        return length(q) - 0.95;
+    }
     return -1.0;
 }
 
