@@ -221,13 +221,19 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_test_audio() {
     float peak = 0;
     if (clip)
         for (float s : clip->samples) peak = std::max(peak, std::abs(s));
-    bool playing = false;
-    for (auto* src : the_app->engine.find_all<plat::AudioSource>())
+    bool playing = false, music = false;
+    for (auto* src : the_app->engine.find_all<plat::AudioSource>()) {
         if (src->clip && src->clip == clip && src->is_playing()) playing = true;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"capturing\":%s,\"capturedSamples\":%zu,\"capturedPeak\":%.4f,\"playingRecording\":%s}",
+        // The tune heard, not waiting for its clip: the slices between frames made it.
+        if (src->clip && src->clip->category == plat::AudioCategory::music && src->clip->ready() && src->is_playing())
+            music = true;
+    }
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "{\"capturing\":%s,\"capturedSamples\":%zu,\"capturedPeak\":%.4f,\"playingRecording\":%s,"
+                  "\"clipsWaiting\":%zu,\"musicPlaying\":%s}",
                   audio.capturing() ? "true" : "false", clip ? clip->samples.size() : size_t(0), peak,
-                  playing ? "true" : "false");
+                  playing ? "true" : "false", plat::ClipBaker::shared().waiting(), music ? "true" : "false");
     out = buf;
     return out.c_str();
 }

@@ -180,6 +180,9 @@ async function firstVisit(page, base) {
   await until(page, 'sound to start', () => tiptoeTest.audioStates().length > 0 && tiptoeTest.audioStates().every((s) => s === 'running'));
 
   await waitScene(page, '01_Start_Menu');
+  // The sounds are made a slice at a time between frames, and the menu's tune plays once it is made.
+  await until(page, 'every sound made and the tune playing',
+              () => tiptoeTest.audio().clipsWaiting === 0 && tiptoeTest.audio().musicPlaying, undefined, 10000);
   // Progress to keep: cash from the roster's rewarded video, watched to the end.
   await press(page, /MainMenu\/Characters$/);
   await press(page, /CharacterSelection\/WatchVideo$/);
