@@ -107,9 +107,14 @@ void build_menu_panels(LevelContext& ctx) {
         gm->OnSettingsExitEvents.add(show(settings_panel, false));
         SceneObject* pause_panel = full_panel(canvas, "PausePanel", "Paused");
         back_on_b(button(pause_panel, "Resume", "Resume", kCenter, {0, 0}, {480, 130}, [gm] { gm->resume(); }));
-        button(pause_panel, "Levels", "Levels", kCenter, {-260, -200}, {340, 120},
+        // The settings are one tap from the pause too: back to play, straight into the settings.
+        button(pause_panel, "Settings", "Settings", kCenter, {0, -200}, {300, 120}, [gm] {
+            gm->resume();
+            gm->Settings_enter();
+        }, 40);
+        button(pause_panel, "Levels", "Levels", kCenter, {-400, -200}, {300, 120},
                [menu] { menu->To_Level_Menu(); });
-        button(pause_panel, "Home", "Home", kCenter, {260, -200}, {340, 120},
+        button(pause_panel, "Home", "Home", kCenter, {400, -200}, {300, 120},
                [menu] { menu->HOME_Button(); });
         pause->on_click.add_scene_listener([gm] { gm->pause(); });
         gm->OnPauseEvents.add(show(pause_panel, true));
