@@ -29,7 +29,7 @@ constexpr Ellipse sole[] = {
     {0.465, 0.76, 0.11, 0.105, 0},
 };
 constexpr Ellipse toes[] = {
-    {0.405, 0.3, 0.062, 0.075, 0}, {0.5, 0.26, 0.05, 0.062, 0},   {0.58, 0.265, 0.044, 0.055, 0},
+    {0.405, 0.3, 0.062, 0.075, 0}, {0.5, 0.26, 0.05, 0.062, 0}, {0.58, 0.265, 0.044, 0.055, 0},
     {0.648, 0.3, 0.038, 0.047, 0}, {0.7, 0.35, 0.032, 0.04, 0},
 };
 
@@ -48,9 +48,11 @@ double smooth_min(double a, double b, double k) {
 
 bool inside(double x, double y) {
     double d = std::numeric_limits<double>::infinity();
-    for (const Ellipse& e : sole) d = std::isinf(d) ? ellipse_distance(x, y, e) : smooth_min(d, ellipse_distance(x, y, e), 0.06);
+    for (const Ellipse& e : sole)
+        d = std::isinf(d) ? ellipse_distance(x, y, e) : smooth_min(d, ellipse_distance(x, y, e), 0.06);
     if (d <= 0) return true;
-    return std::any_of(std::begin(toes), std::end(toes), [&](const Ellipse& t) { return ellipse_distance(x, y, t) <= 0; });
+    return std::any_of(std::begin(toes), std::end(toes),
+                       [&](const Ellipse& t) { return ellipse_distance(x, y, t) <= 0; });
 }
 
 // RGBA rows top-down; edges smoothed by 4x4 supersampling, a soft round glow behind the print.
@@ -88,7 +90,9 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         const long size = std::strtol(argv[i], &end, 10);
         if (*argv[i] == '\0' || *end != '\0' || size < 16 || size > 1024) {
-            std::fprintf(stderr, "tiptoe_icons: a size is a whole number of pixels from 16 to 1024, not '%s'\n", argv[i]);
+            std::fprintf(stderr,
+                         "tiptoe_icons: a size is a whole number of pixels from 16 to 1024, not '%s'\n",
+                         argv[i]);
             return 2;
         }
         const std::string path = std::string(argv[1]) + "/" + argv[i] + ".png";

@@ -147,7 +147,8 @@ void TreatGame::finish() {
     const int best = plat::store().get(bestKey, 0);
     const bool record = caught_ > best;
     if (record) plat::store().set(bestKey, caught_);
-    if (resultText) resultText->text = std::to_string(caught_) + (caught_ == 1 ? " treat caught" : " treats caught");
+    if (resultText)
+        resultText->text = std::to_string(caught_) + (caught_ == 1 ? " treat caught" : " treats caught");
     if (coinsText) coinsText->text = "+" + std::to_string(coins_) + (coins_ == 1 ? " coin" : " coins");
     if (bestText) bestText->text = record ? "New best!" : "Best: " + std::to_string(best);
     show(doubleButton, coins_ > 0);
@@ -185,5 +186,6 @@ void TreatGame::close() {
     if (player) player->set_position(petStart_);
     show(resultPanel, false);
     show(panel, false);
-    for (size_t i = 0; i < hideWhileOpen.size() && i < wereShown_.size(); ++i) show(hideWhileOpen[i], wereShown_[i]);
+    for (size_t i = 0; i < hideWhileOpen.size() && i < wereShown_.size(); ++i)
+        show(hideWhileOpen[i], wereShown_[i]);
 }

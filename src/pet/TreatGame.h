@@ -22,9 +22,9 @@ public:
     plat::Ref<plat::SceneObject> player;       // the pet
     plat::Ref<plat::SceneObject> playerMouth;  // where a treat is caught
     plat::Ref<plat::Animator> playerAnimator;
-    plat::Ref<GameManagerku> gameManager;       // takes the coins
-    plat::Ref<plat::SceneObject> panel;        // the game's overlay, over the room's buttons
-    plat::Ref<plat::RectWidget> field;         // where treats fall, in its canvas's units
+    plat::Ref<GameManagerku> gameManager;             // takes the coins
+    plat::Ref<plat::SceneObject> panel;               // the game's overlay, over the room's buttons
+    plat::Ref<plat::RectWidget> field;                // where treats fall, in its canvas's units
     std::vector<plat::Ref<plat::RectWidget>> treats;  // the treat pictures, shown while falling
     plat::Ref<plat::Text> scoreText, timeText;
     plat::Ref<plat::SceneObject> resultPanel;
@@ -32,11 +32,11 @@ public:
     plat::Ref<plat::SceneObject> doubleButton;
     // The room's own controls, out of the way while the game is open and as they were after.
     std::vector<plat::Ref<plat::SceneObject>> hideWhileOpen;
-    float duration = 30;          // seconds of game time
-    float spawnEvery = 0.8f;      // seconds between treats
-    float fallSpeed = 480;        // canvas units a second
-    float catchHalfWidth = 120;   // canvas units either side of the mouth
-    float reach = 2.4f;           // world units the pet may go either side of where it stood
+    float duration = 30;         // seconds of game time
+    float spawnEvery = 0.8f;     // seconds between treats
+    float fallSpeed = 480;       // canvas units a second
+    float catchHalfWidth = 120;  // canvas units either side of the mouth
+    float reach = 2.4f;          // world units the pet may go either side of where it stood
     int treatsPerCoin = 3;
 
     // ---- Buttons and the drag area

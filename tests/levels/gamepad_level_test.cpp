@@ -35,7 +35,8 @@ protected:
     }
     // Into the level past its tour, the controls showing.
     void play(const std::string& scene) {
-        run("scene " + scene + "\nframes 2\nseconds 2.5\npress Canvas/Intro/Text/Skip\nframes 2\n"
+        run("scene " + scene +
+            "\nframes 2\nseconds 2.5\npress Canvas/Intro/Text/Skip\nframes 2\n"
             "expect active Canvas/Gameplay true");
     }
 
@@ -60,7 +61,8 @@ TEST_F(PadInLevel, TheSticksTurnTheCameraAndWalk) {
     run("pad stick left 0 1\nseconds 0.5\npad stick left 0 0\nframes 2");
     EXPECT_GT(glm::length(tpc->object().position() - at), 0.5f) << "the on-screen stick was held";
     EXPECT_EQ(tpc->camera_yaw, turned);
-    EXPECT_EQ(eng.find("Canvas/Gameplay/Stick/Handle")->get_component<RectWidget>()->anchored_position, vec2(0, 0))
+    EXPECT_EQ(eng.find("Canvas/Gameplay/Stick/Handle")->get_component<RectWidget>()->anchored_position,
+              vec2(0, 0))
         << "the knob is back once the stick is let go";
 }
 

@@ -11,9 +11,23 @@ namespace plat {
 
 // The digital buttons in GLFW's order, then the triggers read as buttons.
 enum class PadButton : uint8_t {
-    a, b, x, y, left_bumper, right_bumper, back, start, guide, left_thumb, right_thumb,
-    dpad_up, dpad_right, dpad_down, dpad_left,
-    left_trigger, right_trigger,
+    a,
+    b,
+    x,
+    y,
+    left_bumper,
+    right_bumper,
+    back,
+    start,
+    guide,
+    left_thumb,
+    right_thumb,
+    dpad_up,
+    dpad_right,
+    dpad_down,
+    dpad_left,
+    left_trigger,
+    right_trigger,
     count
 };
 

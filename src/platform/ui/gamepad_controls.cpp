@@ -21,7 +21,8 @@ bool any_pad_input(const Input& in) {
     for (size_t b = 0; b < size_t(PadButton::count); ++b)
         if (in.pad_pressed(PadButton(b))) return true;
     const PadState& p = in.pad();
-    return glm::length(pad_stick_value(p.left_stick)) > 0.5f || glm::length(pad_stick_value(p.right_stick)) > 0.5f;
+    return glm::length(pad_stick_value(p.left_stick)) > 0.5f ||
+           glm::length(pad_stick_value(p.right_stick)) > 0.5f;
 }
 
 // The way the d-pad, else the left stick, points: one of the four, or none.
@@ -37,7 +38,9 @@ vec2 pad_direction(const Input& in) {
 
 }  // namespace
 
-void PadLook::on_create() { engine().system<PadSystem>(); }
+void PadLook::on_create() {
+    engine().system<PadSystem>();
+}
 
 void PadSystem::on_scene_unloaded() {
     stick_finger_ = look_finger_ = Finger{};
@@ -62,46 +65,51 @@ void PadSystem::place(Finger& f, std::vector<Touch>& out) {
     out.push_back(t);
 }
 
+namespace {
+
+// The first live T a finger could reach now.
+template <class T>
+T* first_reachable() {
+    for (T* c : engine().find_all<T>())
+        if (c->live() && tap_reaches(*c)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+// Puts `f` down at the centre of `target` while `v` pushes, lifts it once `v` lets go or the
+// target cannot be reached; true while it was already down and may move.
+bool PadSystem::hold(Finger& f, const RectWidget* target, vec2 v) {
+    if (!target || v == vec2(0, 0)) {
+        if (f.down) f.lifting = true;
+        return false;
+    }
+    if (f.down) return true;
+    f.down = f.began = true;
+    f.position = f.centre = target->screen_rect().center();
+    return false;
+}
+
 void PadSystem::move_stick_finger(const PadState& pad, OnScreenStick* stick) {
     const vec2 v = pad_stick_value(pad.left_stick);
-    Finger& f = stick_finger_;
-    if (!stick || v == vec2(0, 0)) {
-        if (f.down) f.lifting = true;
-        return;
+    const RectWidget* r = stick ? stick->get_component<RectWidget>() : nullptr;
+    if (hold(stick_finger_, r, v)) {
+        const Rect rect = r->screen_rect();
+        stick_finger_.position = rect.center() + v * rect.size() * 0.5f;
     }
-    Rect r = stick->get_component<RectWidget>()->screen_rect();
-    if (!f.down) {
-        f.down = f.began = true;
-        f.position = f.centre = r.center();
-        return;
-    }
-    f.position = r.center() + v * r.size() * 0.5f;
 }
 
 void PadSystem::move_look_finger(const PadState& pad) {
     Finger& f = look_finger_;
-    PadLook* area = nullptr;
-    for (PadLook* l : engine().find_all<PadLook>())
-        if (l->live() && tap_reaches(*l)) {
-            area = l;
-            break;
-        }
-    const vec2 v = pad_stick_value(pad.right_stick);
-    if (!area || v == vec2(0, 0)) {
-        if (f.down) f.lifting = true;
-        return;
-    }
-    Rect r = area->get_component<RectWidget>()->screen_rect();
-    if (!f.down) {
-        f.down = f.began = true;
-        f.position = f.centre = r.center();
-        return;
-    }
+    PadLook* area = first_reachable<PadLook>();
+    const RectWidget* r = area ? area->get_component<RectWidget>() : nullptr;
+    if (!hold(f, r, pad_stick_value(pad.right_stick))) return;
     // The finger goes the way the stick is pushed: up looks up, right turns right.
-    f.position += v * area->pixels_per_second * engine().time().unscaled_delta;
+    f.position += pad_stick_value(pad.right_stick) * area->pixels_per_second * engine().time().unscaled_delta;
     // A finger at the edge lifts and comes down again at the centre, as a player's thumb would.
-    const vec2 half = r.size() * 0.45f;
-    if (std::abs(f.position.x - f.centre.x) > half.x || std::abs(f.position.y - f.centre.y) > half.y) f.lifting = true;
+    const vec2 half = r->screen_rect().size() * 0.45f;
+    if (std::abs(f.position.x - f.centre.x) > half.x || std::abs(f.position.y - f.centre.y) > half.y)
+        f.lifting = true;
 }
 
 void PadSystem::ui_pass() {
@@ -120,12 +128,7 @@ void PadSystem::ui_pass() {
     if (pad.connected && any_pad_input(in)) pad_used_ = true;
 
     // The on-screen stick a finger could reach now.
-    OnScreenStick* stick = nullptr;
-    for (OnScreenStick* s : e.find_all<OnScreenStick>())
-        if (s->live() && tap_reaches(*s)) {
-            stick = s;
-            break;
-        }
+    OnScreenStick* stick = first_reachable<OnScreenStick>();
     if (pad.connected) {
         move_stick_finger(pad, stick);
         move_look_finger(pad);
@@ -167,8 +170,8 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
                 constexpr float row_px = 30, same_area = 1.02f;
                 const bool first_read =
                     at.y > best_at.y + row_px || (std::abs(at.y - best_at.y) <= row_px && at.x < best_at.x);
-                better = !focus_ || area > best_area * same_area ||
-                         (area * same_area >= best_area && first_read);
+                better =
+                    !focus_ || area > best_area * same_area || (area * same_area >= best_area && first_read);
             } else {
                 const float d = glm::length(at - focus_at_);
                 better = d < best_distance;

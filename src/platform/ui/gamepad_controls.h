@@ -44,6 +44,7 @@ private:
         vec2 position{0, 0};
         vec2 centre{0, 0};
     };
+    static bool hold(Finger& f, const RectWidget* target, vec2 v);
     void move_stick_finger(const PadState& pad, OnScreenStick* stick);
     void move_look_finger(const PadState& pad);
     void update_focus(const Input& in, bool stick_reachable);
