@@ -40,10 +40,26 @@ constexpr int guard = 5;
 constexpr int pursuer = 6;
 }  // namespace figure
 
+// Procedural surface patterns, laid out in world units so runs of boxes tile seamlessly. Floor
+// patterns cover up-facing faces; wall patterns cover the sides and tint the top with the accent.
+enum class Pattern : uint8_t {
+    none,
+    planks,    // floor boards: colour and accent mixed board by board, dark seams
+    tiles,     // square tiles alternating colour and accent, thin grout
+    concrete,  // mottled slab with expansion joints
+    grass,     // tufted, colour to accent
+    bricks,    // walls: staggered bricks, accent mortar
+    panels,    // walls: tall panels over an accent skirting
+    hedge,     // walls: leafy, accent shade
+};
+
 struct Material {
     glm::vec4 color{1, 1, 1, 1};
     float glossy = 0.0f;      // 0 matte .. 1 glass-like
     float emissive = 0.0f;    // 0 lit .. 1 unlit glow
+    Pattern pattern = Pattern::none;
+    glm::vec3 accent{0, 0, 0};  // the pattern's second colour
+    float pattern_size = 1.0f;  // world units per tile, board or brick course
 };
 
 // Procedural pose inputs, read from the object's animator.
@@ -94,20 +110,25 @@ struct CameraView {
     glm::vec3 position{0, 0, 0};
 };
 
-struct RenderList {
-    CameraView camera;
+// A scene's light and background; every frame starts from these defaults.
+struct SceneLight {
     glm::vec4 clear_color{0.55f, 0.7f, 0.85f, 1};
     glm::vec3 light_dir{-0.4f, -1.0f, 0.35f};    // the way the light travels: from over the shoulder of a camera facing +z
     glm::vec3 light_color{0.72f, 0.68f, 0.6f};
     glm::vec3 ambient_sky{0.44f, 0.48f, 0.56f};   // ambient from above ..
     glm::vec3 ambient_ground{0.27f, 0.24f, 0.23f}; // .. and from below
     float fog_density = 0.0f;                    // towards clear_color, per unit of distance
+};
+
+struct RenderList : SceneLight {
+    CameraView camera;
     float outline_px = 3.0f;                     // outline width at a 720-pixel-high screen
     std::vector<MeshItem> meshes;
     std::vector<UiItem> ui;      // drawn in order, over the 3D scene
     void clear() {
         meshes.clear();
         ui.clear();
+        static_cast<SceneLight&>(*this) = SceneLight{};
     }
 };
 

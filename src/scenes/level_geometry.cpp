@@ -1,9 +1,11 @@
 // The level's floor, walls and crates, each a collider and a box of the navigation grid.
 #include "platform/anim/mesh_renderer.h"
+#include "platform/anim/scene_lighting.h"
 #include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
+#include "scenes/level_themes.h"
 
 using namespace plat;
 
@@ -13,12 +15,14 @@ void build_level_geometry(LevelContext& ctx) {
     const LevelMap& map = ctx.map;
     NavGridDef& nav = ctx.nav;
     SceneObject* level = engine().create_object("Level");
+    const LevelLook& look = level_look(map.theme);
+    level->add_component<SceneLighting>()->light = look.light;
     vec2 size = map.size();
     SceneObject* floor = engine().create_object("Floor", level);
     floor->transform.local_position = {size.x * 0.5f, -0.5f, size.y * 0.5f};
     floor->add_component<BoxCollider>()->size = {size.x, 1.0f, size.y};
     auto* floor_mesh = mesh(floor, "Mesh", MeshKind::cube, {0, 0, 0}, {size.x, 1.0f, size.y}, kFloorColour);
-    floor_mesh->get_component<MeshRenderer>()->material.glossy = 0.1f;
+    floor_mesh->get_component<MeshRenderer>()->material = look.floor;
     nav.floors.push_back({{0, 0}, {size.x, size.y}, 0.0f});
     nav.cell_size = 0.5f;
     nav.agent_radius = 0.4f;
@@ -41,10 +45,10 @@ void build_level_geometry(LevelContext& ctx) {
             float w = float(end - c + 1) * kLevelCellSize;
             if (t == Tile::wall)
                 solid(walls, "Wall" + std::to_string(++wall_n), centre, {w, kWallHeight, kLevelCellSize},
-                      kWallColour, nav);
+                      look.wall, nav);
             else
                 solid(crates, "Crate" + std::to_string(++crate_n), centre,
-                      {w, kCrateHeight, kLevelCellSize * 0.9f}, kCrateColour, nav);
+                      {w, kCrateHeight, kLevelCellSize * 0.9f}, look.crate, nav);
             c = end + 1;
         }
     }

@@ -30,10 +30,17 @@ SceneObject* mesh(SceneObject* parent, const std::string& name, MeshKind kind, v
 
 SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_floor, vec3 size, vec4 colour,
                    NavGridDef& nav) {
+    Material look;
+    look.color = colour;
+    return solid(parent, name, centre_on_floor, size, look, nav);
+}
+
+SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_floor, vec3 size,
+                   const Material& look, NavGridDef& nav) {
     SceneObject* o = engine().create_object(name, parent);
     o->transform.local_position = centre_on_floor + vec3(0, size.y * 0.5f, 0);
     o->add_component<BoxCollider>()->size = size;
-    mesh(o, "Mesh", MeshKind::cube, {0, 0, 0}, size, colour);
+    mesh(o, "Mesh", MeshKind::cube, {0, 0, 0}, size, look.color)->get_component<MeshRenderer>()->material = look;
     nav.boxes.push_back({o->transform.local_position, size * 0.5f, 0.0f});
     return o;
 }

@@ -43,6 +43,8 @@ plat::SceneObject* mesh(plat::SceneObject* parent, const std::string& name, plat
 // A solid box standing on the floor, `size` in world units; it also blocks the navigation grid.
 plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
                          plat::vec3 size, plat::vec4 colour, plat::NavGridDef& nav);
+plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
+                         plat::vec3 size, const plat::Material& look, plat::NavGridDef& nav);
 // A trigger volume over a cell, `tag`ged, for the player to walk into.
 plat::BoxCollider* volume(plat::SceneObject* o, const std::string& tag, plat::vec3 size = {1.8f, 2.0f, 1.8f});
 // The hidden model the cell shows for a letter's butel, placed or previewed on a target.

@@ -126,7 +126,7 @@ private:
         const char* name;
         bool required;
     };
-    static constexpr std::array<Key, 11> kKeys = {{{"level", true},
+    static constexpr std::array<Key, 12> kKeys = {{{"level", true},
                                                     {"time", true},
                                                     {"prize", true},
                                                     {"stars", true},
@@ -135,6 +135,7 @@ private:
                                                     {"intro", true},
                                                     {"fade", true},
                                                     {"players", true},
+                                                    {"theme", false},
                                                     {"view", false},
                                                     {"hint", false}}};
 
@@ -241,6 +242,16 @@ private:
                 return bad("none or a number of seconds above 0, at most 60");
         } else if (key == "players") {
             if (!whole(value, map_.players) || map_.players < 1 || map_.players > 8) return bad("a whole number 1 to 8");
+        } else if (key == "theme") {
+            std::string known;
+            for (size_t t = 0; t < std::size(kThemeNames); ++t) {
+                if (value == kThemeNames[t]) {
+                    map_.theme = Theme(t);
+                    return true;
+                }
+                known += (t == 0 ? "" : t + 1 == std::size(kThemeNames) ? " or " : ", ") + std::string(kThemeNames[t]);
+            }
+            return bad(known.c_str());
         } else if (key == "view") {
             if (value.size() < 3 || !item_symbol(value[0]) || !blank(value[1]) || trim(value.substr(1)).empty())
                 return bad("a map symbol and the text shown with it");

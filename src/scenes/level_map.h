@@ -57,6 +57,10 @@ struct IntroView {
 enum class Controller { PlayerController, PlayerController2 };
 enum class Hub { canvasmanager, GameManager };
 enum class IntroKind { none, general, level8 };
+// The level's look: floor and wall materials, light and sky (level_themes.cpp). `plain` is the look
+// of a map without a `theme:` line.
+enum class Theme { plain, warehouse, museum, office, garden, yard };
+inline constexpr const char* kThemeNames[] = {"plain", "warehouse", "museum", "office", "garden", "yard"};
 
 // --- A parsed map ---
 
@@ -77,6 +81,7 @@ struct LevelMap {
     std::vector<IntroView> views;     // in tour order (intro camera 1, 2, ...)
     float fade_seconds = 0;           // CameraEffect.effectLife of the opening fade-out; 0: no fade
     int players = 1;                  // character models carried, in roster order
+    Theme theme = Theme::plain;
 
     // The grid, row by row from the top of the page.
     int cols = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -15,6 +17,7 @@
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
+#include "backend/gl/screenshot.h"
 #include "backend/glfw/window.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
@@ -58,6 +61,16 @@ struct Picture {
         return double(n) / double(rgba.size() / 4);
     }
 };
+
+// Writes the picture where TIPTOE_GL_PICTURES points (to look at what a test saw).
+inline void keep(const Picture& p, const std::string& name) {
+    if (const char* dir = std::getenv("TIPTOE_GL_PICTURES")) {
+        std::vector<uint8_t> up(p.rgba.size());
+        for (int y = 0; y < p.height; ++y)
+            std::copy_n(&p.rgba[size_t(p.height - 1 - y) * p.width * 4], size_t(p.width) * 4, &up[size_t(y) * p.width * 4]);
+        plat::write_png(std::string(dir) + "/" + name + ".png", up, p.width, p.height);
+    }
+}
 
 class GlTest : public ::testing::Test {
 protected:

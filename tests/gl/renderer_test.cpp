@@ -14,15 +14,6 @@ namespace {
 
 const vec4 red{0.9f, 0.1f, 0.1f, 1}, floor_grey{0.6f, 0.6f, 0.6f, 1};
 
-// Writes the picture where TIPTOE_GL_PICTURES points (to look at what a test saw).
-void keep(const Picture& p, const std::string& name) {
-    if (const char* dir = std::getenv("TIPTOE_GL_PICTURES")) {
-        std::vector<uint8_t> up(p.rgba.size());
-        for (int y = 0; y < p.height; ++y)
-            std::copy_n(&p.rgba[size_t(p.height - 1 - y) * p.width * 4], size_t(p.width) * 4, &up[size_t(y) * p.width * 4]);
-        plat::write_png(std::string(dir) + "/" + name + ".png", up, p.width, p.height);
-    }
-}
 
 }  // namespace
 

@@ -229,6 +229,7 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
         "view: ! Mind him: a guard.\n"
         "fade: 0.75\n"
         "players: 5\n"
+        "theme:  museum \n"
         "hint 2: First text | Second: text\n"
         "hint 3: | Only the second\n"
         "map:\n"
@@ -249,6 +250,7 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
     EXPECT_EQ(m->timer_seconds, 65);
     EXPECT_FLOAT_EQ(m->fade_seconds, 0.75f);
     EXPECT_EQ(m->players, 5);
+    EXPECT_EQ(m->theme, Theme::museum);
     EXPECT_EQ(m->cols, 8);
     EXPECT_EQ(m->rows, 5);
 
@@ -320,6 +322,26 @@ std::string doc(std::map<std::string, std::string> change, const std::string& gr
     return out + extra + "map:\n" + grid;
 }
 
+// Stored and hand-written maps without the line keep the look they always had.
+TEST(LevelMapParser, AMapWithoutAThemeHasThePlainLook) {
+    MapError error;
+    auto m = parse_level_map(doc({}), "t.map", error);
+    ASSERT_TRUE(m) << error.message();
+    EXPECT_EQ(m->theme, Theme::plain);
+}
+
+TEST(LevelMaps, TheLevelsShowAtLeastFiveLooks) {
+    std::set<Theme> used;
+    for (int n = 1; n <= 15; ++n) {
+        MapError error;
+        auto m = parse_level_map(embedded_maps().at(level_map_name(n)), level_map_name(n), error);
+        ASSERT_TRUE(m) << error.message();
+        used.insert(m->theme);
+    }
+    used.erase(Theme::plain);
+    EXPECT_GE(used.size(), 5u);
+}
+
 TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
     struct Case {
         std::string text;
@@ -333,6 +355,9 @@ TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
         {doc({}, "", "  time: 80\n"), "t.map:10:3: 'time' given twice (first on line 2)"},
         {doc({{"stars", ""}}), "t.map:10: missing header key 'stars'"},
         {doc({{"level", "16"}}), "t.map:1:8: level: expected a whole number 1 to 15, found '16'"},
+        {doc({}, "", "theme: castle\n"),
+         "t.map:10:8: theme: expected plain, warehouse, museum, office, garden or yard, found 'castle'"},
+        {doc({}, "", "theme: office\n theme: yard\n"), "t.map:11:2: 'theme' given twice (first on line 10)"},
         {doc({{"time", "-5"}}), "t.map:2:7: time: expected a number of seconds above 0, at most 3600, found '-5'"},
         {doc({{"time", "inf"}}), "t.map:2:7: time: expected a number of seconds above 0, at most 3600, found 'inf'"},
         {doc({{"time", "1e3"}}), "t.map:2:7: time: expected a number of seconds above 0, at most 3600, found '1e3'"},

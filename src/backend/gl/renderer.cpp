@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <string>
 
 #include "backend/gl/shaders.h"
 #include "platform/log.h"
@@ -100,9 +101,13 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         log_error("[gl] init: no current GL context");
         return false;
     }
-    PendingProgram programs[] = {start_program(gl::shaders::mesh_vs, gl::shaders::mesh_fs, "mesh"),
-                                 start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
+    PendingProgram programs[] = {start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
                                  start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui")};
+    std::array<PendingProgram, pattern_count> mesh_programs;
+    for (size_t k = 0; k < pattern_count; ++k) {
+        const std::string fs = "#version 300 es\n#define PATTERN " + std::to_string(k) + "\n" + gl::shaders::mesh_fs_body;
+        mesh_programs[k] = start_program(gl::shaders::mesh_vs, fs.c_str(), k == 0 ? "mesh" : "mesh (patterned)");
+    }
 
     glGenBuffers(1, &instance_vbo_);
     for (size_t k = 0; k < gl::shape_count; ++k) {
@@ -132,7 +137,7 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, tint)));
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        for (GLuint a = 4; a <= 9; ++a) {
+        for (GLuint a = 4; a <= 10; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -186,10 +191,12 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Meshes and atlas went up while the shaders compiled; now their status.
-    mesh_prog_ = finish_program(programs[0]);
-    shadow_prog_ = finish_program(programs[1]);
-    ui_prog_ = finish_program(programs[2]);
-    if (!mesh_prog_ || !shadow_prog_ || !ui_prog_) {
+    bool meshes_ok = true;
+    for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= (mesh_progs_[k] = finish_program(mesh_programs[k])) != 0;
+    mesh_prog_ = mesh_progs_[0];
+    shadow_prog_ = finish_program(programs[0]);
+    ui_prog_ = finish_program(programs[1]);
+    if (!meshes_ok || !shadow_prog_ || !ui_prog_) {
         shutdown();
         return false;
     }
@@ -206,6 +213,7 @@ void GlRenderer::shutdown() {
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
         mesh_prog_ = shadow_prog_ = ui_prog_ = 0;
+        mesh_progs_ = {};
         instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
         ready_ = false;
         return;
@@ -216,7 +224,10 @@ void GlRenderer::shutdown() {
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
         m = {};
     }
-    for (unsigned* p : {&mesh_prog_, &shadow_prog_, &ui_prog_})
+    for (unsigned& p : mesh_progs_)
+        if (p) glDeleteProgram(p), p = 0;
+    mesh_prog_ = 0;
+    for (unsigned* p : {&shadow_prog_, &ui_prog_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (unsigned* b : {&instance_vbo_, &quad_vbo_, &shadow_vbo_, &ui_vbo_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -238,15 +249,19 @@ float GlRenderer::measure_text(std::string_view text, float font_px) const {
 // --- Building the frame's work lists
 
 void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive,
-                      float glass, bool outline, vec4 outline_color) {
-    MeshInstance inst{model, color, vec4(glossy, emissive, glass, 0.0f)};
+                      float glass, bool outline, vec4 outline_color, const Material* patterned) {
+    MeshInstance inst{model, color, vec4(glossy, emissive, glass, 0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)};
+    if (patterned && patterned->pattern != Pattern::none) {
+        inst.material.w = float(patterned->pattern);
+        inst.accent = vec4(patterned->accent, std::max(patterned->pattern_size, 0.01f));
+    }
     if (color.w < 0.999f || glass > 0.0f) {
         vec3 d = vec3(model[3]) - eye_;
         transparent_.push_back({shape, glm::dot(d, d), inst});
     } else {
-        opaque_[shape].push_back(inst);
+        opaque_[size_t(inst.material.w) * gl::shape_count + shape].push_back(inst);
     }
-    if (outline) outline_[shape].push_back({model, outline_color, vec4(0.0f)});
+    if (outline) outline_[shape].push_back({model, outline_color, vec4(0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)});
 }
 
 bool GlRenderer::visible(const mat4& model, float radius) const {
@@ -279,7 +294,7 @@ void GlRenderer::add_item(const MeshItem& item) {
         }
     } else {
         float glass = item.kind == MeshKind::bottle && m.glossy >= 0.5f ? m.glossy : 0.0f;
-        push(size_t(item.kind), item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color);
+        push(size_t(item.kind), item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
     }
     if (item.blob_shadow) add_shadow(item);
 }
@@ -323,11 +338,35 @@ void GlRenderer::bind_instances(size_t first_instance) {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, offset(base + c * sizeof(vec4)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, material)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, accent)));
+}
+
+// Binds a mesh program, giving it this frame's camera and light the first time in the frame.
+void GlRenderer::use_mesh_program(size_t pattern) {
+    const GLuint prog = mesh_progs_[pattern];
+    glUseProgram(prog);
+    if (mesh_uniforms_set_[pattern]) return;
+    mesh_uniforms_set_[pattern] = true;
+    const RenderList& list = *frame_;
+    auto u = [&](const char* name) { return glGetUniformLocation(prog, name); };
+    glUniformMatrix4fv(u("u_view_proj"), 1, GL_FALSE, &view_proj_[0][0]);
+    glUniform2f(u("u_viewport"), float(width_), float(height_));
+    const vec3 light = glm::length(list.light_dir) > 1e-6f ? glm::normalize(list.light_dir) : vec3(0, -1, 0);
+    glUniform3fv(u("u_light_dir"), 1, &light[0]);
+    glUniform3fv(u("u_light_color"), 1, &list.light_color[0]);
+    glUniform3fv(u("u_sky"), 1, &list.ambient_sky[0]);
+    glUniform3fv(u("u_ground"), 1, &list.ambient_ground[0]);
+    glUniform3fv(u("u_eye"), 1, &eye_[0]);
+    glUniform4f(u("u_fog"), list.clear_color.x, list.clear_color.y, list.clear_color.z, std::max(list.fog_density, 0.0f));
+    glUniform1f(u("u_outline_px"), 0.0f);
+    glUniform1f(u("u_flat"), 0.0f);
 }
 
 void GlRenderer::draw_batches(const std::vector<Batch>& batches) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    size_t pattern = 0;  // the caller has bound the plain program
     for (const Batch& b : batches) {
+        if (b.pattern != pattern) use_mesh_program(pattern = b.pattern);
         const GpuMesh& m = meshes_[b.shape];
         if (!m.vao || b.count == 0) continue;
         glBindVertexArray(m.vao);
@@ -373,9 +412,9 @@ void GlRenderer::draw(const RenderList& list) {
         return glm::dot(da, da) < glm::dot(db, db);
     };
     for (auto& list_k : opaque_) std::sort(list_k.begin(), list_k.end(), nearer);
-    for (size_t k = 0; k < gl::shape_count; ++k)
+    for (size_t k = 0; k < opaque_.size(); ++k)
         if (!opaque_[k].empty()) {
-            opaque_batches.push_back({k, staging_.size(), opaque_[k].size()});
+            opaque_batches.push_back({k % gl::shape_count, staging_.size(), opaque_[k].size(), k / gl::shape_count});
             staging_.insert(staging_.end(), opaque_[k].begin(), opaque_[k].end());
         }
     std::stable_sort(transparent_.begin(), transparent_.end(),
@@ -402,17 +441,11 @@ void GlRenderer::draw(const RenderList& list) {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    glUseProgram(mesh_prog_);
+    frame_ = &list;
+    view_proj_ = view_proj;
+    mesh_uniforms_set_ = {};
+    use_mesh_program(0);
     auto u = [&](const char* name) { return glGetUniformLocation(mesh_prog_, name); };
-    glUniformMatrix4fv(u("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
-    glUniform2f(u("u_viewport"), float(width_), float(height_));
-    const vec3 light = glm::length(list.light_dir) > 1e-6f ? glm::normalize(list.light_dir) : vec3(0, -1, 0);
-    glUniform3fv(u("u_light_dir"), 1, &light[0]);
-    glUniform3fv(u("u_light_color"), 1, &list.light_color[0]);
-    glUniform3fv(u("u_sky"), 1, &list.ambient_sky[0]);
-    glUniform3fv(u("u_ground"), 1, &list.ambient_ground[0]);
-    glUniform3fv(u("u_eye"), 1, &eye_[0]);
-    glUniform4f(u("u_fog"), list.clear_color.x, list.clear_color.y, list.clear_color.z, std::max(list.fog_density, 0.0f));
     const GLint outline_px = u("u_outline_px"), flat = u("u_flat");
 
     // Lit, opaque.
@@ -424,9 +457,8 @@ void GlRenderer::draw(const RenderList& list) {
     // triangle's winding on screen; follow the view's handedness rather than assume it.
     glFrontFace(glm::determinant(glm::mat3(list.camera.view)) < 0.0f ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    glUniform1f(outline_px, 0.0f);
-    glUniform1f(flat, 0.0f);
     draw_batches(opaque_batches);
+    use_mesh_program(0);
 
     // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye.
     glEnable(GL_BLEND);

@@ -60,7 +60,8 @@ private:
     struct MeshInstance {
         mat4 model;
         vec4 color;
-        vec4 material;  // glossy, emissive, glass, unused
+        vec4 material;  // glossy, emissive, glass, pattern
+        vec4 accent;    // the pattern's second colour, its size in world units
     };
     struct ShadowInstance {
         vec4 disc;      // centre, radius
@@ -76,20 +77,28 @@ private:
     struct Batch {
         size_t shape;
         size_t first, count;  // in staging_
+        size_t pattern = 0;   // the mesh program it is drawn with
     };
 
     void add_item(const MeshItem& item);
     void push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive, float glass,
-              bool outline, vec4 outline_color);
+              bool outline, vec4 outline_color, const Material* patterned = nullptr);
     void add_shadow(const MeshItem& item);
     bool visible(const mat4& model, float radius) const;
     void build_ui(const std::vector<UiItem>& items);
     void draw_batches(const std::vector<Batch>& batches);
+    void use_mesh_program(size_t pattern);
     void bind_instances(size_t first_instance);
 
     bool ready_ = false;
     int width_ = 1, height_ = 1;
+    static constexpr size_t pattern_count = size_t(Pattern::hedge) + 1;
+    // One mesh program per surface pattern ([0] plain), with this frame's uniforms once set.
+    std::array<unsigned, pattern_count> mesh_progs_{};
+    std::array<bool, pattern_count> mesh_uniforms_set_{};
     unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0;
+    const RenderList* frame_ = nullptr;
+    mat4 view_proj_{1.0f};
     std::array<GpuMesh, gl::shape_count> meshes_{};
     std::array<float, gl::shape_count> bound_radius_{};  // around the origin, local units
     unsigned instance_vbo_ = 0, quad_vbo_ = 0, shadow_vao_ = 0, shadow_vbo_ = 0;
@@ -97,7 +106,8 @@ private:
     gl::FontAtlas font_;
 
     // Per-frame work lists, kept to reuse their memory.
-    std::array<std::vector<MeshInstance>, gl::shape_count> opaque_, outline_;
+    std::array<std::vector<MeshInstance>, gl::shape_count * pattern_count> opaque_;  // by pattern, then shape
+    std::array<std::vector<MeshInstance>, gl::shape_count> outline_;
     struct Transparent {
         size_t shape;
         float depth;

@@ -5,7 +5,8 @@
 namespace plat::gl::shaders {
 
 // Lit meshes, instanced: per-vertex position, normal, outline normal, tint; per-instance model
-// matrix, colour and material (glossy, emissive, glass). With u_outline_px > 0 the vertices are
+// matrix, colour, material (glossy, emissive, glass, pattern) and the pattern's accent colour and
+// size. With u_outline_px > 0 the vertices are
 // pushed out along the outline normal by that many pixels and drawn flat (the outline shell).
 inline constexpr const char* mesh_vs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
@@ -18,6 +19,7 @@ layout(location = 6) in vec4 i_m2;
 layout(location = 7) in vec4 i_m3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_material;
+layout(location = 10) in vec4 i_accent;
 uniform mat4 u_view_proj;
 uniform vec2 u_viewport;
 uniform float u_outline_px;
@@ -25,6 +27,7 @@ out vec3 v_normal;
 out vec3 v_world;
 out vec4 v_color;
 out vec4 v_material;
+flat out vec4 v_accent;
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     // Cofactor matrix: the normal transform without an inverse, right for any scale.
@@ -44,16 +47,21 @@ void main() {
     v_normal = nm * a_normal;
     v_world = world.xyz;
     v_material = vec4(i_material.xyz, a_tint.a);
+    v_accent = i_accent;
     gl_Position = clip;
 }
 )";
 
-inline constexpr const char* mesh_fs = R"(#version 300 es
+// One program per surface pattern: the renderer puts "#version 300 es" and "#define PATTERN N"
+// (0 plain, else plat::Pattern) before this text, so each pays only for its own pattern (a software
+// rasteriser runs every branch of a shader).
+inline constexpr const char* mesh_fs_body = R"(
 precision highp float;
 in vec3 v_normal;
 in vec3 v_world;
 in vec4 v_color;
 in vec4 v_material;   // glossy, emissive, glass, how opaque this part stays in glass
+flat in vec4 v_accent;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -62,6 +70,73 @@ uniform vec3 u_eye;
 uniform vec4 u_fog;   // colour, density
 uniform float u_flat;
 out vec4 o_color;
+
+#if PATTERN > 0
+// A hash without sin(): much cheaper where the GPU is a CPU.
+float hash(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + 1.0), f.x), f.y);
+}
+// A dark line of half-width w (in cell units) at the edges of each cell.
+float seam(vec2 f, float w) {
+    vec2 e = min(f, 1.0 - f);
+    return 1.0 - smoothstep(w * 0.5, w, min(e.x, e.y));
+}
+
+// Patterns in world units: floors on up-facing faces, walls on the sides (top faces a touch of the accent).
+vec3 pattern(vec3 base, vec3 accent, float size, vec3 n) {
+    const int id = PATTERN;
+    vec3 w = v_world / size;
+    bool up = n.y > 0.5;
+    vec2 p = up ? w.xz : (abs(n.x) > abs(n.z) ? w.zy : w.xy);
+    if (id == 1) {  // planks: rows along x, each board 4 wide with its own shade
+        vec2 q = vec2(p.x * 0.25 + 0.5 * floor(p.y), p.y);
+        vec2 cell = floor(q);
+        vec3 c = mix(base, accent, hash(cell));
+        c *= 0.92 + 0.08 * sin(q.y * 40.0 + noise(q * vec2(3.0, 12.0)) * 4.0);
+        return c * (1.0 - 0.45 * seam(fract(q), 0.04));
+    }
+    if (id == 2) {  // tiles
+        vec2 cell = floor(p);
+        vec3 c = mod(cell.x + cell.y, 2.0) < 0.5 ? base : accent;
+        c *= 0.96 + 0.06 * noise(p * 4.0);
+        return mix(c, (base + accent) * 0.35, seam(fract(p), 0.04));
+    }
+    if (id == 3) {  // concrete
+        vec3 c = mix(base, accent, noise(p * 1.3) * 0.6 + noise(p * 7.0) * 0.4);
+        return c * (1.0 - 0.3 * seam(fract(p * 0.25), 0.012));
+    }
+    if (id == 4) {  // grass
+        float t = noise(p * 3.0) * 0.55 + noise(p * 11.0) * 0.45;
+        return mix(base, accent, smoothstep(0.25, 0.8, t));
+    }
+    if (id == 7) {  // hedge: clumps of leaves, shaded into its foot
+        float t = noise(p * 6.0) * 0.5 + noise(p * 19.0) * 0.5;
+        return mix(base, accent, smoothstep(0.4, 0.6, t)) * (up ? 1.1 : 0.75 + 0.25 * smoothstep(0.0, 1.5, v_world.y));
+    }
+    if (up) return mix(base, accent, 0.35);  // a wall's cap: seen most from above, so kept near the wall's colour
+    if (id == 5) {  // bricks: courses a quarter of the size, bricks half of it, every other course shifted
+        vec2 q = vec2(p.x * 2.0, p.y * 4.0);
+        q.x += 0.5 * mod(floor(q.y), 2.0);
+        vec3 c = base * (0.85 + 0.25 * hash(floor(q)));
+        return mix(c, accent, seam(fract(q), 0.06));
+    }
+    if (id == 6) {  // panels over a skirting
+        if (v_world.y < 0.25 * size) return accent;
+        float f = fract(p.x * 0.8);
+        float frame = 1.0 - smoothstep(0.02, 0.05, min(f, 1.0 - f));
+        return mix(base, accent * 0.9, frame * 0.8);
+    }
+    return base;
+}
+#endif
+
 void main() {
     if (u_flat > 0.5) {
         o_color = v_color;
@@ -81,6 +156,9 @@ void main() {
     float diffuse = mix(d, bands, 0.6);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 base = v_color.rgb;
+#if PATTERN > 0
+    base = pattern(base, v_accent.rgb, v_accent.w, n);
+#endif
     vec3 col = base * (ambient + u_light_color * diffuse);
 
     // Matte parts (most of the screen) skip the highlight: a software rasteriser pays per pixel.

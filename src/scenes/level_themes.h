@@ -1,0 +1,18 @@
+// Each theme's look: the materials of the floor, walls and crates, and the scene's light and sky.
+#pragma once
+
+#include "platform/render.h"
+#include "scenes/level_map.h"
+
+namespace scenes {
+
+struct LevelLook {
+    plat::Material floor;
+    plat::Material wall;
+    plat::Material crate;
+    plat::SceneLight light;
+};
+
+const LevelLook& level_look(Theme theme);
+
+}  // namespace scenes
