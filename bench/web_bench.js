@@ -3,7 +3,8 @@
 // fresh profile, served from localhost): when the wasm was compiled and the runtime ready, the
 // game's first frame, and the first frame of the start menu — the cover tapped as soon as it shows —
 // unthrottled, with the network held to 10 Mbit/s, and so with the CPU slowed 4x as well; and the
-// longest main-thread task from navigation to the start menu (from a trace, at 10 Mbit/s).
+// longest main-thread task from navigation to the start menu (from a trace, at 10 Mbit/s); on phone
+// profiles the smallest control on a 360 px tall phone and level 1's frame rate on a Pixel 7.
 // Prints "name: value unit" lines for scripts/bench.
 // Usage: node bench/web_bench.js [SITE_DIR] [--loads N]
 'use strict';
@@ -12,7 +13,9 @@ const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { serve } = require('../web/serve');
+const { open, tapCover, waitScene, press } = require('../web/test/drive');
 const { findChromium } = require('../web/test/chromium');
+const phones = require('../web/test/phones');
 
 const print = (name, value, unit) =>
   console.log(name + ': ' + value.toFixed(3) + ' ' + (unit || name.slice(name.lastIndexOf('_') + 1)));
@@ -64,6 +67,50 @@ async function startMenuVisit(browser, url, { throttle = false, cpuSlowdown = 1,
   }
 }
 
+// On phone profiles by touch: the smallest control a player meets on the 360 px tall phone (cover to
+// level 1 and the pet house, every screen checked as the browser test does), and level 1's frame rate
+// in play on the Pixel 7 profile (software GL here).
+async function phoneFigures(browser, base) {
+  const byName = (n) => phones.PROFILES.find((p) => p.name === n);
+  const small = byName('phone640x360');
+  let context = await browser.newContext(phones.contextOptions(small));
+  let smallest = Infinity;
+  try {
+    const page = await phones.newPage(context, small);
+    await phones.playLandscape(page, base, small, async (screen) => {
+      smallest = Math.min(smallest, await phones.checkControls(page, small, screen));
+    });
+  } finally {
+    await context.close();
+  }
+  const pixel = byName('pixel7');
+  context = await browser.newContext(phones.contextOptions(pixel));
+  try {
+    const page = await phones.newPage(context, pixel);
+    await open(page, base + '?test');
+    await tapCover(page);
+    await waitScene(page, '01_Start_Menu');
+    await press(page, /MainMenu\/Play$/);
+    await waitScene(page, '02_Levels_Menu');
+    await press(page, /(^|\/)Level0?1$/);
+    await waitScene(page, '03_level01');
+    await phones.intoPlay(page);
+    const fps = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const tick = (now) => {
+        frames++;
+        if (now - start >= 3000) resolve(frames * 1000 / (now - start));
+        else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }));
+    return { smallest, fps };
+  } finally {
+    await context.close();
+  }
+}
+
 // The longest task run on a renderer's main thread in a Chromium trace, in ms.
 function longestMainThreadTask(trace) {
   const events = trace.traceEvents || trace;
@@ -97,7 +144,9 @@ async function main() {
   if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, headless: true });
   const times = [], ready = [], menu = [], slow = [], slowCpu = [], tasks = [];
+  let phone;
   try {
+    phone = await phoneFigures(browser, 'http://localhost:' + server.address().port + '/');
     for (let i = 0; i < loads; i++) {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
       const page = await context.newPage();
@@ -123,6 +172,8 @@ async function main() {
   print('web_start_menu_ms_10mbit', median(slow.map((v) => v.menu)), 'ms');
   print('web_start_menu_ms_10mbit_cpu4x', median(slowCpu), 'ms');
   print('web_longest_task_ms', median(tasks), 'ms');
+  print('web_min_touch_target_css_px', phone.smallest, 'css_px');
+  print('web_fps_level1_phone', phone.fps, 'fps');
 }
 
 main().catch((e) => {
