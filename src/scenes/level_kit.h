@@ -40,6 +40,9 @@ plat::vec4 butel_colour(char link);
 // ---- Makers
 plat::SceneObject* mesh(plat::SceneObject* parent, const std::string& name, plat::MeshKind kind,
                         plat::vec3 local, plat::vec3 scale, plat::vec4 colour);
+// Makes `o` (placed at its box's centre) a solid box of `size`: one collider and the same box in the
+// navigation grid.
+void block(plat::SceneObject* o, plat::vec3 size, plat::NavGridDef& nav);
 // A solid box standing on the floor, `size` in world units; it also blocks the navigation grid.
 plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
                          plat::vec3 size, plat::vec4 colour, plat::NavGridDef& nav);
