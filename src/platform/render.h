@@ -27,9 +27,12 @@ enum class MeshKind : uint8_t {
     hide_box,  // the cardboard box a player hides in: unit cube, flaps open on top
     target,    // where a carried object goes: a pad 1 across, 0.1 high, with a dark slot in its middle
     goal,      // the level's goal marker: a glowing pad 1 across at y = -0.5 and a flag up to y = 0.5
+    beacon,    // a soft light column 0.6 across from the floor at y = -0.5, fading out by y = 0.5, ringed
+               // 1 across on the floor
+    fan,       // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
 };
 // One past the last kind (keep it after the last entry above).
-constexpr size_t mesh_kind_count = size_t(MeshKind::goal) + 1;
+constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;
 
 // Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use
@@ -53,6 +56,14 @@ enum class Pattern : uint8_t {
     hedge,     // walls: leafy, accent shade
 };
 
+// How a material meets what is drawn before it. Figures (characters, the pet) are always lit.
+enum class Blend : uint8_t {
+    lit,        // shaded, depth-tested and written; see-through where its alpha is below 1
+    glow,       // unlit light blended over lit surfaces (not the background), writing no depth, hidden by
+                // what stands in front: markings on the floor
+    glow_over,  // as glow, and shown fainter through whatever stands in front, walls included
+};
+
 struct Material {
     glm::vec4 color{1, 1, 1, 1};
     float glossy = 0.0f;      // 0 matte .. 1 glass-like
@@ -60,6 +71,7 @@ struct Material {
     Pattern pattern = Pattern::none;
     glm::vec3 accent{0, 0, 0};  // the pattern's second colour
     float pattern_size = 1.0f;  // world units per tile, board or brick course
+    Blend blend = Blend::lit;
 };
 
 // Procedural pose inputs, read from the object's animator.
