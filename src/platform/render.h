@@ -27,9 +27,22 @@ enum class MeshKind : uint8_t {
     hide_box,  // the cardboard box a player hides in: unit cube, flaps open on top
     target,    // where a carried object goes: a pad 1 across, 0.1 high, with a dark slot in its middle
     goal,      // the level's goal marker: a glowing pad 1 across at y = -0.5 and a flag up to y = 0.5
-    beacon,    // a soft light column 0.6 across from the floor at y = -0.5, fading out by y = 0.5, ringed
-               // 1 across on the floor
-    fan,       // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
+    // Furniture, each filling the unit cube (scale it to the box it stands in), long side along x.
+    // The colour is the main part's; the rest is shaded from it. Wall pieces hang with their back
+    // at z = +0.5.
+    shelf,      // open shelving with goods on its boards, seen from both long sides
+    pillar,     // a round column on a square plinth, under a square capital
+    barrel,     // a hooped barrel, bulging in the middle
+    carton,     // a stack of taped cardboard boxes
+    desk,       // a desk with a screen and papers, its top at 0.72 of the height
+    plant,      // a potted plant, foliage in the colour, a terracotta pot
+    lamp,       // a standing lamp: base, pole and a shade at the top (the bulb is separate)
+    wall_lamp,  // a wall light: plate, arm and an open shade (the bulb is separate)
+    painting,   // a framed picture, the frame in the colour
+    rug,        // a flat rug with a border
+    // Shapes of light, faded by their own alpha (drawn as glows, see Blend).
+    beacon,     // a soft column 0.6 across rising from y = -0.5, gone by y = 0.5, in a floor ring 1 across
+    fan,        // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
 };
 // One past the last kind (keep it after the last entry above).
 constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;

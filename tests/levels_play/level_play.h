@@ -1,6 +1,5 @@
-// A real level scene in play for the tests of this folder: the game installed with house ads and a
-// memory store at a chosen screen size, a headless runner for the player's hands, and the way into
-// play past the tour and any ad card.
+// A real level scene in play for the tests of this folder: the game started at a chosen screen
+// size, a headless runner for the player's hands, and the way into play past the tour and any ad card.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,26 +9,17 @@
 #include <string>
 
 #include "backend/headless/sim.h"
+#include "game_fixture.h"
 #include "platform/ads/ads.h"
-#include "platform/ads/house_ads.h"
 #include "platform/engine.h"
-#include "platform/store.h"
-#include "scenes/scene_list.h"
 #include "shell/MenuChanger.h"
 
 template <class Param>
 class LevelPlay : public testing::TestWithParam<Param> {
 protected:
     void open(int w, int h) {
-        plat::log().clear();
-        plat::log().set_echo(nullptr);
-        auto ads = std::make_shared<plat::HouseAds>();
-        eng.set_ads(ads);
-        eng.set_ad_network(ads);
-        eng.set_store(std::make_unique<plat::MemoryStore>());
         eng.input().set_screen_size(w, h);
-        scenes::install();
-        eng.load_scene_now(0);
+        game_fixture::start_game(eng);
         runner = std::make_unique<plat::sim::Runner>(eng, out, "play");
     }
     bool run(const std::string& lines) {
