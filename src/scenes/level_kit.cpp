@@ -17,17 +17,6 @@ vec4 butel_colour(char link) {
     return palette[i % 6];
 }
 
-SceneObject* mesh(SceneObject* parent, const std::string& name, MeshKind kind, vec3 local, vec3 scale,
-                  vec4 colour) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->transform.local_position = local;
-    o->transform.local_scale = scale;
-    auto* m = o->add_component<MeshRenderer>();
-    m->kind = kind;
-    m->material.color = colour;
-    return o;
-}
-
 SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_floor, vec3 size, vec4 colour,
                    NavGridDef& nav) {
     Material look;
@@ -57,12 +46,6 @@ BoxCollider* volume(SceneObject* o, const std::string& tag, vec3 size) {
 SceneObject* bottle_mesh(SceneObject* parent, const std::string& name, vec3 local, vec4 colour) {
     SceneObject* o = mesh(parent, name, MeshKind::bottle, local, {0.5f, 0.8f, 0.5f}, colour);
     o->get_component<MeshRenderer>()->material.glossy = 0.6f;
-    return o;
-}
-
-SceneObject* group(SceneObject* parent, const std::string& name) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->add_component<RectWidget>()->stretch();
     return o;
 }
 

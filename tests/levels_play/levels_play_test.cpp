@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "backend/headless/sim.h"
+#include "game_fixture.h"
 #include "levels/CameraFraming.h"
 #include "platform/ads/ads.h"
-#include "platform/ads/house_ads.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
@@ -168,15 +168,7 @@ protected:
         map = *m;
     }
     void start_engine() {
-        log().clear();
-        log().set_echo(nullptr);
-        auto ads = std::make_shared<HouseAds>();
-        eng.set_ads(ads);
-        eng.set_ad_network(ads);
-        eng.set_store(std::make_unique<MemoryStore>());
-        eng.set_time_scale(1);
-        scenes::install();
-        eng.load_scene_now(0);
+        game_fixture::start_game(eng);
         hands = std::make_unique<LevelPlayer>(eng);
     }
 
