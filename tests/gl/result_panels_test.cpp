@@ -6,12 +6,11 @@
 #include <string>
 
 #include "backend/headless/sim.h"
+#include "game_fixture.h"
 #include "gl_fixture.h"
 #include "platform/ads/ads.h"
-#include "platform/store.h"
 #include "platform/ui/ui.h"
 #include "run/canvasmanager.h"
-#include "scenes/scene_list.h"
 
 using namespace plat;
 
@@ -40,10 +39,8 @@ class ResultPanels : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        eng.set_store(std::make_unique<MemoryStore>());
         eng.input().set_screen_size(W, H);
-        scenes::install();
-        eng.load_scene_now(0);
+        game_fixture::start_game(eng);
         runner = std::make_unique<sim::Runner>(eng, out, "panels");
         run("scene 03_level01\nseconds 2.5\npress Canvas/Intro/Text/Skip\nframes 2");
         ASSERT_TRUE(canvasmanager::Instance);
@@ -57,8 +54,11 @@ protected:
     }
     // The win's or the fail's interstitial, closed as a player closes it.
     void close_card() {
-        for (int i = 0; i < 10 && eng.ads().card_showing(); ++i)
-            run("seconds 1\npress AdCard/Close\nframes 1");
+        for (int i = 0; i < 10 && eng.ads().card_showing(); ++i) {
+            run("seconds 1");
+            SceneObject* close = eng.find("AdCard/Close");
+            if (close && close->get_component<Button>()->usable()) run("press AdCard/Close\nframes 1");
+        }
         ASSERT_FALSE(eng.ads().card_showing());
     }
     Rect rect(const std::string& path) { return eng.find(path)->get_component<RectWidget>()->screen_rect(); }
