@@ -364,16 +364,22 @@ void build_pet_house() {
     Image* showerProgress = bar(showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
     SceneObject* soapMiddle = point(showerUI, "SoapMiddle", kBottom, {-220, 150});
     SceneObject* waterMiddle = point(showerUI, "WaterMiddle", kBottom, {220, 150});
-    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {170, h}, {1, 0.6f, 0.8f, 1}, "circle");
-    SceneObject* water = image(showerUI, "Water", kBottom, {220, 150}, {150, 150}, {0.3f, 0.6f, 1, 1}, "circle");
+    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
+    SceneObject* water = image(showerUI, "Water", kBottom, {220, 150}, {180, 180}, {1, 1, 1, 1}, "shower_head");
     soap->get_component<Image>()->raycast_target = false;
     water->get_component<Image>()->raycast_target = false;
-    SceneObject* spray1 = image(water, "Spray1", kCenter, {-40, 130}, {40, 40}, {0.6f, 0.85f, 1, 0.9f}, "circle");
-    SceneObject* spray2 = image(water, "Spray2", kCenter, {45, 160}, {30, 30}, {0.6f, 0.85f, 1, 0.9f}, "circle");
-    for (SceneObject* s : {spray1, spray2}) {
-        s->get_component<Image>()->raycast_target = false;
-        s->set_active(false);
+    // Two streams of drops out of the head's face, down and to the left of the finger.
+    SceneObject* sprays[2];
+    for (int i = 0; i < 2; ++i) {
+        sprays[i] = group(water, "Spray" + std::to_string(i + 1));
+        for (int k = 0; k < 3; ++k) {
+            vec2 at = vec2(-70.0f - 22.0f * i, -30.0f - 8.0f * i) + float(k) * vec2(-16.0f + 10.0f * i, -38.0f);
+            image(sprays[i], "Drop" + std::to_string(k), kCenter, at, vec2(30 - 4 * k), {0.55f, 0.8f, 1, 0.95f}, "drop")
+                ->get_component<Image>()->raycast_target = false;
+        }
+        sprays[i]->set_active(false);
     }
+    SceneObject *spray1 = sprays[0], *spray2 = sprays[1];
     showerUI->set_active(false);
 
     // Bedroom: the sleep button with its bar.
@@ -386,7 +392,7 @@ void build_pet_house() {
     storeUI->get_component<Image>()->corner_px = 30;
     text(storeUI, "Title", "Food store", kTop, {0, -60}, {800, 100}, 64);
     const std::pair<const char*, int> catalogue[] = {{"Apple", 10}, {"Cake", 25}, {"Fish", 40}};
-    const char* pictures[] = {"circle", "star", "heart"};
+    const char* pictures[] = {"apple", "cake", "fish"};
     for (int i = 0; i < 3; ++i) {
         store->productsName.push_back(catalogue[i].first);
         store->productsPrices.push_back(catalogue[i].second);
