@@ -113,7 +113,7 @@ SceneObject* group(SceneObject* parent, const std::string& name) {
 
 Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text>(); }
 
-// Text colours with at least 4.5:1 against what they sit on: plum on the pet menu's pink, white on
+// Text colours with at least 4.5:1 against what they sit on: plum on the pet menu's heart, white on
 // the lit room tab.
 constexpr vec4 kPlum{0.25f, 0.1f, 0.2f, 1};
 constexpr vec4 kLitTab{0.62f, 0.3f, 0.04f, 1};
@@ -185,23 +185,50 @@ TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* 
 }  // namespace
 
 void build_pet_menu() {
+    // ---- The pet at home: a living room, the pet idle on its rug to the left, the menu to the right.
+    SceneObject* lounge = room("Lounge", 0, {0.96f, 0.68f, 0.76f, 1}, {0.62f, 0.44f, 0.3f, 1});
+    Material& boards = lounge->find("Floor")->get_component<MeshRenderer>()->material;
+    boards.pattern = Pattern::planks;
+    boards.accent = {0.5f, 0.34f, 0.22f};
+    boards.pattern_size = 0.6f;
+    mesh(lounge, "Rug", MeshKind::cylinder, {-0.95f, 0.01f, 0.4f}, {1.7f, 0.02f, 1.3f}, {0.96f, 0.82f, 0.6f, 1});
+    mesh(lounge, "Window", MeshKind::cube, {-1.2f, 2.2f, 4.35f}, {1.8f, 1.3f, 0.05f}, {0.75f, 0.88f, 1, 1}, 0.8f);
+    mesh(lounge, "Sill", MeshKind::cube, {-1.2f, 1.5f, 4.3f}, {2.0f, 0.1f, 0.2f}, {1, 0.97f, 0.94f, 1});
+    mesh(lounge, "Pot", MeshKind::cylinder, {-3.0f, 0.3f, 3.2f}, {0.6f, 0.6f, 0.6f}, {0.8f, 0.45f, 0.3f, 1});
+    mesh(lounge, "Plant", MeshKind::sphere, {-3.0f, 1.0f, 3.2f}, {1.0f, 1.1f, 1.0f}, {0.35f, 0.65f, 0.35f, 1});
+    mesh(lounge, "Ball", MeshKind::sphere, {-0.15f, 0.14f, -0.1f}, {0.28f, 0.28f, 0.28f}, {0.3f, 0.6f, 1, 1});
+
+    SceneObject* cameraObject = marker("Main Camera", 0);
+    cameraObject->tag = "MainCamera";
+    cameraObject->add_component<Camera>()->is_main = true;
+
+    SceneObject* petObject = engine().create_object("Pet");
+    petObject->transform.local_position = {-0.95f, 0.55f, 0.4f};
+    petObject->transform.local_rotation = euler_degrees(0, 160, 0);
+    auto* petMesh = petObject->add_component<MeshRenderer>();
+    petMesh->kind = MeshKind::pet;
+    petMesh->material.color = {0.98f, 0.7f, 0.35f, 1};
+    petMesh->blob_shadow = true;
+    petObject->add_component<Animator>();  // breathes and blinks on its own clock
+
+    // ---- The menu
     SceneObject* canvas = make_canvas("Canvas");
     auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
     engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
-    panel(canvas, "Background", {0.95f, 0.6f, 0.7f, 1});
+    constexpr float kColumn = 330;  // the menu's middle, right of the pet
     // The heart comes up behind the title as the menu opens.
-    SceneObject* heart = image(canvas, "Heart", kTop, {0, -250}, {300, 300}, {1, 0.35f, 0.5f, 1}, "heart");
+    SceneObject* heart = image(canvas, "Heart", kTop, {kColumn, -250}, {300, 300}, {1, 0.35f, 0.5f, 1}, "heart");
     heart->get_component<Image>()->raycast_target = false;
     auto* fade_in = heart->add_component<CameraEffect>();
     fade_in->isIntro = true;
     fade_in->effectLife = 1.2f;
-    // A deep plum on the pink and the heart: white there reads at 2:1 and 3:1.
-    text(canvas, "Title", "Pet", kTop, {0, -250}, {1000, 160}, 120)->color = kPlum;
+    // A deep plum on the heart: white there reads at 3:1.
+    text(canvas, "Title", "Pet", kTop, {kColumn, -250}, {1000, 160}, 120)->color = kPlum;
     const float h = Style::touch;
-    button(canvas, "Play", "Play", kCenter, {0, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
-    button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, h}, [scripts] { scripts->keluar(); });
+    button(canvas, "Play", "Play", kCenter, {kColumn, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
+    button(canvas, "Privacy", "Privacy", kCenter, {kColumn - 190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
+    button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h}, [scripts] { scripts->keluar(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
     click_buttons();
 }
