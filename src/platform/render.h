@@ -27,9 +27,22 @@ enum class MeshKind : uint8_t {
     hide_box,  // the cardboard box a player hides in: unit cube, flaps open on top
     target,    // where a carried object goes: a pad 1 across, 0.1 high, with a dark slot in its middle
     goal,      // the level's goal marker: a glowing pad 1 across at y = -0.5 and a flag up to y = 0.5
+    // Furniture, each filling the unit cube (scale it to the box it stands in), long side along x.
+    // The colour is the main part's; the rest is shaded from it. Wall pieces hang with their back
+    // at z = +0.5.
+    shelf,      // open shelving with goods on its boards, seen from both long sides
+    pillar,     // a round column on a square plinth, under a square capital
+    barrel,     // a hooped barrel, bulging in the middle
+    carton,     // a stack of taped cardboard boxes
+    desk,       // a desk with a screen and papers, its top at 0.72 of the height
+    plant,      // a potted plant, foliage in the colour, a terracotta pot
+    lamp,       // a standing lamp: base, pole and a shade at the top (the bulb is separate)
+    wall_lamp,  // a wall light: plate, arm and an open shade (the bulb is separate)
+    painting,   // a framed picture, the frame in the colour
+    rug,        // a flat rug with a border
 };
 // One past the last kind (keep it after the last entry above).
-constexpr size_t mesh_kind_count = size_t(MeshKind::goal) + 1;
+constexpr size_t mesh_kind_count = size_t(MeshKind::rug) + 1;
 
 // Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use

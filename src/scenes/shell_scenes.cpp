@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
+#include "scenes/scene_kit.h"
 #include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -14,7 +15,6 @@ using namespace plat;
 namespace scenes {
 
 namespace {
-constexpr vec2 kCenter{0.5f, 0.5f};
 
 SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
 }  // namespace

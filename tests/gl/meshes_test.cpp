@@ -45,3 +45,16 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         }
     }
 }
+
+// Furniture is scaled to the box it stands in (its collider): it keeps inside and fills most of it.
+TEST(Meshes, FurnitureFillsItsUnitBox) {
+    for (size_t k = size_t(MeshKind::shelf); k <= size_t(MeshKind::rug); ++k) {
+        vec3 lo, hi;
+        plat::gl::mesh_bounds(plat::gl::build_mesh(MeshKind(k)), lo, hi);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(lo[axis], -0.52f) << "kind " << k << " axis " << axis;
+            EXPECT_LE(hi[axis], 0.52f) << "kind " << k << " axis " << axis;
+            EXPECT_GE(hi[axis] - lo[axis], 0.75f) << "kind " << k << " axis " << axis;
+        }
+    }
+}

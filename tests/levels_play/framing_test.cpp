@@ -8,14 +8,13 @@
 #include <string>
 
 #include "backend/headless/sim.h"
+#include "game_fixture.h"
 #include "levels/Butels.h"
 #include "levels/CameraFraming.h"
 #include "levels/PlayerController.h"
 #include "platform/ads/ads.h"
-#include "platform/ads/house_ads.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
-#include "platform/store.h"
 #include "platform/ui/ui.h"
 #include "scenes/scene_list.h"
 #include "shell/MenuChanger.h"
@@ -32,15 +31,8 @@ struct Screen {
 class Framing : public testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
-        log().clear();
-        log().set_echo(nullptr);
-        auto ads = std::make_shared<HouseAds>();
-        eng.set_ads(ads);
-        eng.set_ad_network(ads);
-        eng.set_store(std::make_unique<MemoryStore>());
         eng.input().set_screen_size(GetParam().w, GetParam().h);
-        scenes::install();
-        eng.load_scene_now(0);
+        game_fixture::start_game(eng);
         runner = std::make_unique<sim::Runner>(eng, out, "framing");
     }
     bool run(const std::string& lines) {
