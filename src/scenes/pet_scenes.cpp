@@ -164,6 +164,9 @@ void build_pet_menu() {
     boards.pattern = Pattern::planks;
     boards.accent = {0.5f, 0.34f, 0.22f};
     boards.pattern_size = 0.6f;
+    Material& paper = lounge->find("BackWall")->get_component<MeshRenderer>()->material;
+    paper.pattern = Pattern::panels;
+    paper.accent = {0.98f, 0.9f, 0.92f};
     mesh(lounge, "Rug", MeshKind::cylinder, {-0.95f, 0.01f, 0.4f}, {1.7f, 0.02f, 1.3f}, {0.96f, 0.82f, 0.6f, 1});
     mesh(lounge, "Window", MeshKind::cube, {-1.2f, 2.2f, 4.35f}, {1.8f, 1.3f, 0.05f}, {0.75f, 0.88f, 1, 1}, 0.8f);
     mesh(lounge, "Sill", MeshKind::cube, {-1.2f, 1.5f, 4.3f}, {2.0f, 0.1f, 0.2f}, {1, 0.97f, 0.94f, 1});
