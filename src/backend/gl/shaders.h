@@ -402,7 +402,23 @@ float picture(int id, vec2 q, out vec3 shade) {
         shade = vec3(min(bar, dot) < 0.0 ? 0.15 : 1.0);
         return length(q) - 0.95;
     }
-    if (id == 14) {  // an apple: a round body dipped on top, a stem, a leaf and a shine
+    if (id == 14) {  // a clock: rim, face, four hour marks and its two hands
+        float r = length(q);
+        float hands = min(sd_segment(q, vec2(0.0), vec2(0.0, 0.62)), sd_segment(q, vec2(0.0), vec2(0.4, 0.18))) - 0.07;
+        vec2 a = abs(q);
+        float marks = min(sd_box(vec2(a.x, a.y - 0.7), vec2(0.05, 0.09), 0.02), sd_box(vec2(a.x - 0.7, a.y), vec2(0.09, 0.05), 0.02));
+        shade = vec3(r > 0.8 ? 0.7 : (min(hands, marks) < 0.0 || r < 0.1 ? 0.15 : 1.0));
+        return r - 0.95;
+    }
+    if (id == 15) {  // a guard: head under a peaked cap, shoulders, eyes that stand out
+        float head = length(q - vec2(0.0, 0.18)) - 0.4;
+        float cap = min(sd_box(q - vec2(0.0, 0.56), vec2(0.4, 0.15), 0.12), sd_box(q - vec2(0.0, 0.42), vec2(0.56, 0.05), 0.05));
+        float body = sd_box(q - vec2(0.0, -0.75), vec2(0.85, 0.3), 0.28);
+        float eyes = length(vec2(abs(q.x) - 0.16, q.y - 0.16)) - 0.075;
+        shade = vec3(eyes < 0.0 ? 3.5 : (cap < 0.0 ? 0.6 : (body < 0.0 ? 0.85 : 1.0)));
+        return min(min(head, cap), body);
+    }
+    if (id == 16) {  // an apple: a round body dipped on top, a stem, a leaf and a shine
         vec2 b = vec2(q.x * 0.94, q.y + 0.12);
         float body = max(length(b) - 0.74, 0.16 - length(q - vec2(0.0, 0.74)));
         float d = body;
@@ -412,7 +428,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         paint(d, shade, sd_ellipse(turn(q - vec2(0.34, 0.74), 0.5), vec2(0.3, 0.13)), vec3(0.3, 0.72, 0.22));
         return d;
     }
-    if (id == 15) {  // a fish facing left: tail and fin behind a body pale underneath, a gill, an eye
+    if (id == 17) {  // a fish facing left: tail and fin behind a body pale underneath, a gill, an eye
         float d = sd_triangle(q, vec2(0.4, 0.0), vec2(0.95, 0.46), vec2(0.95, -0.46)) - 0.03;
         shade = vec3(0.95, 0.45, 0.12);
         paint(d, shade, sd_triangle(q, vec2(-0.3, 0.3), vec2(0.18, 0.32), vec2(0.06, 0.6)) - 0.02, vec3(0.95, 0.45, 0.12));
@@ -424,7 +440,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         paint(d, shade, length(q - vec2(-0.52, 0.08)) - 0.065, vec3(0.1, 0.08, 0.12));
         return d;
     }
-    if (id == 16) {  // a cake on a plate: sponge with a cream layer, pink icing that drips, a candle lit
+    if (id == 18) {  // a cake on a plate: sponge with a cream layer, pink icing that drips, a candle lit
         float d = sd_box(q - vec2(0.0, -0.82), vec2(0.95, 0.08), 0.08);
         shade = vec3(0.82, 0.86, 0.92);
         paint(d, shade, sd_box(q - vec2(0.0, -0.38), vec2(0.76, 0.38), 0.08), vec3(0.93, 0.72, 0.42));
@@ -437,7 +453,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         paint(d, shade, sd_ellipse(q - vec2(0.0, 0.76), vec2(0.09, 0.15)), vec3(1.0, 0.78, 0.2));
         return d;
     }
-    if (id == 17) {  // a bar of soap, its top lit and an oval pressed in, bubbles rising off it
+    if (id == 19) {  // a bar of soap, its top lit and an oval pressed in, bubbles rising off it
         float d = sd_box(q - vec2(0.0, -0.36), vec2(0.84, 0.4), 0.28);
         shade = vec3(0.86, 0.4, 0.62);
         paint(d, shade, sd_box(q - vec2(0.0, -0.28), vec2(0.74, 0.28), 0.22), vec3(1.0, 0.66, 0.82));
@@ -450,7 +466,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         }
         return d;
     }
-    if (id == 18) {  // a hand shower: a handle up to a chrome head whose holed face looks down and left
+    if (id == 20) {  // a hand shower: a handle up to a chrome head whose holed face looks down and left
         float d = sd_segment(q, vec2(0.72, -0.88), vec2(0.02, 0.5)) - 0.15;
         shade = abs(q.x * 0.87 + q.y * 0.49 - 0.3) < 0.05 ? vec3(0.86, 0.89, 0.94) : vec3(0.55, 0.6, 0.68);
         vec2 h = turn(q - vec2(-0.22, 0.34), 0.55);
@@ -461,7 +477,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         paint(d, shade, max(hole, abs(h.x) - 0.58), vec3(0.55, 0.82, 1.0));
         return d;
     }
-    if (id == 19) {  // a drop of water: round below, pointed above, a shine on its left
+    if (id == 21) {  // a drop of water: round below, pointed above, a shine on its left
         float d = min(length(q - vec2(0.0, -0.28)) - 0.62, sd_triangle(q, vec2(0.0, 0.98), vec2(-0.54, 0.02), vec2(0.54, 0.02)));
         shade = vec3(length(q - vec2(-0.24, -0.3)) < 0.14 ? 1.6 : 1.0 - 0.2 * smoothstep(0.0, 0.6, q.x - q.y));
         return d;
