@@ -408,7 +408,7 @@ private:
         PropItem p{spec.kind, c};
         const Cell up{c.col, c.row - 1}, down{c.col, c.row + 1}, left{c.col - 1, c.row}, right{c.col + 1, c.row};
         if (spec.place == PropPlace::on_wall) {
-            // The wall above is preferred: it faces the camera in most levels.
+            // A fixed order, so the page alone decides which wall a corner piece hangs on.
             bool found = false;
             for (Cell n : {up, left, right, down})
                 if (!found && at(n) == '#') {
