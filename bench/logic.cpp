@@ -160,7 +160,7 @@ std::unique_ptr<plat::MemoryStore> opened_store() {
 void level_logic(benchmark::State& state, int index) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    soak::install_game(engine, opened_store());
+    game_fixture::install_game(engine, opened_store());
     engine.load_scene_now(1);
     const std::string name = engine.scene_list()[size_t(index)].name;
     const double us = play(state, engine, [&] { engine.load_scene_now(index); });
@@ -218,7 +218,7 @@ void guards_100(benchmark::State& state) {
         return;
     }
     plat::Engine engine;
-    soak::install_game(engine, opened_store());
+    game_fixture::install_game(engine, opened_store());
     auto list = engine.scene_list();
     list[3].build = [&] { scenes::build_level_scene(*map); };
     engine.set_scene_list(list);

@@ -22,7 +22,7 @@ void scene_load(benchmark::State& state, int index) {
     plat::Engine engine;
     auto store = std::make_unique<plat::MemoryStore>();
     for (int index = 3; index < 3 + 15; ++index) store->set("Level" + std::to_string(index), 1);
-    soak::install_game(engine, std::move(store));
+    game_fixture::install_game(engine, std::move(store));
     const std::string name = engine.scene_list()[size_t(index)].name;
     engine.load_scene_now(1);
     double total_ms = 0;
@@ -45,7 +45,7 @@ void scene_load(benchmark::State& state, int index) {
 void first_splash_load(benchmark::State& state) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    soak::install_game(engine, std::make_unique<plat::MemoryStore>());
+    game_fixture::install_game(engine, std::make_unique<plat::MemoryStore>());
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -17,17 +17,6 @@ vec4 butel_colour(char link) {
     return palette[i % 6];
 }
 
-SceneObject* mesh(SceneObject* parent, const std::string& name, MeshKind kind, vec3 local, vec3 scale,
-                  vec4 colour) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->transform.local_position = local;
-    o->transform.local_scale = scale;
-    auto* m = o->add_component<MeshRenderer>();
-    m->kind = kind;
-    m->material.color = colour;
-    return o;
-}
-
 SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_floor, vec3 size, vec4 colour,
                    NavGridDef& nav) {
     Material look;
@@ -39,10 +28,14 @@ SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_
                    const Material& look, NavGridDef& nav) {
     SceneObject* o = engine().create_object(name, parent);
     o->transform.local_position = centre_on_floor + vec3(0, size.y * 0.5f, 0);
-    o->add_component<BoxCollider>()->size = size;
+    block(o, size, nav);
     mesh(o, "Mesh", MeshKind::cube, {0, 0, 0}, size, look.color)->get_component<MeshRenderer>()->material = look;
-    nav.boxes.push_back({o->transform.local_position, size * 0.5f, 0.0f});
     return o;
+}
+
+void block(SceneObject* o, vec3 size, NavGridDef& nav) {
+    o->add_component<BoxCollider>()->size = size;
+    nav.boxes.push_back({o->transform.local_position, size * 0.5f, 0.0f});
 }
 
 BoxCollider* volume(SceneObject* o, const std::string& tag, vec3 size) {
@@ -57,12 +50,6 @@ BoxCollider* volume(SceneObject* o, const std::string& tag, vec3 size) {
 SceneObject* bottle_mesh(SceneObject* parent, const std::string& name, vec3 local, vec4 colour) {
     SceneObject* o = mesh(parent, name, MeshKind::bottle, local, {0.5f, 0.8f, 0.5f}, colour);
     o->get_component<MeshRenderer>()->material.glossy = 0.6f;
-    return o;
-}
-
-SceneObject* group(SceneObject* parent, const std::string& name) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->add_component<RectWidget>()->stretch();
     return o;
 }
 

@@ -1,5 +1,5 @@
-// What the level builders share: the anchors and sizes the levels are laid out with, and small
-// makers for meshes, solids and trigger volumes.
+// What the level builders share: the sizes and colours of the world, and small makers for solids
+// and trigger volumes (the anchors and mesh maker come from the scene kit).
 #pragma once
 
 #include <functional>
@@ -9,20 +9,13 @@
 #include "platform/nav/grid.h"
 #include "platform/object.h"
 #include "platform/render.h"
+#include "scenes/scene_kit.h"
 
 namespace plat {
 class BoxCollider;
 }
 
 namespace scenes {
-
-// ---- Layout
-inline constexpr plat::vec2 kCenter{0.5f, 0.5f};
-inline constexpr plat::vec2 kTop{0.5f, 1.0f};
-inline constexpr plat::vec2 kTopLeft{0.0f, 1.0f};
-inline constexpr plat::vec2 kTopRight{1.0f, 1.0f};
-inline constexpr plat::vec2 kBottomLeft{0.0f, 0.0f};
-inline constexpr plat::vec2 kBottomRight{1.0f, 0.0f};
 
 // ---- Sizes and colours of the world
 inline constexpr float kWallHeight = 2.2f;     // low enough for the follow camera to see over
@@ -38,8 +31,9 @@ inline constexpr plat::vec4 kCrateColour{0.62f, 0.44f, 0.26f, 1};
 plat::vec4 butel_colour(char link);
 
 // ---- Makers
-plat::SceneObject* mesh(plat::SceneObject* parent, const std::string& name, plat::MeshKind kind,
-                        plat::vec3 local, plat::vec3 scale, plat::vec4 colour);
+// Makes `o` (placed at its box's centre) a solid box of `size`: one collider and the same box in the
+// navigation grid.
+void block(plat::SceneObject* o, plat::vec3 size, plat::NavGridDef& nav);
 // A solid box standing on the floor, `size` in world units; it also blocks the navigation grid.
 plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
                          plat::vec3 size, plat::vec4 colour, plat::NavGridDef& nav);
@@ -50,8 +44,6 @@ plat::BoxCollider* volume(plat::SceneObject* o, const std::string& tag, plat::ve
 // The hidden model the cell shows for a letter's butel, placed or previewed on a target.
 plat::SceneObject* bottle_mesh(plat::SceneObject* parent, const std::string& name, plat::vec3 local,
                                plat::vec4 colour);
-// An empty widget over the whole of its parent.
-plat::SceneObject* group(plat::SceneObject* parent, const std::string& name);
 // A scene-data action that shows or hides `o` (nothing once it is gone).
 std::function<void()> show(plat::SceneObject* o, bool shown);
 

@@ -1,8 +1,9 @@
-// The theme's lamps: each a small mesh with an unlit bulb, and a point light where the bulb is.
+// The level's lamps: a point light at each lamp's bulb.
 #include "platform/anim/mesh_renderer.h"
 #include "platform/anim/scene_lighting.h"
 #include "platform/engine.h"
 #include "scenes/level_context.h"
+#include "scenes/level_furniture.h"
 #include "scenes/level_kit.h"
 #include "scenes/level_themes.h"
 
@@ -66,26 +67,35 @@ vec3 lamp_parts(SceneObject* lamp, const LampLook& look, vec3 dir) {
     return {0, 0, 0};
 }
 
+void shine(SceneObject* lamp, vec3 local, const LampLook& look) {
+    SceneObject* light = engine().create_object("Light", lamp);
+    light->transform.local_position = local;
+    auto* l = light->add_component<PointLight>();
+    l->color = look.light;
+    l->intensity = look.intensity;
+    l->range = look.range;
+}
+
 }  // namespace
 
+// The map's lamp props light in the theme's colour; a map without any gets the theme's own lamps.
 void build_level_lamps(LevelContext& ctx) {
-    const LampLook& look = level_look(ctx.map.theme).lamp;
-    const std::vector<LampSpot> spots = lamp_spots(ctx.map, look.mount);
-    if (spots.empty()) return;
+    const LevelMap& map = ctx.map;
+    const LampLook& look = level_look(map.theme).lamp;
+    const std::vector<PropItem> props = map.lamps();
+    const std::vector<LampSpot> spots = props.empty() ? lamp_spots(map, look.mount) : std::vector<LampSpot>{};
+    if (props.empty() && spots.empty()) return;
     SceneObject* lamps = engine().create_object("Lamps");
     int n = 0;
+    for (const PropItem& p : props)
+        shine(engine().create_object("Lamp" + std::to_string(++n), lamps), lamp_light(map, p), look);
     for (const LampSpot& spot : spots) {
-        const vec3 at = ctx.map.world(spot.cell);
-        const vec3 to_floor = ctx.map.world(spot.toward) - at;
+        const vec3 at = map.world(spot.cell);
+        const vec3 to_floor = map.world(spot.toward) - at;
         const vec3 dir = glm::length(to_floor) > 0.0f ? glm::normalize(to_floor) : vec3(0.0f);
         SceneObject* lamp = engine().create_object("Lamp" + std::to_string(++n), lamps);
         lamp->transform.local_position = at;
-        SceneObject* light = engine().create_object("Light", lamp);
-        light->transform.local_position = lamp_parts(lamp, look, dir);
-        auto* l = light->add_component<PointLight>();
-        l->color = look.light;
-        l->intensity = look.intensity;
-        l->range = look.range;
+        shine(lamp, lamp_parts(lamp, look, dir), look);
     }
 }
 

@@ -1,6 +1,7 @@
 // Each theme's look: the materials of the floor, walls and crates, and the scene's light and sky.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct LevelLook {
     plat::Material wall;
     plat::Material crate;
     plat::SceneLight light;
-    LampLook lamp;
+    std::array<plat::Material, std::size(kPropSpecs)> props;  // by PropKind
+    LampLook lamp;  // the theme's own lamps, in a map without lamp props
 };
 
 const LevelLook& level_look(Theme theme);

@@ -12,6 +12,7 @@
 #include "scenes/builders.h"
 #include "scenes/sound_cues.h"
 #include "scenes/roster.h"
+#include "scenes/scene_kit.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -33,14 +34,6 @@ struct MenuMusic : Component {
         if (music && music->audio && !music->audio->is_playing()) sm->Play("menu");
     }
 };
-constexpr vec2 kCenter{0.5f, 0.5f};
-constexpr vec2 kTop{0.5f, 1.0f};
-constexpr vec2 kBottom{0.5f, 0.0f};
-constexpr vec2 kTopLeft{0.0f, 1.0f};
-constexpr vec2 kTopRight{1.0f, 1.0f};
-constexpr vec2 kLeft{0.0f, 0.5f};
-constexpr vec2 kRight{1.0f, 0.5f};
-constexpr vec2 kBottomRight{1.0f, 0.0f};
 // The menus' banner is a strip 110 units high along the bottom; nothing to press goes under it:
 // the lowest a control's bottom edge goes.
 constexpr float kAboveBanner = 110 + Style::touch_gap + 10;
@@ -58,24 +51,6 @@ Button* menu_button(SceneObject* parent, const std::string& name, const std::str
     return button(parent, name, label, anchor, pos, size, clicked(std::move(fn)));
 }
 
-// A holder that fills its parent and draws nothing, so the 3D view shows through.
-SceneObject* group(SceneObject* parent, const std::string& name) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->add_component<RectWidget>()->stretch();
-    return o;
-}
-
-SceneObject* box(SceneObject* parent, const std::string& name, vec3 pos, vec3 scale, vec4 color,
-                 MeshKind kind = MeshKind::cube) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->transform.local_position = pos;
-    o->transform.local_scale = scale;
-    auto* mesh = o->add_component<MeshRenderer>();
-    mesh->kind = kind;
-    mesh->material.color = color;
-    return o;
-}
-
 VirtualCamera* virtual_camera(const std::string& name, vec3 pos, SceneObject* look_at, float fov) {
     SceneObject* o = engine().create_object(name);
     o->set_position(pos);
@@ -88,14 +63,15 @@ VirtualCamera* virtual_camera(const std::string& name, vec3 pos, SceneObject* lo
 // The room the roster stands in; the character stands on the podium at the origin.
 SceneObject* build_stage() {
     SceneObject* stage = engine().create_object("Stage");
-    box(stage, "Floor", {0, -0.05f, 0}, {30, 0.1f, 30}, {0.42f, 0.46f, 0.55f, 1});
-    box(stage, "BackWall", {0, 4, -6}, {30, 8, 0.2f}, {0.3f, 0.34f, 0.5f, 1});
-    box(stage, "Podium", {0, 0.1f, 0}, {2.4f, 0.2f, 2.4f}, {0.98f, 0.72f, 0.2f, 1}, MeshKind::cylinder);
-    box(stage, "Crate", {-3.2f, 0.6f, -2.5f}, {1.2f, 1.2f, 1.2f}, {0.62f, 0.44f, 0.26f, 1});
-    box(stage, "Crate2", {-2.1f, 0.4f, -3.4f}, {0.8f, 0.8f, 0.8f}, {0.58f, 0.4f, 0.22f, 1});
-    box(stage, "Box", {3.0f, 0.5f, -2.0f}, {1.0f, 1.0f, 1.0f}, {0.72f, 0.6f, 0.42f, 1});
+    mesh(stage, "Floor", MeshKind::cube, {0, -0.05f, 0}, {30, 0.1f, 30}, {0.42f, 0.46f, 0.55f, 1});
+    mesh(stage, "BackWall", MeshKind::cube, {0, 4, -6}, {30, 8, 0.2f}, {0.3f, 0.34f, 0.5f, 1});
+    mesh(stage, "Podium", MeshKind::cylinder, {0, 0.1f, 0}, {2.4f, 0.2f, 2.4f}, {0.98f, 0.72f, 0.2f, 1});
+    mesh(stage, "Crate", MeshKind::cube, {-3.2f, 0.6f, -2.5f}, {1.2f, 1.2f, 1.2f}, {0.62f, 0.44f, 0.26f, 1});
+    mesh(stage, "Crate2", MeshKind::cube, {-2.1f, 0.4f, -3.4f}, {0.8f, 0.8f, 0.8f}, {0.58f, 0.4f, 0.22f, 1});
+    mesh(stage, "Box", MeshKind::cube, {3.0f, 0.5f, -2.0f}, {1.0f, 1.0f, 1.0f}, {0.72f, 0.6f, 0.42f, 1});
     return stage;
 }
+
 // A drawn copy of an in-play button, for the help page: it looks like the real one and takes no tap.
 void sample_button(SceneObject* parent, const std::string& name, const std::string& label, vec2 pos, vec2 size) {
     SceneObject* o = image(parent, name, kCenter, pos, size, Style::button);

@@ -19,6 +19,7 @@
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
 #include "scenes/builders.h"
+#include "scenes/scene_kit.h"
 #include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -28,32 +29,10 @@ using namespace plat;
 namespace scenes {
 
 namespace {
-constexpr vec2 kCenter{0.5f, 0.5f};
-constexpr vec2 kTop{0.5f, 1.0f};
-constexpr vec2 kBottom{0.5f, 0.0f};
-constexpr vec2 kTopLeft{0.0f, 1.0f};
-constexpr vec2 kTopRight{1.0f, 1.0f};
-constexpr vec2 kBottomLeft{0.0f, 0.0f};
-constexpr vec2 kBottomRight{1.0f, 0.0f};
-constexpr vec2 kLeft{0.0f, 0.5f};
-constexpr vec2 kRight{1.0f, 0.5f};
-
 // The rooms lie along x, one camera marker each; the pet stands at the office's origin.
 constexpr float kRoomSpacing = 30.0f;
 constexpr vec3 kCameraFromRoom{0, 1.3f, -2.6f};
 constexpr float kCameraPitch = 12.0f;
-
-SceneObject* mesh(SceneObject* parent, const std::string& name, MeshKind kind, vec3 pos, vec3 scale, vec4 color,
-                  float emissive = 0) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->transform.local_position = pos;
-    o->transform.local_scale = scale;
-    auto* r = o->add_component<MeshRenderer>();
-    r->kind = kind;
-    r->material.color = color;
-    r->material.emissive = emissive;
-    return o;
-}
 
 // Floor, back wall and side walls of one room, centred on x.
 SceneObject* room(const std::string& name, float x, vec4 wall, vec4 floor) {
@@ -102,12 +81,6 @@ Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, 
 SceneObject* point(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos) {
     SceneObject* o = engine().create_object(name, parent);
     add_rect(o, anchor, pos, {10, 10});
-    return o;
-}
-
-SceneObject* group(SceneObject* parent, const std::string& name) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->add_component<RectWidget>()->stretch();
     return o;
 }
 

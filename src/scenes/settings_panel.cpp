@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "scenes/scene_kit.h"
 #include "scenes/ui_kit.h"
 #include "shell/GameSettings.h"
 #include "shell/SoundManager.h"
@@ -14,9 +15,6 @@ using namespace plat;
 namespace scenes {
 
 namespace {
-
-constexpr vec2 kCentre{0.5f, 0.5f};
-constexpr vec2 kTop{0.5f, 1.0f};
 
 std::string percent(float v) { return std::to_string(int(std::lround(v * 100))) + "%"; }
 
@@ -31,7 +29,7 @@ std::string one_decimal(float v) {
 Text* switch_row(SceneObject* panel, const std::string& name, const std::string& label, vec2 at,
                  std::function<void()> toggle) {
     constexpr vec2 kSwitch{560, Style::touch};
-    Button* b = button(panel, name, "", kCentre, at, kSwitch, [toggle = std::move(toggle)] {
+    Button* b = button(panel, name, "", kCenter, at, kSwitch, [toggle = std::move(toggle)] {
         if (SoundManager::instance) SoundManager::instance->Play("click");
         toggle();
     });

@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/builders.h"
+#include "scenes/scene_kit.h"
 #include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -14,7 +15,6 @@ using namespace plat;
 namespace scenes {
 
 namespace {
-constexpr vec2 kCenter{0.5f, 0.5f};
 
 SceneObject* backdrop(SceneObject* canvas, vec4 color) { return panel(canvas, "Background", color); }
 }  // namespace
@@ -26,7 +26,8 @@ void build_splash() {
     const std::pair<const char*, float> list[] = {
         {"click", 0.8f}, {"menu", 0.5f},  {"whoosh", 0.7f}, {"buy", 0.9f},   {"collect_cube", 0.9f},
         {"footstep", 0.5f}, {"box", 0.9f}, {"alert", 0.8f}, {"place", 0.9f}, {"shot", 0.9f},
-        {"smash", 0.9f}, {"win", 0.9f},   {"fail", 0.9f},  {"eat", 0.9f},   {"water", 0.7f}};
+        {"smash", 0.9f}, {"win", 0.9f},   {"fail", 0.9f},  {"star1", 0.8f}, {"star2", 0.8f},
+        {"star3", 0.8f}, {"eat", 0.9f},   {"water", 0.7f}};
     for (auto [name, volume] : list) sm->sounds.push_back({name, volume, synth::clip_by_name(name), 1.0f, nullptr});
     sm->find("menu")->loop = true;
     sound->add_component<PayoutChimes>();  // kept across loads with the sound manager
@@ -54,7 +55,7 @@ void build_splash() {
 
     auto* splash = engine().create_object("Splash")->add_component<Splash>();
     splash->slide = slider;
-    splash->speed = 1.0f;  // three quarters of the bar in 0.75 s, then the menu
+    splash->speed = 2.0f;  // three quarters of the bar in 0.375 s, then the menu
 }
 
 }  // namespace scenes

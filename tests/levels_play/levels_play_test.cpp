@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "backend/headless/sim.h"
+#include "game_fixture.h"
 #include "levels/CameraFraming.h"
 #include "platform/ads/ads.h"
-#include "platform/ads/house_ads.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
@@ -168,15 +168,7 @@ protected:
         map = *m;
     }
     void start_engine() {
-        log().clear();
-        log().set_echo(nullptr);
-        auto ads = std::make_shared<HouseAds>();
-        eng.set_ads(ads);
-        eng.set_ad_network(ads);
-        eng.set_store(std::make_unique<MemoryStore>());
-        eng.set_time_scale(1);
-        scenes::install();
-        eng.load_scene_now(0);
+        game_fixture::start_game(eng);
         hands = std::make_unique<LevelPlayer>(eng);
     }
 
@@ -239,12 +231,12 @@ protected:
             if (!point_clear(a + (b - a) * (float(i) / float(steps)), margin)) return false;
         return true;
     }
-    // A clear sight line over crates: only walls stop it.
+    // A clear sight line over crates: only walls and tall props stop it.
     bool sight_clear(vec2 a, vec2 b) const {
         float len = glm::length(b - a);
         int steps = std::max(1, int(len / 0.2f));
         for (int i = 1; i < steps; ++i)
-            if (map.tile(cell_at(a + (b - a) * (float(i) / float(steps)))) == scenes::Tile::wall) return false;
+            if (map.tall(cell_at(a + (b - a) * (float(i) / float(steps))))) return false;
         return true;
     }
 

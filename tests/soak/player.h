@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/house_ads.h"
 #include "platform/character/on_screen_stick.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
-#include "scenes/scene_list.h"
+#include "game_fixture.h"
 
 namespace soak {
 
@@ -126,17 +125,6 @@ inline plat::OnScreenStick* touchable_stick(plat::Engine& engine) {
     auto* rect = s->get_component<plat::RectWidget>();
     if (!rect || !lands_on(engine, &s->object(), rect->screen_rect().center())) return nullptr;
     return s;
-}
-
-// Sets up the game as the executable does (house ads, the scene list), with `store` as progress.
-inline void install_game(plat::Engine& engine, std::unique_ptr<plat::ProgressStore> store,
-                         std::shared_ptr<plat::AdService> ads = nullptr,
-                         std::shared_ptr<plat::HouseAds> house = nullptr) {
-    if (!house) house = std::make_shared<plat::HouseAds>();
-    engine.set_ads(ads ? ads : house);
-    engine.set_ad_network(house);
-    engine.set_store(std::move(store));
-    scenes::install();
 }
 
 }  // namespace soak

@@ -135,7 +135,7 @@ public:
         path_ = (fs::path(opt_.store_dir) / "progress").string();
         auto store = std::make_unique<plat::FileStore>(path_);
         store->load();
-        install_game(engine, std::move(store), ads_, house);
+        game_fixture::install_game(engine, std::move(store), ads_, house);
         engine.set_ad_network(ads_);  // one object stepped once a frame
         set_up_progress();
         engine.load_scene_now(0);

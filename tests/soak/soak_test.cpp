@@ -106,12 +106,8 @@ TEST(Determinism, LongestPlaythroughEndsInOneState) {
         plat::sim::ParseError error;
         auto commands = plat::sim::parse(text.str(), longest, error);
         EXPECT_TRUE(commands) << error.message();
-        plat::log().clear();
-        plat::log().set_echo(nullptr);
         plat::Engine engine;
-        engine.set_time_scale(1);
-        soak::install_game(engine, std::make_unique<plat::MemoryStore>());
-        engine.load_scene_now(0);
+        game_fixture::start_game(engine);
         std::ostringstream out;
         plat::sim::Runner runner(engine, out, longest);
         runner.run(commands ? *commands : std::vector<plat::sim::Command>{});
