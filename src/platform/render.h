@@ -40,9 +40,12 @@ enum class MeshKind : uint8_t {
     wall_lamp,  // a wall light: plate, arm and an open shade (the bulb is separate)
     painting,   // a framed picture, the frame in the colour
     rug,        // a flat rug with a border
+    // Shapes of light, faded by their own alpha (drawn as glows, see Blend).
+    beacon,     // a soft column 0.6 across rising from y = -0.5, gone by y = 0.5, in a floor ring 1 across
+    fan,        // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
 };
 // One past the last kind (keep it after the last entry above).
-constexpr size_t mesh_kind_count = size_t(MeshKind::rug) + 1;
+constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;
 
 // Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use
@@ -66,6 +69,14 @@ enum class Pattern : uint8_t {
     hedge,     // walls: leafy, accent shade
 };
 
+// How a material meets what is drawn before it. Figures (characters, the pet) are always lit.
+enum class Blend : uint8_t {
+    lit,        // shaded, depth-tested and written; see-through where its alpha is below 1
+    glow,       // unlit light blended over lit surfaces (not the background), writing no depth, hidden by
+                // what stands in front: markings on the floor
+    glow_over,  // as glow, and shown fainter through whatever stands in front, walls included
+};
+
 struct Material {
     glm::vec4 color{1, 1, 1, 1};
     float glossy = 0.0f;      // 0 matte .. 1 glass-like
@@ -73,6 +84,7 @@ struct Material {
     Pattern pattern = Pattern::none;
     glm::vec3 accent{0, 0, 0};  // the pattern's second colour
     float pattern_size = 1.0f;  // world units per tile, board or brick course
+    Blend blend = Blend::lit;
 };
 
 // Procedural pose inputs, read from the object's animator.

@@ -35,6 +35,8 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         {MeshKind::target, {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}},
         {MeshKind::goal, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
+        {MeshKind::beacon, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {MeshKind::fan, {-0.707f, 0, 0}, {0.707f, 0, 1}},
     };
     for (const Case& c : cases) {
         vec3 lo, hi;

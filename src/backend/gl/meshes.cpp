@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -26,6 +27,8 @@ public:
         mesh_.vertices.push_back({wp, wn, wn, tint_});
         return static_cast<uint16_t>(mesh_.vertices.size() - 1);
     }
+    // The tint of the vertices made from now on (glows fade by its alpha).
+    void tint(vec4 t) { tint_ = t; }
 
     void tri(uint16_t a, uint16_t b, uint16_t c) {
         const auto& v = mesh_.vertices;
@@ -87,6 +90,64 @@ void add_capsule(MeshData& m, int cap_rings, int segments) {
     auto top = sphere_profile(0.5f, 0.5f, 0.0f, pi / 2, cap_rings);
     p.insert(p.end(), top.begin(), top.end());
     add_lathe(m, p, segments);
+}
+
+// Glows fade by their vertex alpha: strong at the foot of the column and at the fan's apex.
+void add_beacon(MeshData& m) {
+    constexpr int segments = 16;
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    // The column: faint at its foot, so what stands in it is not veiled, brightest a little above
+    // (over a figure's head), fading out up to its top.
+    constexpr float r = 0.3f, heights[] = {0.0f, 0.1f, 0.2f, 0.45f, 0.75f, 1.0f};
+    constexpr float column_alpha[] = {0.15f, 0.3f, 0.8f, 0.45f, 0.15f, 0.0f};
+    std::vector<uint16_t> below;
+    for (size_t k = 0; k < std::size(heights); ++k) {
+        const float t = heights[k];
+        b.tint(vec4(1, 1, 1, column_alpha[k]));
+        std::vector<uint16_t> ring;
+        for (int j = 0; j <= segments; ++j) {
+            float a = 2 * pi * float(j) / float(segments);
+            vec3 n(std::cos(a), 0, std::sin(a));
+            ring.push_back(b.vert(vec3(n.x * r, t - 0.5f, n.z * r), n));
+        }
+        if (!below.empty())
+            for (int j = 0; j < segments; ++j) b.quad(below[j], below[j + 1], ring[j + 1], ring[j]);
+        below = ring;
+    }
+    // The ring on the floor, bright along its middle and soft at both edges.
+    constexpr float radii[] = {0.34f, 0.43f, 0.5f}, alphas[] = {0.0f, 1.0f, 0.0f};
+    below.clear();
+    for (int k = 0; k < 3; ++k) {
+        b.tint(vec4(1, 1, 1, alphas[k]));
+        std::vector<uint16_t> ring;
+        for (int j = 0; j <= segments * 2; ++j) {
+            float a = pi * float(j) / float(segments);
+            ring.push_back(b.vert(vec3(std::cos(a) * radii[k], -0.495f, std::sin(a) * radii[k]), {0, 1, 0}));
+        }
+        if (!below.empty())
+            for (int j = 0; j < segments * 2; ++j) b.quad(below[j], below[j + 1], ring[j + 1], ring[j]);
+        below = ring;
+    }
+}
+
+void add_fan(MeshData& m) {
+    constexpr int segments = 12;
+    constexpr float half_angle = pi / 4, radii[] = {0.0f, 0.2f, 0.45f, 0.75f, 1.0f};
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    std::vector<uint16_t> inner;
+    for (float r : radii) {
+        std::vector<uint16_t> arc;
+        for (int j = 0; j <= segments; ++j) {
+            // Softer along the two edges, so the fan has no hard border across the floor.
+            const bool edge = j == 0 || j == segments;
+            b.tint(vec4(1, 1, 1, std::pow(1.0f - r, 2.5f) * (edge ? 0.3f : 1.0f)));
+            float a = -half_angle + 2 * half_angle * float(j) / float(segments);
+            arc.push_back(b.vert(vec3(std::sin(a) * r, 0, std::cos(a) * r), {0, 1, 0}));
+        }
+        if (!inner.empty())
+            for (int j = 0; j < segments; ++j) b.quad(inner[j], inner[j + 1], arc[j + 1], arc[j]);
+        inner = arc;
+    }
 }
 
 }  // namespace
@@ -392,6 +453,12 @@ MeshData build_mesh(MeshKind kind) {
         for (float s : {-0.22f, 0.0f, 0.22f}) add_box(m, {0.6f, 1.0f, 0.06f}, at({0, 0, s}), field);
         break;
     }
+    case MeshKind::beacon:
+        add_beacon(m);
+        break;
+    case MeshKind::fan:
+        add_fan(m);
+        break;
     case MeshKind::character:
     case MeshKind::pet:
         break;
