@@ -6,14 +6,15 @@
 void ChaseMark::on_start() {
     if (!guard || !mark) plat::log_error("[ChaseMark] " + object().path() + ": needs the guard's animator and a mark");
     if (mark) mark->object().set_active(false);
+    if (guard)
+        guard->on_turned_on("Run").add([self = plat::Ref<ChaseMark>(this)] {
+            if (self) self->left_ = self->showSeconds;
+        });
 }
 
 void ChaseMark::on_frame() {
     if (!guard || !mark) return;
-    const bool running = guard->get_bool("Run");
-    if (running && !running_) left_ = showSeconds;
-    running_ = running;
-    left_ = running ? left_ - plat::time().delta : 0;
+    left_ = guard->get_bool("Run") ? left_ - plat::time().delta : 0;
     bool shown = left_ > 0;
     if (shown) {
         plat::Camera* cam = plat::main_camera();
