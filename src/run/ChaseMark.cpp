@@ -25,7 +25,7 @@ void ChaseMark::on_frame() {
         // Over his head while he is on the screen; the framing's edge marker points to one off it.
         const plat::vec2 screen = plat::engine().input().screen_size();
         shown = shown && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
-        if (shown) mark->anchored_position = plat::vec2(p.x, p.y) / canvas->scale_factor();
+        if (shown) mark->place_at_screen_point({p.x, p.y});
     }
     if (mark->object().active_self() != shown) mark->object().set_active(shown);
 }

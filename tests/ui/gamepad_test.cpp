@@ -336,7 +336,8 @@ TEST_F(FocusRing, LeftAndRightMoveAFocusedSliderUpAndDownLeaveIt) {
         display = make("Loading", {400, 300});
         display->interactable = false;
     });
-    press(PadButton::dpad_up);  // the ring shows on Left
+    press(PadButton::guide);
+    EXPECT_EQ(focused(), left->get_component<Button>()) << "a screen starts on a button, not a larger slider";
     press(PadButton::dpad_up);
     ASSERT_EQ(focused(), slider);
     EXPECT_EQ(ring_items(), 4);

@@ -176,14 +176,16 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
         focus_at_ = {-1, -1};
         return;
     }
-    // Only what a finger could use now takes the ring: at first the most prominent (the largest,
-    // then the one read first: top row, leftmost); when the focused one goes, the one nearest to it.
+    // Only what a finger could use now takes the ring: at first the most prominent button (the
+    // largest, then the one read first: top row, leftmost; a slider only where no button is); when
+    // the focused one goes, the one nearest to it.
     if (!focus_ || !takes_focus(*focus_)) {
         focus_ = Ref<Component>();
         const bool fresh = focus_at_.x < 0;
         float best_distance = std::numeric_limits<float>::max(), best_area = 0;
         vec2 best_at{0, 0};
         for (Component* b : focus_candidates()) {
+            if (fresh && dynamic_cast<Button*>(focus_.get()) && !dynamic_cast<Button*>(b)) continue;
             const Rect r = b->get_component<RectWidget>()->screen_rect();
             const vec2 at = r.center();
             const float area = r.size().x * r.size().y;
