@@ -27,9 +27,25 @@ enum class MeshKind : uint8_t {
     hide_box,  // the cardboard box a player hides in: unit cube, flaps open on top
     target,    // where a carried object goes: a pad 1 across, 0.1 high, with a dark slot in its middle
     goal,      // the level's goal marker: a glowing pad 1 across at y = -0.5 and a flag up to y = 0.5
+    // Furniture, each filling the unit cube (scale it to the box it stands in), long side along x.
+    // The colour is the main part's; the rest is shaded from it. Wall pieces hang with their back
+    // at z = +0.5.
+    shelf,      // open shelving with goods on its boards, seen from both long sides
+    pillar,     // a round column on a square plinth, under a square capital
+    barrel,     // a hooped barrel, bulging in the middle
+    carton,     // a stack of taped cardboard boxes
+    desk,       // a desk with a screen and papers, its top at 0.72 of the height
+    plant,      // a potted plant, foliage in the colour, a terracotta pot
+    lamp,       // a standing lamp: base, pole and a shade at the top (the bulb is separate)
+    wall_lamp,  // a wall light: plate, arm and an open shade (the bulb is separate)
+    painting,   // a framed picture, the frame in the colour
+    rug,        // a flat rug with a border
+    // Shapes of light, faded by their own alpha (drawn as glows, see Blend).
+    beacon,     // a soft column 0.6 across rising from y = -0.5, gone by y = 0.5, in a floor ring 1 across
+    fan,        // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
 };
 // One past the last kind (keep it after the last entry above).
-constexpr size_t mesh_kind_count = size_t(MeshKind::goal) + 1;
+constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;
 
 // Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use
@@ -53,6 +69,14 @@ enum class Pattern : uint8_t {
     hedge,     // walls: leafy, accent shade
 };
 
+// How a material meets what is drawn before it. Figures (characters, the pet) are always lit.
+enum class Blend : uint8_t {
+    lit,        // shaded, depth-tested and written; see-through where its alpha is below 1
+    glow,       // unlit light blended over lit surfaces (not the background), writing no depth, hidden by
+                // what stands in front: markings on the floor
+    glow_over,  // as glow, and shown fainter through whatever stands in front, walls included
+};
+
 struct Material {
     glm::vec4 color{1, 1, 1, 1};
     float glossy = 0.0f;      // 0 matte .. 1 glass-like
@@ -60,6 +84,7 @@ struct Material {
     Pattern pattern = Pattern::none;
     glm::vec3 accent{0, 0, 0};  // the pattern's second colour
     float pattern_size = 1.0f;  // world units per tile, board or brick course
+    Blend blend = Blend::lit;
 };
 
 // Procedural pose inputs, read from the object's animator.

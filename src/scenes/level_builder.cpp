@@ -48,6 +48,7 @@ void build_level_scene(const LevelMap& map) {
     LevelContext ctx(map);
     build_level_hubs(ctx);
     build_level_geometry(ctx);
+    build_level_furniture(ctx);
     build_level_cameras(ctx);
     build_level_player(ctx);
     build_level_guards(ctx);

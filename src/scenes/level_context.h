@@ -89,6 +89,7 @@ struct LevelContext {
 // ---- The builders, in the order they run (each reads what the ones before it set)
 void build_level_hubs(LevelContext& ctx);
 void build_level_geometry(LevelContext& ctx);
+void build_level_furniture(LevelContext& ctx);
 void build_level_cameras(LevelContext& ctx);
 void build_level_player(LevelContext& ctx);
 void build_level_guards(LevelContext& ctx);

@@ -34,7 +34,7 @@ void build_level_geometry(LevelContext& ctx) {
     for (int r = 0; r < map.rows; ++r) {
         for (int c = 0; c < map.cols;) {
             Tile t = map.tile({c, r});
-            if (t == Tile::floor) {
+            if (t == Tile::floor || t == Tile::prop) {  // props are built with their own shapes
                 ++c;
                 continue;
             }

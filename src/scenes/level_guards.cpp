@@ -2,6 +2,7 @@
 #include <string>
 
 #include "levels/Enemy.h"
+#include "levels/GuardSight.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/engine.h"
@@ -34,6 +35,12 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     SceneObject* figure = mesh(o, "Body", MeshKind::character, {0, 1, 0}, {1, 1, 1},
                                pursuer ? vec4{0.85f, 0.25f, 0.25f, 1} : vec4{0.25f, 0.3f, 0.45f, 1});
     figure->get_component<MeshRenderer>()->blob_shadow = true;
+    // Where he faces, on the floor just above it.
+    SceneObject* cone = mesh(o, "Sight", MeshKind::fan, {0, 0.03f, 0}, {1, 1, 1}, {1, 1, 1, 0});
+    cone->get_component<MeshRenderer>()->material.blend = Blend::glow;
+    auto* sight = o->add_component<GuardSight>();
+    sight->guard = o->get_component<Animator>();
+    sight->cone = cone->get_component<MeshRenderer>();
     return o;
 }
 

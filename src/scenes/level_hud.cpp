@@ -9,6 +9,7 @@
 #include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
 #include "levels/CameraFraming.h"
+#include "levels/GoalBeacon.h"
 #include "levels/Gun.h"
 #include "levels/PlayerController.h"
 #include "levels/PlayerController2.h"
@@ -208,6 +209,15 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     framing->goalMarker = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star")->get_component<RectWidget>();
     for (SceneObject* a : ctx.aims) framing->aims.push_back(a);
     for (auto& [butel, to] : ctx.deliveries) framing->deliveries.push_back({butel, to});
+
+    // The beacon in the world over that goal, made after the framing so it reads this frame's goal.
+    SceneObject* beacon = mesh(nullptr, "GoalBeacon", MeshKind::beacon, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 0});
+    auto* beam = beacon->get_component<MeshRenderer>();
+    beam->material.blend = Blend::glow_over;
+    beam->visible = false;
+    auto* goal_beacon = beacon->add_component<GoalBeacon>();
+    goal_beacon->framing = framing;
+    goal_beacon->beam = beam;
 }
 
 // A mark over each guard who starts to chase, drawn over the controls and hidden with them.

@@ -28,10 +28,14 @@ SceneObject* solid(SceneObject* parent, const std::string& name, vec3 centre_on_
                    const Material& look, NavGridDef& nav) {
     SceneObject* o = engine().create_object(name, parent);
     o->transform.local_position = centre_on_floor + vec3(0, size.y * 0.5f, 0);
-    o->add_component<BoxCollider>()->size = size;
+    block(o, size, nav);
     mesh(o, "Mesh", MeshKind::cube, {0, 0, 0}, size, look.color)->get_component<MeshRenderer>()->material = look;
-    nav.boxes.push_back({o->transform.local_position, size * 0.5f, 0.0f});
     return o;
+}
+
+void block(SceneObject* o, vec3 size, NavGridDef& nav) {
+    o->add_component<BoxCollider>()->size = size;
+    nav.boxes.push_back({o->transform.local_position, size * 0.5f, 0.0f});
 }
 
 BoxCollider* volume(SceneObject* o, const std::string& tag, vec3 size) {

@@ -31,6 +31,9 @@ inline constexpr plat::vec4 kCrateColour{0.62f, 0.44f, 0.26f, 1};
 plat::vec4 butel_colour(char link);
 
 // ---- Makers
+// Makes `o` (placed at its box's centre) a solid box of `size`: one collider and the same box in the
+// navigation grid.
+void block(plat::SceneObject* o, plat::vec3 size, plat::NavGridDef& nav);
 // A solid box standing on the floor, `size` in world units; it also blocks the navigation grid.
 plat::SceneObject* solid(plat::SceneObject* parent, const std::string& name, plat::vec3 centre_on_floor,
                          plat::vec3 size, plat::vec4 colour, plat::NavGridDef& nav);

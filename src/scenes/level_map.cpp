@@ -346,11 +346,13 @@ private:
             map_.tiles[size_t(c.row * map_.cols + c.col)] = Tile::wall;
             return true;
         }
-        bool known = ch == '.' || ch == '=' || item_symbol(ch);
+        const PropSpec* prop = prop_spec(ch);
+        bool known = ch == '.' || ch == '=' || item_symbol(ch) || prop;
         if (!known) return fail(where(c), "unknown character '" + shown(ch) + "'");
         if (edge) return fail(where(c), "the map's edge must be wall '#', found '" + shown(ch) + "'");
         if (ch == '=') map_.tiles[size_t(c.row * map_.cols + c.col)] = Tile::crate;
         if (ch == '.' || ch == '=') return true;
+        if (prop) return place_prop(c, *prop);
 
         if (map_.controller == Controller::PlayerController2 && ch != '@' && ch != '!' && !(ch >= '1' && ch <= '9'))
             return fail(where(c), "'" + shown(ch) +
@@ -393,6 +395,36 @@ private:
             h.cell = c;
             map_.hints.push_back(std::move(h));
         }
+        return true;
+    }
+
+    // The grid's character at a cell; outside reads as wall.
+    char at(Cell c) const {
+        if (!map_.inside(c)) return '#';
+        return lines_[grid_from_ + size_t(c.row)].text[size_t(c.col)];
+    }
+
+    bool place_prop(Cell c, const PropSpec& spec) {
+        PropItem p{spec.kind, c};
+        const Cell up{c.col, c.row - 1}, down{c.col, c.row + 1}, left{c.col - 1, c.row}, right{c.col + 1, c.row};
+        if (spec.place == PropPlace::on_wall) {
+            // The wall above is preferred: it faces the camera in most levels.
+            bool found = false;
+            for (Cell n : {up, left, right, down})
+                if (!found && at(n) == '#') {
+                    p.wall = {n.col - c.col, n.row - c.row};
+                    found = true;
+                }
+            if (!found) return fail(where(c), std::string(spec.name) + " '" + spec.glyph + "' must touch a wall '#'");
+        } else if (spec.place == PropPlace::stands) {
+            map_.tiles[size_t(c.row * map_.cols + c.col)] = Tile::prop;
+            // Runs follow their neighbours; a lone one runs along a wall beside it.
+            bool in_column = at(up) == spec.glyph || at(down) == spec.glyph;
+            bool in_row = at(left) == spec.glyph || at(right) == spec.glyph;
+            bool wall_side = at(left) == '#' || at(right) == '#', wall_end = at(up) == '#' || at(down) == '#';
+            p.along_column = in_column || (!in_row && wall_side && !wall_end);
+        }
+        map_.props.push_back(p);
         return true;
     }
 
@@ -461,6 +493,36 @@ private:
 };
 
 }  // namespace
+
+static_assert([] {
+    for (size_t i = 0; i < std::size(kPropSpecs); ++i)
+        if (kPropSpecs[i].kind != PropKind(i)) return false;
+    return true;
+}(), "kPropSpecs is listed in PropKind order");
+
+const PropSpec& prop_spec(PropKind kind) { return kPropSpecs[size_t(kind)]; }
+
+const PropSpec* prop_spec(char glyph) {
+    for (const PropSpec& s : kPropSpecs)
+        if (s.glyph == glyph) return &s;
+    return nullptr;
+}
+
+std::vector<PropItem> LevelMap::lamps() const {
+    std::vector<PropItem> out;
+    for (const PropItem& p : props)
+        if (p.kind == PropKind::lamp || p.kind == PropKind::wall_lamp) out.push_back(p);
+    return out;
+}
+
+bool LevelMap::tall(Cell c) const {
+    Tile t = tile(c);
+    if (t == Tile::wall) return true;
+    if (t != Tile::prop) return false;
+    for (const PropItem& p : props)
+        if (p.cell == c) return prop_spec(p.kind).size.y > 1.0f;  // a crate's height: shots clear it
+    return false;
+}
 
 const TargetItem* LevelMap::target_of(const ButelItem& b) const {
     for (const TargetItem& t : targets)

@@ -17,7 +17,8 @@ constexpr float kLevelCellSize = 2.0f;
 
 // --- The grid ---
 
-enum class Tile : char { floor, wall, crate };
+// `prop`: a prop that stands in the way (a shelf, a barrel...); which one is in LevelMap::props.
+enum class Tile : char { floor, wall, crate, prop };
 
 // A cell by column (left to right on the page) and row (top to bottom on the page).
 struct Cell {
@@ -52,6 +53,52 @@ struct IntroView {
     char symbol = 0;
     Cell cell;
     std::string text;
+};
+
+// --- Props: furniture and set dressing, each on a cell of its own ---
+
+enum class PropKind { shelf, pillar, barrel, carton, desk, plant, lamp, wall_lamp, painting, rug };
+
+// Where a prop goes: `stands` in the way (a solid box, in physics and navigation as walls are),
+// hangs `on_wall` (touching a wall of its cell, blocking nothing), or lies `on_floor` (walked over).
+enum class PropPlace { stands, on_wall, on_floor };
+
+struct PropSpec {
+    PropKind kind;
+    char glyph;
+    const char* name;
+    PropPlace place;
+    // World units: x along the prop's run, y up, z across it (a standing prop's box; a wall prop's
+    // size as it hangs, z out from the wall). Centred in the cell; on_wall props at `height`.
+    plat::vec3 size;
+    float height = 0;  // a wall prop's centre above the floor
+};
+
+inline constexpr PropSpec kPropSpecs[] = {
+    {PropKind::shelf, '[', "shelf", PropPlace::stands, {2.0f, 2.0f, 0.9f}},
+    {PropKind::pillar, '|', "pillar", PropPlace::stands, {0.9f, 2.2f, 0.9f}},
+    {PropKind::barrel, '0', "barrel", PropPlace::stands, {1.0f, 1.0f, 1.0f}},
+    {PropKind::carton, '+', "cardboard boxes", PropPlace::stands, {1.5f, 0.9f, 1.5f}},
+    {PropKind::desk, '_', "desk", PropPlace::stands, {1.9f, 1.0f, 1.1f}},
+    {PropKind::plant, '%', "plant", PropPlace::stands, {0.9f, 1.5f, 0.9f}},
+    {PropKind::lamp, ':', "lamp", PropPlace::stands, {0.4f, 2.1f, 0.4f}},
+    {PropKind::wall_lamp, '\'', "wall lamp", PropPlace::on_wall, {0.5f, 0.6f, 0.45f}, 1.75f},
+    {PropKind::painting, '"', "painting", PropPlace::on_wall, {1.3f, 0.9f, 0.08f}, 1.35f},
+    {PropKind::rug, '~', "rug", PropPlace::on_floor, {1.9f, 0.03f, 1.9f}},
+};
+
+// The spec of a kind; of a glyph (nothing when it is no prop's).
+const PropSpec& prop_spec(PropKind kind);
+const PropSpec* prop_spec(char glyph);
+
+struct PropItem {
+    PropKind kind = PropKind::shelf;
+    Cell cell;
+    // The step on the page from the cell to the wall a wall prop hangs on ({0, -1}: the wall above);
+    // {0, 0} for the others.
+    Cell wall{0, 0};
+    // A run of the same prop down a column (shelves end to end along it) turns it a quarter.
+    bool along_column = false;
 };
 
 enum class Controller { PlayerController, PlayerController2 };
@@ -98,11 +145,17 @@ struct LevelMap {
     std::vector<HintItem> hints;       // interact_script
     std::optional<Cell> gun;           // the gun pickup
     std::vector<Cell> bottles;         // ShootedButel
+    std::vector<PropItem> props;
+
+    // The lamps (standing and on walls), in reading order: what a light is given to.
+    std::vector<PropItem> lamps() const;
 
     bool inside(Cell c) const { return c.col >= 0 && c.row >= 0 && c.col < cols && c.row < rows; }
     // Outside the grid reads as wall.
     Tile tile(Cell c) const { return inside(c) ? tiles[size_t(c.row * cols + c.col)] : Tile::wall; }
     bool walkable(Cell c) const { return tile(c) == Tile::floor; }
+    // A wall, or a standing prop taller than a crate: it stops a shot.
+    bool tall(Cell c) const;
 
     // The centre of a cell on the floor. x grows to the right of the page, z towards its top, so
     // the page is the level seen from above with +z (forward) up; the grid's lower left corner is

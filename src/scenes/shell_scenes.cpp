@@ -54,7 +54,7 @@ void build_splash() {
 
     auto* splash = engine().create_object("Splash")->add_component<Splash>();
     splash->slide = slider;
-    splash->speed = 1.0f;  // three quarters of the bar in 0.75 s, then the menu
+    splash->speed = 2.0f;  // three quarters of the bar in 0.375 s, then the menu
 }
 
 }  // namespace scenes

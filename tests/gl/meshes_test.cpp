@@ -35,6 +35,8 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         {MeshKind::target, {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}},
         {MeshKind::goal, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
+        {MeshKind::beacon, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {MeshKind::fan, {-0.707f, 0, 0}, {0.707f, 0, 1}},
     };
     for (const Case& c : cases) {
         vec3 lo, hi;
@@ -42,6 +44,19 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(lo[axis], c.lo[axis], 0.03f) << "kind " << int(c.kind) << " axis " << axis;
             EXPECT_NEAR(hi[axis], c.hi[axis], 0.03f) << "kind " << int(c.kind) << " axis " << axis;
+        }
+    }
+}
+
+// Furniture is scaled to the box it stands in (its collider): it keeps inside and fills most of it.
+TEST(Meshes, FurnitureFillsItsUnitBox) {
+    for (size_t k = size_t(MeshKind::shelf); k <= size_t(MeshKind::rug); ++k) {
+        vec3 lo, hi;
+        plat::gl::mesh_bounds(plat::gl::build_mesh(MeshKind(k)), lo, hi);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(lo[axis], -0.52f) << "kind " << k << " axis " << axis;
+            EXPECT_LE(hi[axis], 0.52f) << "kind " << k << " axis " << axis;
+            EXPECT_GE(hi[axis] - lo[axis], 0.75f) << "kind " << k << " axis " << axis;
         }
     }
 }

@@ -3,22 +3,16 @@
 // part of the screen or marked at its edge, and nothing of the top bar covers that part.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "backend/headless/sim.h"
-#include "game_fixture.h"
+#include "level_play.h"
 #include "levels/Butels.h"
 #include "levels/CameraFraming.h"
 #include "levels/PlayerController.h"
 #include "levels/ThirdPersonShooterController.h"
-#include "platform/ads/ads.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
-#include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
 
 using namespace plat;
 
@@ -31,35 +25,12 @@ struct Screen {
     Insets safe{};      // pixels
 };
 
-class Framing : public testing::TestWithParam<Screen> {
+class Framing : public LevelPlay<Screen> {
 protected:
     void SetUp() override {
-        eng.input().set_screen_size(GetParam().w, GetParam().h);
         eng.input().set_pixel_density(GetParam().density);
         eng.input().set_safe_area(GetParam().safe);
-        game_fixture::start_game(eng);
-        runner = std::make_unique<sim::Runner>(eng, out, "framing");
-    }
-    bool run(const std::string& lines) {
-        sim::ParseError error;
-        auto cmds = sim::parse(lines, "framing", error);
-        return cmds && !runner->run(*cmds).error;
-    }
-    bool shown(const std::string& path) const {
-        SceneObject* o = eng.find(path);
-        return o && o->active_in_hierarchy();
-    }
-    // Into play: past the tour and any ad card, the player's hands off.
-    void start_level(int n) {
-        ASSERT_TRUE(run("scene " + std::string(MenuChanger::LevelSceneName(n)) + "\nframes 2"));
-        for (int i = 0; i < 400 && !shown("Canvas/Gameplay/Stick"); ++i) {
-            if (eng.ads().card_showing())
-                run("press AdCard/Close");
-            else if (shown("Canvas/Intro/Text/Skip"))
-                run("press Canvas/Intro/Text/Skip");
-            run("frames 3");
-        }
-        ASSERT_TRUE(shown("Canvas/Gameplay/Stick"));
+        open(GetParam().w, GetParam().h);
     }
     // A marker that shows stands whole inside the play area (so clear of the top bar), over no
     // control.
@@ -77,10 +48,6 @@ protected:
                     << marker->object().name << " under " << c->object().name;
             }
     }
-
-    Engine eng;
-    std::ostringstream out;
-    std::unique_ptr<sim::Runner> runner;
 };
 
 TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {

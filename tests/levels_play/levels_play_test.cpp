@@ -231,12 +231,12 @@ protected:
             if (!point_clear(a + (b - a) * (float(i) / float(steps)), margin)) return false;
         return true;
     }
-    // A clear sight line over crates: only walls stop it.
+    // A clear sight line over crates: only walls and tall props stop it.
     bool sight_clear(vec2 a, vec2 b) const {
         float len = glm::length(b - a);
         int steps = std::max(1, int(len / 0.2f));
         for (int i = 1; i < steps; ++i)
-            if (map.tile(cell_at(a + (b - a) * (float(i) / float(steps)))) == scenes::Tile::wall) return false;
+            if (map.tall(cell_at(a + (b - a) * (float(i) / float(steps))))) return false;
         return true;
     }
 

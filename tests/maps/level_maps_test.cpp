@@ -47,12 +47,13 @@ int steps_to_use(const LevelMap& m, const std::vector<int>& d, Cell item) {
     return best;
 }
 
-// Cells that see `bottle` along its row or column with no wall between (crates are waist high).
+// Cells that see `bottle` along its row or column with no wall or tall prop between (crates are
+// waist high).
 bool sees(const LevelMap& m, Cell from, Cell bottle) {
     if (from.row != bottle.row && from.col != bottle.col) return false;
     int dc = (bottle.col > from.col) - (bottle.col < from.col), dr = (bottle.row > from.row) - (bottle.row < from.row);
     for (Cell c = from; !(c == bottle); c = {c.col + dc, c.row + dr})
-        if (m.tile(c) == Tile::wall) return false;
+        if (m.tall(c)) return false;
     return true;
 }
 
@@ -330,6 +331,59 @@ TEST(LevelMapParser, AMapWithoutAThemeHasThePlainLook) {
     EXPECT_EQ(m->theme, Theme::plain);
 }
 
+TEST(LevelMapParser, PropsStandHangOrLieWhereTheirGlyphsAre) {
+    // A wall lamp and a painting under the top wall, a lone shelf backing onto the left wall, a run
+    // of shelves down a column, a lamp, a rug; then one of each other standing kind.
+    MapError error;
+    auto m = parse_level_map(doc({}, "#########\n"
+                                     "#@'..\"aA#\n"
+                                     "#[.[.:..#\n"
+                                     "#..[..~.#\n"
+                                     "#|0+_%..#\n"
+                                     "#########\n"),
+                             "t.map", error);
+    ASSERT_TRUE(m) << error.message();
+    struct Want {
+        PropKind kind;
+        Cell cell, wall;
+        bool along_column;
+        Tile tile;
+    };
+    const Want want[] = {
+        {PropKind::wall_lamp, {2, 1}, {0, -1}, false, Tile::floor},
+        {PropKind::painting, {5, 1}, {0, -1}, false, Tile::floor},
+        {PropKind::shelf, {1, 2}, {0, 0}, true, Tile::prop},
+        {PropKind::shelf, {3, 2}, {0, 0}, true, Tile::prop},
+        {PropKind::lamp, {5, 2}, {0, 0}, false, Tile::prop},
+        {PropKind::shelf, {3, 3}, {0, 0}, true, Tile::prop},
+        {PropKind::rug, {6, 3}, {0, 0}, false, Tile::floor},
+        {PropKind::pillar, {1, 4}, {0, 0}, false, Tile::prop},
+        {PropKind::barrel, {2, 4}, {0, 0}, false, Tile::prop},
+        {PropKind::carton, {3, 4}, {0, 0}, false, Tile::prop},
+        {PropKind::desk, {4, 4}, {0, 0}, false, Tile::prop},
+        {PropKind::plant, {5, 4}, {0, 0}, false, Tile::prop},
+    };
+    ASSERT_EQ(m->props.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const PropItem& p = m->props[i];
+        SCOPED_TRACE(prop_spec(want[i].kind).name);
+        EXPECT_EQ(p.kind, want[i].kind);
+        EXPECT_EQ(p.cell, want[i].cell);
+        EXPECT_EQ(p.wall, want[i].wall);
+        EXPECT_EQ(p.along_column, want[i].along_column);
+        EXPECT_EQ(m->tile(p.cell), want[i].tile);
+    }
+    // Only standing props are in the way; only those above a crate's height stop a shot.
+    EXPECT_TRUE(m->walkable({6, 3}) && m->walkable({5, 1}));
+    EXPECT_FALSE(m->walkable({2, 4}));
+    EXPECT_TRUE(m->tall({3, 2}) && m->tall({1, 4}) && m->tall({5, 4}) && m->tall({5, 2}));
+    EXPECT_FALSE(m->tall({2, 4}) || m->tall({3, 4}) || m->tall({4, 4}) || m->tall({6, 3}) || m->tall({5, 1}));
+    const auto lamps = m->lamps();
+    ASSERT_EQ(lamps.size(), 2u);
+    EXPECT_EQ(lamps[0].kind, PropKind::wall_lamp);
+    EXPECT_EQ(lamps[1].cell, (Cell{5, 2}));
+}
+
 TEST(LevelMaps, TheLevelsShowAtLeastFiveLooks) {
     std::set<Theme> used;
     for (int n = 1; n <= 15; ++n) {
@@ -396,7 +450,10 @@ TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
         {doc({}, "#####\n#@aA#\n\n#####\n"), "t.map:13: blank line inside the map"},
         {doc({}, "#####\n#@aA##\n#####\n"), "t.map:12:6: a row of 6 cells where the first row has 5"},
         {doc({}, "#####\n#@a\n#####\n"), "t.map:12:4: a row of 3 cells where the first row has 5"},
-        {doc({}, "#####\n#@%A#\n#####\n"), "t.map:12:3: unknown character '%'"},
+        {doc({}, "#####\n#@?A#\n#####\n"), "t.map:12:3: unknown character '?'"},
+        {doc({}, "######\n#@aA.#\n#..\"'#\n#....#\n######\n"), "t.map:13:4: painting '\"' must touch a wall '#'"},
+        {doc({}, "######\n#@aA.#\n#.'..#\n#....#\n######\n"), "t.map:13:3: wall lamp ''' must touch a wall '#'"},
+        {doc({}, "#####\n#@aA[\n#####\n"), "t.map:12:5: the map's edge must be wall '#', found '['"},
         {doc({}, "#####\n#@a\tA#\n#####\n"), "t.map:12:6: a row of 6 cells where the first row has 5"},
         {doc({}, "#####\n#@\taA\n#####\n"), "t.map:12:3: unknown character '\\x09'"},
         {doc({}, "#####\n#@aA.\n#####\n"), "t.map:12:5: the map's edge must be wall '#', found '.'"},

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -26,6 +27,8 @@ public:
         mesh_.vertices.push_back({wp, wn, wn, tint_});
         return static_cast<uint16_t>(mesh_.vertices.size() - 1);
     }
+    // The tint of the vertices made from now on (glows fade by its alpha).
+    void tint(vec4 t) { tint_ = t; }
 
     void tri(uint16_t a, uint16_t b, uint16_t c) {
         const auto& v = mesh_.vertices;
@@ -87,6 +90,64 @@ void add_capsule(MeshData& m, int cap_rings, int segments) {
     auto top = sphere_profile(0.5f, 0.5f, 0.0f, pi / 2, cap_rings);
     p.insert(p.end(), top.begin(), top.end());
     add_lathe(m, p, segments);
+}
+
+// Glows fade by their vertex alpha: strong at the foot of the column and at the fan's apex.
+void add_beacon(MeshData& m) {
+    constexpr int segments = 16;
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    // The column: faint at its foot, so what stands in it is not veiled, brightest a little above
+    // (over a figure's head), fading out up to its top.
+    constexpr float r = 0.3f, heights[] = {0.0f, 0.1f, 0.2f, 0.45f, 0.75f, 1.0f};
+    constexpr float column_alpha[] = {0.15f, 0.3f, 0.8f, 0.45f, 0.15f, 0.0f};
+    std::vector<uint16_t> below;
+    for (size_t k = 0; k < std::size(heights); ++k) {
+        const float t = heights[k];
+        b.tint(vec4(1, 1, 1, column_alpha[k]));
+        std::vector<uint16_t> ring;
+        for (int j = 0; j <= segments; ++j) {
+            float a = 2 * pi * float(j) / float(segments);
+            vec3 n(std::cos(a), 0, std::sin(a));
+            ring.push_back(b.vert(vec3(n.x * r, t - 0.5f, n.z * r), n));
+        }
+        if (!below.empty())
+            for (int j = 0; j < segments; ++j) b.quad(below[j], below[j + 1], ring[j + 1], ring[j]);
+        below = ring;
+    }
+    // The ring on the floor, bright along its middle and soft at both edges.
+    constexpr float radii[] = {0.34f, 0.43f, 0.5f}, alphas[] = {0.0f, 1.0f, 0.0f};
+    below.clear();
+    for (int k = 0; k < 3; ++k) {
+        b.tint(vec4(1, 1, 1, alphas[k]));
+        std::vector<uint16_t> ring;
+        for (int j = 0; j <= segments * 2; ++j) {
+            float a = pi * float(j) / float(segments);
+            ring.push_back(b.vert(vec3(std::cos(a) * radii[k], -0.495f, std::sin(a) * radii[k]), {0, 1, 0}));
+        }
+        if (!below.empty())
+            for (int j = 0; j < segments * 2; ++j) b.quad(below[j], below[j + 1], ring[j + 1], ring[j]);
+        below = ring;
+    }
+}
+
+void add_fan(MeshData& m) {
+    constexpr int segments = 12;
+    constexpr float half_angle = pi / 4, radii[] = {0.0f, 0.2f, 0.45f, 0.75f, 1.0f};
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    std::vector<uint16_t> inner;
+    for (float r : radii) {
+        std::vector<uint16_t> arc;
+        for (int j = 0; j <= segments; ++j) {
+            // Softer along the two edges, so the fan has no hard border across the floor.
+            const bool edge = j == 0 || j == segments;
+            b.tint(vec4(1, 1, 1, std::pow(1.0f - r, 2.5f) * (edge ? 0.3f : 1.0f)));
+            float a = -half_angle + 2 * half_angle * float(j) / float(segments);
+            arc.push_back(b.vert(vec3(std::sin(a) * r, 0, std::cos(a) * r), {0, 1, 0}));
+        }
+        if (!inner.empty())
+            for (int j = 0; j < segments; ++j) b.quad(inner[j], inner[j + 1], arc[j + 1], arc[j]);
+        inner = arc;
+    }
 }
 
 }  // namespace
@@ -259,6 +320,145 @@ MeshData build_mesh(MeshKind kind) {
         add_box(m, {0.02f, 0.26f, 0.4f}, at({0, 0.34f, 0.21f}));
         break;
     }
+    case MeshKind::shelf: {
+        // Uprights and boards in the colour, goods in cardboard, pale and dark tints.
+        const vec4 upright(0.7f, 0.7f, 0.75f, 1), goods[] = {{1.3f, 1.0f, 0.75f, 1}, {0.55f, 0.75f, 1.2f, 1},
+                                                             {1.5f, 1.45f, 1.35f, 1}, {1.2f, 0.6f, 0.5f, 1}};
+        for (float x : {-0.48f, 0.48f})
+            for (float z : {-0.46f, 0.46f}) add_box(m, {0.04f, 1.0f, 0.08f}, at({x, 0, z}), upright);
+        for (float y : {-0.44f, -0.12f, 0.2f, 0.48f}) add_box(m, {1.0f, 0.04f, 1.0f}, at({0, y, 0}));
+        // The same few goods on each board, shifted board by board so the rows do not line up.
+        const vec3 sizes[] = {{0.22f, 0.2f, 0.8f}, {0.16f, 0.26f, 0.7f}, {0.26f, 0.16f, 0.84f}};
+        const float xs[] = {-0.3f, 0.02f, 0.3f};
+        for (int board = 0; board < 3; ++board) {
+            float top = -0.42f + 0.32f * float(board);
+            for (int i = 0; i < 3; ++i) {
+                vec3 s = sizes[(i + board) % 3];
+                if ((i + board) % 4 == 3) continue;  // a gap here and there
+                add_box(m, s, at({xs[i] + 0.05f * float(board - 1), top + s.y * 0.5f, 0}), goods[(i + 2 * board) % 4]);
+            }
+        }
+        break;
+    }
+    case MeshKind::pillar: {
+        const vec4 trim(0.88f, 0.88f, 0.88f, 1);
+        add_box(m, {1.0f, 0.08f, 1.0f}, at({0, -0.46f, 0}), trim);
+        add_box(m, {1.0f, 0.08f, 1.0f}, at({0, 0.46f, 0}), trim);
+        ProfilePoint shaft[] = {{0.42f, -0.42f, true}, {0.38f, -0.39f}, {0.36f, -0.3f},
+                                {0.33f, 0.36f},        {0.38f, 0.4f},   {0.42f, 0.42f, true}};
+        add_lathe(m, shaft, 16);
+        break;
+    }
+    case MeshKind::barrel: {
+        const vec4 hoop(0.45f, 0.45f, 0.5f, 1), lid(0.8f, 0.8f, 0.8f, 1);
+        ProfilePoint staves[] = {{0.42f, -0.5f, true}, {0.47f, -0.25f}, {0.5f, 0.0f}, {0.47f, 0.25f},
+                                 {0.42f, 0.5f, true}};
+        add_lathe(m, staves, 16);
+        for (float y : {-0.3f, 0.3f}) {
+            ProfilePoint band[] = {{0.475f, y - 0.04f, true}, {0.49f, y - 0.03f}, {0.49f, y + 0.03f},
+                                   {0.475f, y + 0.04f, true}};
+            add_lathe(m, band, 16, at({0, 0, 0}) * glm::scale(mat4(1.0f), vec3(1.02f, 1, 1.02f)), hoop);
+        }
+        ProfilePoint top[] = {{0.42f, 0.5f, true}, {0.38f, 0.48f, true}, {0, 0.48f}};
+        add_lathe(m, top, 16, mat4(1.0f), lid);
+        ProfilePoint bottom[] = {{0, -0.5f}, {0.42f, -0.5f, true}};
+        add_lathe(m, bottom, 16, mat4(1.0f), lid);
+        break;
+    }
+    case MeshKind::carton: {
+        // Two boxes side by side and a smaller one across them, each with its tape.
+        const vec4 tape(1.3f, 1.25f, 1.15f, 1), shade(0.88f, 0.86f, 0.84f, 1);
+        struct Box {
+            vec3 pos, size;
+            float turn;
+            vec4 tint;
+        };
+        const Box boxes[] = {{{-0.24f, -0.22f, -0.05f}, {0.5f, 0.56f, 0.86f}, 0.0f, vec4(1.0f)},
+                             {{0.26f, -0.26f, 0.12f}, {0.46f, 0.48f, 0.74f}, 0.0f, shade},
+                             {{0.0f, 0.28f, 0.0f}, {0.62f, 0.44f, 0.5f}, 0.35f, vec4(1.0f)}};
+        for (const Box& b : boxes) {
+            mat4 xf = at(b.pos) * glm::rotate(mat4(1.0f), b.turn, vec3(0, 1, 0));
+            add_box(m, b.size, xf, b.tint);
+            add_box(m, {b.size.x + 0.01f, 0.012f, 0.08f}, xf * at({0, b.size.y * 0.5f, 0}), tape);
+        }
+        break;
+    }
+    case MeshKind::desk: {
+        const vec4 leg(0.5f, 0.5f, 0.55f, 1), screen(0.18f, 0.2f, 0.26f, 1), glass(0.5f, 0.75f, 1.0f, 1),
+            paper(1.6f, 1.6f, 1.6f, 1);
+        add_box(m, {1.0f, 0.06f, 1.0f}, at({0, 0.19f, 0}));
+        for (float x : {-0.46f, 0.46f}) add_box(m, {0.05f, 0.66f, 0.9f}, at({x, -0.17f, 0}), leg);
+        add_box(m, {0.9f, 0.3f, 0.03f}, at({0, 0.0f, 0.4f}), leg);  // the modesty panel
+        add_box(m, {0.5f, 0.26f, 0.04f}, at({0.1f, 0.36f, 0.2f}), screen);
+        add_box(m, {0.44f, 0.2f, 0.01f}, at({0.1f, 0.37f, 0.175f}), glass);
+        add_box(m, {0.2f, 0.01f, 0.28f}, at({-0.3f, 0.225f, -0.15f}) * glm::rotate(mat4(1.0f), 0.3f, vec3(0, 1, 0)), paper);
+        break;
+    }
+    case MeshKind::plant: {
+        const vec4 pot(2.2f, 0.72f, 1.0f, 1), soil(0.55f, 0.3f, 0.3f, 1), dark(0.75f, 0.8f, 0.75f, 1);
+        ProfilePoint body[] = {{0.0f, -0.5f}, {0.26f, -0.5f, true}, {0.34f, -0.1f, true}, {0.38f, -0.08f, true},
+                               {0.38f, -0.04f, true}, {0.32f, -0.05f, true}};
+        add_lathe(m, body, 12, mat4(1.0f), pot);
+        ProfilePoint earth[] = {{0.32f, -0.06f, true}, {0, -0.06f}};
+        add_lathe(m, earth, 12, mat4(1.0f), soil);
+        // Foliage: overlapping rounded clumps, the lower ones a shade darker.
+        struct Clump {
+            vec3 pos;
+            float r;
+            vec4 tint;
+        };
+        const Clump clumps[] = {{{0.0f, 0.2f, 0.0f}, 0.4f, vec4(1.0f)},
+                                {{-0.22f, 0.05f, 0.12f}, 0.28f, dark},
+                                {{0.22f, 0.08f, -0.1f}, 0.28f, dark},
+                                {{0.06f, 0.3f, 0.16f}, 0.22f, vec4(1.1f, 1.1f, 1.05f, 1)}};
+        for (const Clump& c : clumps) {
+            auto p = sphere_profile(0.5f, 0.0f, -pi / 2, pi / 2, 5);
+            add_lathe(m, p, 9, at(c.pos) * glm::scale(mat4(1.0f), vec3(c.r * 2.0f, c.r * 1.5f, c.r * 2.0f)), c.tint);
+        }
+        break;
+    }
+    case MeshKind::lamp: {
+        const vec4 metal(0.55f, 0.55f, 0.6f, 1), shade(1.35f, 1.3f, 1.15f, 1);
+        ProfilePoint base[] = {{0, -0.5f}, {0.5f, -0.5f, true}, {0.45f, -0.47f, true}, {0, -0.47f}};
+        add_lathe(m, base, 12, mat4(1.0f), metal);
+        add_box(m, {0.12f, 0.78f, 0.12f}, at({0, -0.08f, 0}), metal);
+        ProfilePoint head[] = {{0.0f, 0.3f}, {0.5f, 0.3f, true}, {0.3f, 0.5f, true}, {0.0f, 0.5f}};
+        add_lathe(m, head, 12, mat4(1.0f), shade);
+        break;
+    }
+    case MeshKind::wall_lamp: {
+        const vec4 metal(0.55f, 0.55f, 0.6f, 1), shade(1.35f, 1.3f, 1.15f, 1);
+        add_box(m, {0.4f, 0.6f, 0.06f}, at({0, -0.2f, 0.47f}), metal);
+        add_box(m, {0.08f, 0.08f, 0.5f}, at({0, -0.12f, 0.2f}), metal);
+        ProfilePoint cup[] = {{0.0f, -0.1f}, {0.26f, -0.1f, true}, {0.5f, 0.4f, true}, {0.0f, 0.4f}};
+        add_lathe(m, cup, 12, at({0, 0, -0.05f}) * glm::scale(mat4(1.0f), vec3(0.9f, 1.0f, 0.9f)), shade);
+        break;
+    }
+    case MeshKind::painting: {
+        // A frame round a small landscape: sky, hills, a sun.
+        const vec4 sky(0.6f, 0.95f, 1.6f, 1), hill(0.45f, 1.0f, 0.5f, 1), far_hill(0.55f, 0.8f, 0.9f, 1),
+            sun(1.9f, 1.6f, 0.8f, 1);
+        for (float y : {-0.44f, 0.44f}) add_box(m, {1.0f, 0.12f, 1.0f}, at({0, y, 0}));
+        for (float x : {-0.46f, 0.46f}) add_box(m, {0.08f, 1.0f, 1.0f}, at({x, 0, 0}));
+        add_box(m, {0.86f, 0.4f, 0.4f}, at({0, 0.18f, 0.2f}), sky);
+        add_box(m, {0.86f, 0.22f, 0.4f}, at({0, -0.06f, 0.18f}), far_hill);
+        add_box(m, {0.86f, 0.22f, 0.4f}, at({0, -0.27f, 0.16f}), hill);
+        add_box(m, {0.12f, 0.16f, 0.1f}, at({0.22f, 0.22f, -0.02f}), sun);
+        break;
+    }
+    case MeshKind::rug: {
+        const vec4 border(0.55f, 0.5f, 0.5f, 1), field(1.2f, 1.15f, 1.05f, 1);
+        add_box(m, {1.0f, 0.8f, 1.0f}, at({0, -0.1f, 0}), border);
+        add_box(m, {0.8f, 0.9f, 0.8f}, at({0, -0.05f, 0}));
+        for (float s : {-0.22f, 0.0f, 0.22f}) add_box(m, {0.6f, 1.0f, 0.06f}, at({0, 0, s}), field);
+        break;
+    }
+    case MeshKind::beacon:
+        add_beacon(m);
+        break;
+    case MeshKind::fan:
+        add_fan(m);
+        break;
     case MeshKind::character:
     case MeshKind::pet:
         break;

@@ -60,6 +60,9 @@ GLuint finish_program(PendingProgram& p) {
     return ok ? p.program : 0;
 }
 
+// The stencil bit the lit pass leaves where it drew, for the floor glows.
+constexpr GLuint kDrawnMark = 0x80;
+
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 // Half the local height of each kind (for where its blob shadow starts to fade) and how wide its
@@ -102,7 +105,8 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         return false;
     }
     PendingProgram programs[] = {start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
-                                 start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui")};
+                                 start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui"),
+                                 start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow")};
     std::array<PendingProgram, pattern_count> mesh_programs;
     for (size_t k = 0; k < pattern_count; ++k) {
         const std::string fs = "#version 300 es\n#define PATTERN " + std::to_string(k) + "\n" + gl::shaders::mesh_fs_body;
@@ -196,7 +200,8 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     mesh_prog_ = mesh_progs_[0];
     shadow_prog_ = finish_program(programs[0]);
     ui_prog_ = finish_program(programs[1]);
-    if (!meshes_ok || !shadow_prog_ || !ui_prog_) {
+    glow_prog_ = finish_program(programs[2]);
+    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !glow_prog_) {
         shutdown();
         return false;
     }
@@ -212,7 +217,7 @@ bool GlRenderer::init(const gl::BakedFont& font) {
 void GlRenderer::shutdown() {
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
-        mesh_prog_ = shadow_prog_ = ui_prog_ = 0;
+        mesh_prog_ = shadow_prog_ = ui_prog_ = glow_prog_ = 0;
         mesh_progs_ = {};
         instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
         ready_ = false;
@@ -227,7 +232,7 @@ void GlRenderer::shutdown() {
     for (unsigned& p : mesh_progs_)
         if (p) glDeleteProgram(p), p = 0;
     mesh_prog_ = 0;
-    for (unsigned* p : {&shadow_prog_, &ui_prog_})
+    for (unsigned* p : {&shadow_prog_, &ui_prog_, &glow_prog_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (unsigned* b : {&instance_vbo_, &quad_vbo_, &shadow_vbo_, &ui_vbo_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -292,6 +297,10 @@ void GlRenderer::add_item(const MeshItem& item) {
             push(shape, item.model * p.local, vec4(vec3(p.color), p.color.w * m.color.w), p.glossy, p.emissive,
                  0.0f, item.outline, item.outline_color);
         }
+    } else if (m.blend != Blend::lit) {
+        glow_.push_back({size_t(item.kind), m.blend == Blend::glow_over,
+                         {item.model, m.color, vec4(0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)}});
+        return;  // light casts no shadow and takes no outline
     } else {
         float glass = item.kind == MeshKind::bottle && m.glossy >= 0.5f ? m.glossy : 0.0f;
         push(size_t(item.kind), item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
@@ -396,6 +405,7 @@ void GlRenderer::draw(const RenderList& list) {
     for (auto& v : opaque_) v.clear();
     for (auto& v : outline_) v.clear();
     transparent_.clear();
+    glow_.clear();
     shadows_.clear();
     ui_.clear();
     for (const MeshItem& item : list.meshes) add_item(item);
@@ -424,6 +434,21 @@ void GlRenderer::draw(const RenderList& list) {
             transparent_batches.push_back({t.shape, staging_.size(), 0});
         ++transparent_batches.back().count;
         staging_.push_back(t.inst);
+    }
+    // Glows: those shown through walls first, so their batches are a prefix of all the glows'.
+    std::stable_sort(glow_.begin(), glow_.end(), [](const Glow& a, const Glow& b) {
+        return a.over != b.over ? a.over : a.shape < b.shape;
+    });
+    std::vector<Batch> glow_batches;
+    size_t over_batches = 0;
+    for (size_t i = 0; i < glow_.size(); ++i) {
+        const Glow& g = glow_[i];
+        if (i == 0 || g.shape != glow_[i - 1].shape || g.over != glow_[i - 1].over) {
+            glow_batches.push_back({g.shape, staging_.size(), 0});
+            over_batches += g.over;
+        }
+        ++glow_batches.back().count;
+        staging_.push_back(g.inst);
     }
     for (size_t k = 0; k < gl::shape_count; ++k)
         if (!outline_[k].empty()) {
@@ -457,7 +482,17 @@ void GlRenderer::draw(const RenderList& list) {
     // triangle's winding on screen; follow the view's handedness rather than assume it.
     glFrontFace(glm::determinant(glm::mat3(list.camera.view)) < 0.0f ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
+    // Glows on the floor go only where a surface was drawn, not out over the background: the lit
+    // pass marks its pixels in the stencil's top bit (the outlines use the low bits afterwards).
+    const bool floor_glows = glow_batches.size() > over_batches;
+    if (floor_glows) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, kDrawnMark, kDrawnMark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glStencilMask(kDrawnMark);
+    }
     draw_batches(opaque_batches);
+    glDisable(GL_STENCIL_TEST);
     use_mesh_program(0);
 
     // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye.
@@ -483,6 +518,41 @@ void GlRenderer::draw(const RenderList& list) {
 
     // See-through (glass), far to near; they write depth so outlines stay outside them.
     draw_batches(transparent_batches);
+
+    // Glows add light without depth, pulled towards the eye like the shadows so a glow on the floor
+    // wins against it. What must be found shows faintly through walls first, then every glow
+    // where nothing stands in front, those on the floor only over drawn surfaces. All glow batches
+    // are pattern 0, so draw_batches keeps this program bound.
+    if (!glow_batches.empty()) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glUseProgram(glow_prog_);
+        glUniformMatrix4fv(glGetUniformLocation(glow_prog_, "u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+        glUniform3fv(glGetUniformLocation(glow_prog_, "u_eye"), 1, &eye_[0]);
+        const GLint strength = glGetUniformLocation(glow_prog_, "u_strength");
+        if (over_batches > 0) {
+            glDepthFunc(GL_GREATER);
+            glUniform1f(strength, 0.5f);
+            draw_batches({glow_batches.begin(), glow_batches.begin() + std::ptrdiff_t(over_batches)});
+            glDepthFunc(GL_LEQUAL);
+        }
+        glUniform1f(strength, 1.0f);
+        draw_batches({glow_batches.begin(), glow_batches.begin() + std::ptrdiff_t(over_batches)});
+        if (floor_glows) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, kDrawnMark, kDrawnMark);
+            glStencilMask(0);
+            draw_batches({glow_batches.begin() + std::ptrdiff_t(over_batches), glow_batches.end()});
+            glStencilMask(0xFF);
+            glDisable(GL_STENCIL_TEST);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glUseProgram(mesh_prog_);
+    }
     glDisable(GL_BLEND);
 
     // Outlines: the outlined items mark the stencil, then their inflated back faces are drawn in

@@ -38,8 +38,8 @@ public:
     // --- Drawing
     // Size of the framebuffer drawn into, in pixels.
     void resize(int width, int height);
-    // Draws the list: clear, lit meshes, blob shadows, see-through meshes, outlines (these need a
-    // stencil buffer), then the UI.
+    // Draws the list: clear, lit meshes, blob shadows, see-through meshes, glows, outlines (these
+    // need a stencil buffer), then the UI.
     void draw(const RenderList& list);
     // The framebuffer's pixels, RGBA, rows bottom-up as GL reads them; sets width and height.
     std::vector<uint8_t> read_pixels_rgba(int& width, int& height);
@@ -96,7 +96,7 @@ private:
     // One mesh program per surface pattern ([0] plain), with this frame's uniforms once set.
     std::array<unsigned, pattern_count> mesh_progs_{};
     std::array<bool, pattern_count> mesh_uniforms_set_{};
-    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0;
+    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, glow_prog_ = 0;
     const RenderList* frame_ = nullptr;
     mat4 view_proj_{1.0f};
     std::array<GpuMesh, gl::shape_count> meshes_{};
@@ -114,6 +114,12 @@ private:
         MeshInstance inst;
     };
     std::vector<Transparent> transparent_;
+    struct Glow {
+        size_t shape;
+        bool over;  // also shown through what stands in front
+        MeshInstance inst;
+    };
+    std::vector<Glow> glow_;
     std::vector<MeshInstance> staging_;
     std::vector<ShadowInstance> shadows_;
     std::vector<UiInstance> ui_;

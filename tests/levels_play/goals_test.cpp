@@ -1,0 +1,123 @@
+// The goal's beacon and the guards' sight cones through the real level scenes: the beacon stands on
+// whatever is to be done next as the level goes on and goes out when nothing is left; a guard's cone
+// turns with him and reddens while he chases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "level_play.h"
+#include "levels/GoalBeacon.h"
+#include "levels/GuardSight.h"
+#include "levels/Interactable.h"
+#include "levels/ShootedButel.h"
+#include "platform/engine.h"
+
+using namespace plat;
+
+namespace {
+
+struct Step {
+    std::string use;   // the thing used (its interactable, or shot); "" for the level as it opens
+    std::string goal;  // where the beacon then stands; "" when it is out
+};
+struct GoalCase {
+    int level;
+    std::vector<Step> steps;
+};
+
+class Goals : public LevelPlay<GoalCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+    // Uses the thing at `path` as the player would once there: the interact button, or a shot.
+    void use(const std::string& path) {
+        SceneObject* o = eng.find(path);
+        ASSERT_TRUE(o) << path;
+        if (auto* bottle = o->get_component<ShootedButel>()) bottle->Shooted();
+        else if (auto* thing = o->get_component<Interactable>()) thing->OnInteracting();
+        else FAIL() << path << " cannot be used";
+    }
+};
+
+TEST_P(Goals, TheBeaconStandsOnWhatIsNextUntilNothingIsLeft) {
+    start_level(GetParam().level);
+    auto* beacon = eng.find("GoalBeacon")->get_component<GoalBeacon>();
+    ASSERT_TRUE(beacon && beacon->beam);
+    for (const Step& s : GetParam().steps) {
+        SCOPED_TRACE("after using '" + s.use + "'");
+        if (!s.use.empty()) use(s.use);
+        ASSERT_TRUE(run("frames 2"));
+        close_ad();  // a win brings one
+        ASSERT_TRUE(run("frames 2"));
+        if (s.goal.empty()) {
+            EXPECT_FALSE(beacon->target) << "still on " << beacon->target->name;
+            EXPECT_FALSE(beacon->beam->visible);
+            continue;
+        }
+        ASSERT_TRUE(beacon->target);
+        EXPECT_EQ(beacon->target->name, s.goal);
+        ASSERT_TRUE(beacon->beam->visible);
+        const vec3 at = beacon->beam->object().position(), goal = beacon->target->position();
+        EXPECT_NEAR(at.x, goal.x, 1e-4f);
+        EXPECT_NEAR(at.z, goal.z, 1e-4f);
+        EXPECT_EQ(beacon->beam->item().material.blend, Blend::glow_over);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Goals,
+    testing::Values(GoalCase{1, {{"", "Butel_a"}, {"Butel_a", "Target_A"}, {"Target_A", ""}}},  // to its stand
+                    GoalCase{2, {{"", "Butel_b"}, {"Butel_b", "Exit1"}}},                      // out through the exit
+                    GoalCase{5, {{"", "Hint_1"}, {"Hint_1", ""}}},                             // a switch, second controller
+                    // The gun before any bottle, then the bottles one by one.
+                    GoalCase{4, {{"", "GunPickup"}, {"GunPickup", "Bottle1"}, {"Bottle1", "Bottle2"},
+                                 {"Bottle2", "Bottle3"}, {"Bottle3", ""}}}),
+    [](const testing::TestParamInfo<GoalCase>& i) { return "Level" + std::to_string(i.param.level); });
+
+class Level1 : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+// The beacon breathes in game time: it changes over a second of play and holds still while the
+// game is frozen.
+TEST_F(Level1, TheBeaconPulsesInGameTime) {
+    start_level(1);
+    auto* beacon = eng.find("GoalBeacon")->get_component<GoalBeacon>();
+    ASSERT_TRUE(beacon && beacon->beam);
+    auto alpha = [&] { return beacon->beam->item().material.color.w; };
+    std::vector<float> seen;
+    for (int i = 0; i < 8; ++i, run("frames 6")) seen.push_back(alpha());
+    EXPECT_GT(*std::max_element(seen.begin(), seen.end()) - *std::min_element(seen.begin(), seen.end()), 0.05f);
+    ASSERT_TRUE(run("timescale 0\nframes 2"));
+    const float frozen = alpha();
+    ASSERT_TRUE(run("frames 30"));
+    EXPECT_EQ(alpha(), frozen);
+}
+
+// Level 1's guard looks the way he stands while the tour shows him, then turns to the player he
+// runs after, his cone red while he does.
+TEST_F(Level1, TheConeTurnsWithTheGuardAndReddensInTheChase) {
+    load_level(1);
+    SceneObject* guard = eng.find("Guard1");
+    ASSERT_TRUE(guard);
+    auto* sight = guard->get_component<GuardSight>();
+    ASSERT_TRUE(sight && sight->cone);
+    auto forward = [&] { return glm::normalize(vec3(sight->cone->item().model[2])); };
+    auto length = [&] { return glm::length(vec3(sight->cone->item().model[2])); };
+    EXPECT_FALSE(sight->chasing);
+    EXPECT_EQ(sight->cone->item().material.color, sight->calmColour);
+    EXPECT_NEAR(glm::dot(forward(), glm::normalize(vec3(guard->rotation() * vec3(0, 0, 1)))), 1.0f, 1e-4f);
+    EXPECT_NEAR(length(), Enemy::chaseDistance, 1e-3f);
+
+    play_on();
+    ASSERT_TRUE(run("frames 90"));
+    ASSERT_TRUE(sight->chasing) << "the guard stands within reach of the player's start";
+    EXPECT_EQ(sight->cone->item().material.color, sight->chaseColour);
+    vec3 to_player = eng.find("Player")->position() - guard->position();
+    to_player.y = 0;
+    EXPECT_GT(glm::dot(forward(), glm::normalize(to_player)), 0.8f) << "the cone does not face the player";
+}
+
+}  // namespace
