@@ -239,7 +239,7 @@ void PadSystem::move_focus(vec2 dir) {
     s->set_value(s->value() + dir.x * step);
 }
 
-// The nearest tappable button that way: distance along the way, and sideways counted double.
+// The nearest control that way: distance along the way, and sideways counted double.
 void PadSystem::step_focus(vec2 dir) {
     const vec2 from = focus_at_;
     Component* best = nullptr;
