@@ -1,7 +1,7 @@
 // Frames per second of the desktop renderer at 1280x720 with 4x multisampling, as the window
 // draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
-// builds it; desktop_busy_fps a crowded level of the same parts (floors, walls, crates, figures
-// with outlines and shadows, glass bottles, the pet and a full interface).
+// builds it; desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture,
+// figures with outlines and shadows, glass bottles, the pet and a full interface).
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,11 @@ void BM_BusyLevel(benchmark::State& state) {
         for (int i = 0; i < 40; ++i)
             mesh(e, plat::MeshKind::cube, {2 + (i * 7) % 19, 0.5f, 2 + (i * 11) % 19}, {1, 1, 1},
                  plat::vec4(0.7f, 0.5f, 0.3f, 1))->blob_shadow = true;
+        // Three of each piece of furniture, along the far half of the room.
+        for (size_t k = size_t(plat::MeshKind::shelf); k <= size_t(plat::MeshKind::rug); ++k)
+            for (int i = 0; i < 3; ++i)
+                mesh(e, plat::MeshKind(k), {2.5f + float(k - size_t(plat::MeshKind::shelf)) * 2.0f, 0.75f, 9.5f + i * 4.0f},
+                     {1.6f, 1.5f, 1.0f}, plat::vec4(0.6f, 0.5f, 0.4f, 1));
         for (int i = 0; i < 8; ++i) {
             auto* m = mesh(e, plat::MeshKind::character, {4 + i * 2, 1, 6 + (i % 3) * 4}, {1, 1, 1}, plat::vec4(1));
             m->blob_shadow = true;

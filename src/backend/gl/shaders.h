@@ -382,6 +382,22 @@ float picture(int id, vec2 q, out float shade) {
         shade = min(bar, dot) < 0.0 ? 0.15 : 1.0;
         return length(q) - 0.95;
     }
+    if (id == 14) {  // a clock: rim, face, four hour marks and its two hands
+        float r = length(q);
+        float hands = min(sd_segment(q, vec2(0.0), vec2(0.0, 0.62)), sd_segment(q, vec2(0.0), vec2(0.4, 0.18))) - 0.07;
+        vec2 a = abs(q);
+        float marks = min(sd_box(vec2(a.x, a.y - 0.7), vec2(0.05, 0.09), 0.02), sd_box(vec2(a.x - 0.7, a.y), vec2(0.09, 0.05), 0.02));
+        shade = r > 0.8 ? 0.7 : (min(hands, marks) < 0.0 || r < 0.1 ? 0.15 : 1.0);
+        return r - 0.95;
+    }
+    if (id == 15) {  // a guard: head under a peaked cap, shoulders, eyes that stand out
+        float head = length(q - vec2(0.0, 0.18)) - 0.4;
+        float cap = min(sd_box(q - vec2(0.0, 0.56), vec2(0.4, 0.15), 0.12), sd_box(q - vec2(0.0, 0.42), vec2(0.56, 0.05), 0.05));
+        float body = sd_box(q - vec2(0.0, -0.75), vec2(0.85, 0.3), 0.28);
+        float eyes = length(vec2(abs(q.x) - 0.16, q.y - 0.16)) - 0.075;
+        shade = eyes < 0.0 ? 3.5 : (cap < 0.0 ? 0.6 : (body < 0.0 ? 0.85 : 1.0));
+        return min(min(head, cap), body);
+    }
     return -1.0;
 }
 
