@@ -1,7 +1,8 @@
 // Frames per second of the desktop renderer at 1280x720 with 4x multisampling, as the window
 // draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
-// builds it; desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture,
-// figures with outlines and shadows, glass bottles, the pet and a full interface).
+// builds it, desktop_pet_menu_fps and desktop_pet_house_fps the pet game's two scenes;
+// desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture, figures
+// with outlines and shadows, glass bottles, the pet and a full interface).
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -59,7 +60,8 @@ void run_frames(benchmark::State& state, plat::Engine& engine) {
     state.counters["instances"] = double(g.renderer.last_stats().instances);
 }
 
-void BM_Level(benchmark::State& state) {
+// A scene as the game builds it, its frame rate reported as `figure`.
+void BM_Scene(benchmark::State& state, const char* scene, const char* figure) {
     if (!gpu().ok) {
         state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
         return;
@@ -68,11 +70,15 @@ void BM_Level(benchmark::State& state) {
     plat::Engine engine;
     engine.set_store(std::make_unique<plat::MemoryStore>());
     app::install_game(engine);
-    engine.load_scene_now(engine.scene_index("03_level01"));
+    engine.load_scene_now(engine.scene_index(scene));
     run_frames(state, engine);
-    state.counters["desktop_fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters[figure] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Level)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, level01, "03_level01", "desktop_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, pet_menu, "018_Pet_Menu", "desktop_pet_menu_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, pet_house, "019_Pet_House", "desktop_pet_house_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 plat::MeshRenderer* mesh(plat::Engine& e, plat::MeshKind kind, plat::vec3 pos, plat::vec3 scale, plat::vec4 colour) {
     plat::SceneObject* o = e.create_object("m");
