@@ -1,7 +1,9 @@
 // Frames per second of the desktop renderer at 1280x720 with 4x multisampling, as the window
 // draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
-// builds it; desktop_busy_fps a crowded level of the same parts (floors, walls, crates, figures
-// with outlines, shadows and sight cones, glass bottles, a goal's beacon, the pet and a full interface).
+// builds it, desktop_pet_menu_fps and desktop_pet_house_fps the pet game's two scenes;
+// desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture, figures
+// with outlines, shadows and sight cones, glass bottles, a goal's beacon, the pet and a full
+// interface).
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -59,7 +61,8 @@ void run_frames(benchmark::State& state, plat::Engine& engine) {
     state.counters["instances"] = double(g.renderer.last_stats().instances);
 }
 
-void BM_Level(benchmark::State& state) {
+// A scene as the game builds it, its frame rate reported as `figure`.
+void BM_Scene(benchmark::State& state, const char* scene, const char* figure) {
     if (!gpu().ok) {
         state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
         return;
@@ -68,11 +71,15 @@ void BM_Level(benchmark::State& state) {
     plat::Engine engine;
     engine.set_store(std::make_unique<plat::MemoryStore>());
     app::install_game(engine);
-    engine.load_scene_now(engine.scene_index("03_level01"));
+    engine.load_scene_now(engine.scene_index(scene));
     run_frames(state, engine);
-    state.counters["desktop_fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters[figure] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Level)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, level01, "03_level01", "desktop_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, pet_menu, "018_Pet_Menu", "desktop_pet_menu_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, pet_house, "019_Pet_House", "desktop_pet_house_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 plat::MeshRenderer* mesh(plat::Engine& e, plat::MeshKind kind, plat::vec3 pos, plat::vec3 scale, plat::vec4 colour) {
     plat::SceneObject* o = e.create_object("m");
@@ -106,6 +113,11 @@ void BM_BusyLevel(benchmark::State& state) {
         for (int i = 0; i < 40; ++i)
             mesh(e, plat::MeshKind::cube, {2 + (i * 7) % 19, 0.5f, 2 + (i * 11) % 19}, {1, 1, 1},
                  plat::vec4(0.7f, 0.5f, 0.3f, 1))->blob_shadow = true;
+        // Three of each piece of furniture, along the far half of the room.
+        for (size_t k = size_t(plat::MeshKind::shelf); k <= size_t(plat::MeshKind::rug); ++k)
+            for (int i = 0; i < 3; ++i)
+                mesh(e, plat::MeshKind(k), {2.5f + float(k - size_t(plat::MeshKind::shelf)) * 2.0f, 0.75f, 9.5f + i * 4.0f},
+                     {1.6f, 1.5f, 1.0f}, plat::vec4(0.6f, 0.5f, 0.4f, 1));
         for (int i = 0; i < 8; ++i) {
             auto* m = mesh(e, plat::MeshKind::character, {4 + i * 2, 1, 6 + (i % 3) * 4}, {1, 1, 1}, plat::vec4(1));
             m->blob_shadow = true;

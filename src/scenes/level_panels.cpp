@@ -1,8 +1,15 @@
 // The level's panels over the play: the win panel with its stars and cash, the fail panel, and
 // the settings, pause, shop and remove-ads panels, each wired to the level's hubs. Only buttons
 // that leave the scene go through MenuChanger.
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "levels/Enemy.h"
+#include "levels/PlayerController.h"
+#include "levels/PlayerController2.h"
+#include "platform/anim/mesh_renderer.h"
 #include "platform/character/character_input.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -11,6 +18,7 @@
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
+#include "scenes/panel_effects.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
@@ -31,6 +39,85 @@ SceneObject* full_panel(SceneObject* parent, const std::string& name, const std:
     return p;
 }
 
+// An image no finger stops at: what shows over the panels' buttons must not take their taps.
+SceneObject* picture(SceneObject* parent, const std::string& name, vec2 pos, vec2 size, vec4 colour,
+                     const std::string& pic) {
+    SceneObject* o = image(parent, name, kCenter, pos, size, colour, pic);
+    o->get_component<Image>()->raycast_target = false;
+    return o;
+}
+
+// The win panel's row of three stars: each slot shows, so two stars read as two of three; StarN is
+// the earned star and shows once its "Lit" comes on.
+void build_stars(SceneObject* win, canvasmanager* run) {
+    SceneObject* stars = group(win, "Stars");
+    auto* fill = stars->add_component<StarFill>();
+    for (int k = 0; k < 3; ++k) {
+        const vec2 at{-170.0f + 170.0f * k, 170};
+        picture(stars, "Slot" + std::to_string(k + 1), at, {150, 150}, {1, 1, 1, 0.18f}, "star");
+        SceneObject* star = engine().create_object("Star" + std::to_string(k + 1), stars);
+        add_rect(star, kCenter, at, {150, 150});
+        SceneObject* lit = picture(star, "Lit", {0, 0}, {150, 150}, {1, 0.9f, 0.2f, 1}, "star");
+        lit->get_component<RectWidget>()->stretch();
+        star->set_active(false);
+        run->Stars.push_back(star);
+        fill->stars.emplace_back(star);
+    }
+    SceneObject* burst = engine().create_object("Burst", win);
+    add_rect(burst, kCenter, {0, 170}, {10, 10});
+    auto* sparkles = burst->add_component<SparkleBurst>();
+    for (int k = 0; k < 16; ++k) {
+        const bool gold = k % 2 == 0;
+        SceneObject* s =
+            picture(burst, "Sparkle" + std::to_string(k + 1), {0, 0}, gold ? vec2{54, 54} : vec2{34, 34},
+                    gold ? vec4{1, 0.85f, 0.25f, 1} : vec4{1, 1, 1, 1}, gold ? "star" : "circle");
+        s->set_active(false);
+        sparkles->sparkles.emplace_back(s->get_component<Image>());
+    }
+    fill->burst = sparkles;
+}
+
+// What ended the level, as the fail panel shows it: the clock, or the guard whose touch it was (the
+// one nearest the player then), in his own colours.
+std::function<void(bool)> build_fail_cause(LevelContext& ctx, SceneObject* fail) {
+    SceneObject* cause = group(fail, "Cause");
+    SceneObject* badge = picture(cause, "Guard", {0, 195}, {160, 160}, {0.86f, 0.88f, 0.92f, 1}, "circle");
+    SceneObject* look = picture(badge, "Look", {0, 0}, {130, 130}, {0.25f, 0.3f, 0.45f, 1}, "guard");
+    look->get_component<RectWidget>()->stretch();
+    look->get_component<RectWidget>()->size_delta = {-28, -28};
+    SceneObject* clock = picture(cause, "Clock", {0, 195}, {160, 160}, {1, 0.82f, 0.35f, 1}, "clock");
+    Text* line = text(cause, "Text", "", kCenter, {0, 78}, {1400, 80}, 52);
+    std::vector<Ref<SceneObject>> guards;
+    for (const Ref<Enemy>& e : ctx.watch)
+        if (e) guards.emplace_back(&e->object());
+    if (ctx.pursuer) guards.emplace_back(&ctx.pursuer->object());
+    Ref<SceneObject> pursuer(ctx.pursuer ? &ctx.pursuer->object() : nullptr);
+    Ref<SceneObject> player(ctx.pc ? &ctx.pc->object() : ctx.pc2 ? &ctx.pc2->object() : nullptr);
+    Ref<Text> title(fail->find("Title")->get_component<Text>());
+    return [=, badge = Ref<SceneObject>(badge), look = Ref<Image>(look->get_component<Image>()),
+            clock = Ref<SceneObject>(clock), line = Ref<Text>(line)](bool timed_out) {
+        Ref<SceneObject> by;
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& g : guards)
+            if (g && player) {
+                const float d = glm::length(g->position() - player->position());
+                if (d < nearest) nearest = d, by = g;
+            }
+        const bool guard = !timed_out && by;
+        if (title) title->text = timed_out ? "Time's up!" : "Caught!";
+        if (clock) clock->set_active(timed_out);
+        if (badge) badge->set_active(guard);
+        if (guard && look)
+            if (auto* body = by->find("Body"))
+                if (auto* m = body->get_component<MeshRenderer>()) look->color = m->material.color;
+        if (line)
+            line->text = timed_out       ? "You ran out of time."
+                         : !guard        ? ""
+                         : by == pursuer ? "He caught up with you!"
+                                         : "A guard saw you!";
+    };
+}
+
 // Win and fail, with the hubs' events that show them.
 void build_result_panels(LevelContext& ctx) {
     SceneObject* canvas = ctx.canvas;
@@ -39,16 +126,7 @@ void build_result_panels(LevelContext& ctx) {
     GameManager* gm = ctx.gm;
     const int n = ctx.map.level;
     SceneObject* win = full_panel(canvas, "WinPanel", "Level complete!");
-    SceneObject* stars = group(win, "Stars");
-    for (int k = 0; k < 3; ++k) {
-        // Every slot shows, so two stars read as two of three.
-        image(stars, "Slot" + std::to_string(k + 1), kCenter, {-170.0f + 170.0f * k, 170}, {150, 150},
-              {1, 1, 1, 0.18f}, "star");
-        SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kCenter, {-170.0f + 170.0f * k, 170},
-                                  {150, 150}, {1, 0.9f, 0.2f, 1}, "star");
-        star->set_active(false);
-        run->Stars.push_back(star);
-    }
+    build_stars(win, run);
     run->LevelCompletecashText = text(win, "Cash", "", kCenter, {0, 20}, {600, 100}, 72);
     if (n < 15)
         button(win, "Next", "Next level", kCenter, {0, -130}, {480, Style::touch},
@@ -60,13 +138,10 @@ void build_result_panels(LevelContext& ctx) {
     button(win, "Home", "Home", kCenter, {420, -310}, {340, Style::touch}, [menu] { menu->HOME_Button(); });
 
     SceneObject* fail = full_panel(canvas, "FailPanel", "Caught!");
-    // The title says why: the guard's touch, or the clock that ends the level at zero.
-    auto title = [t = Ref<Text>(fail->find("Title")->get_component<Text>())](bool timed_out) {
-        if (t) t->text = timed_out ? "Time's up!" : "Caught!";
-    };
-    button(fail, "Retry", "Retry", kCenter, {0, -40}, {480, Style::touch}, [menu, n] { menu->ToLevel(n); });
-    button(fail, "Levels", "Levels", kCenter, {-260, -220}, {340, Style::touch}, [menu] { menu->To_Level_Menu(); });
-    button(fail, "Home", "Home", kCenter, {260, -220}, {340, Style::touch}, [menu] { menu->HOME_Button(); });
+    auto show_cause = build_fail_cause(ctx, fail);
+    button(fail, "Retry", "Retry", kCenter, {0, -70}, {480, Style::touch}, [menu, n] { menu->ToLevel(n); });
+    button(fail, "Levels", "Levels", kCenter, {-260, -250}, {340, Style::touch}, [menu] { menu->To_Level_Menu(); });
+    button(fail, "Home", "Home", kCenter, {260, -250}, {340, Style::touch}, [menu] { menu->HOME_Button(); });
 
     run->gameplayPanel = ctx.gameplay;
     run->buttonIteracteble = ctx.interact;
@@ -75,8 +150,8 @@ void build_result_panels(LevelContext& ctx) {
     run->levelWinPanel.add([run = Ref<canvasmanager>(run)] {
         if (run) run->Win(1);
     });
-    run->levelFailPanel.add([title, run = Ref<canvasmanager>(run)] {
-        if (run) title(run->TotalAvailableTime <= 0);
+    run->levelFailPanel.add([show_cause, run = Ref<canvasmanager>(run)] {
+        if (run) show_cause(run->TotalAvailableTime <= 0);
     });
     run->levelFailPanel.add(show(fail, true));
     if (gm) {
@@ -86,7 +161,8 @@ void build_result_panels(LevelContext& ctx) {
         gm->OnGameComplete.add([run = Ref<canvasmanager>(run)] {
             if (run) run->Win(1);
         });
-        gm->OnGameOver.add([title, timer = Ref<Timer>(ctx.timer)] { title(timer && timer->timeInSeconds < 1); });
+        gm->OnGameOver.add(
+            [show_cause, timer = Ref<Timer>(ctx.timer)] { show_cause(timer && timer->timeInSeconds < 1); });
         gm->OnGameOver.add(show(fail, true));
     }
 }

@@ -86,7 +86,7 @@ SceneObject* point(SceneObject* parent, const std::string& name, vec2 anchor, ve
 
 Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text>(); }
 
-// Text colours with at least 4.5:1 against what they sit on: plum on the pet menu's pink, white on
+// Text colours with at least 4.5:1 against what they sit on: plum on the pet menu's heart, white on
 // the lit room tab.
 constexpr vec4 kPlum{0.25f, 0.1f, 0.2f, 1};
 constexpr vec4 kLitTab{0.62f, 0.3f, 0.04f, 1};
@@ -158,23 +158,53 @@ TreatGame* build_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* 
 }  // namespace
 
 void build_pet_menu() {
+    // ---- The pet at home: a living room, the pet idle on its rug to the left, the menu to the right.
+    SceneObject* lounge = room("Lounge", 0, {0.96f, 0.68f, 0.76f, 1}, {0.62f, 0.44f, 0.3f, 1});
+    Material& boards = lounge->find("Floor")->get_component<MeshRenderer>()->material;
+    boards.pattern = Pattern::planks;
+    boards.accent = {0.5f, 0.34f, 0.22f};
+    boards.pattern_size = 0.6f;
+    Material& paper = lounge->find("BackWall")->get_component<MeshRenderer>()->material;
+    paper.pattern = Pattern::panels;
+    paper.accent = {0.98f, 0.9f, 0.92f};
+    mesh(lounge, "Rug", MeshKind::cylinder, {-0.95f, 0.01f, 0.4f}, {1.7f, 0.02f, 1.3f}, {0.96f, 0.82f, 0.6f, 1});
+    mesh(lounge, "Window", MeshKind::cube, {-1.2f, 2.2f, 4.35f}, {1.8f, 1.3f, 0.05f}, {0.75f, 0.88f, 1, 1}, 0.8f);
+    mesh(lounge, "Sill", MeshKind::cube, {-1.2f, 1.5f, 4.3f}, {2.0f, 0.1f, 0.2f}, {1, 0.97f, 0.94f, 1});
+    mesh(lounge, "Pot", MeshKind::cylinder, {-3.0f, 0.3f, 3.2f}, {0.6f, 0.6f, 0.6f}, {0.8f, 0.45f, 0.3f, 1});
+    mesh(lounge, "Plant", MeshKind::sphere, {-3.0f, 1.0f, 3.2f}, {1.0f, 1.1f, 1.0f}, {0.35f, 0.65f, 0.35f, 1});
+    mesh(lounge, "Ball", MeshKind::sphere, {-0.15f, 0.14f, -0.1f}, {0.28f, 0.28f, 0.28f}, {0.3f, 0.6f, 1, 1});
+
+    SceneObject* cameraObject = marker("Main Camera", 0);
+    cameraObject->tag = "MainCamera";
+    cameraObject->add_component<Camera>()->is_main = true;
+
+    SceneObject* petObject = engine().create_object("Pet");
+    petObject->transform.local_position = {-0.95f, 0.55f, 0.4f};
+    petObject->transform.local_rotation = euler_degrees(0, 160, 0);
+    auto* petMesh = petObject->add_component<MeshRenderer>();
+    petMesh->kind = MeshKind::pet;
+    petMesh->material.color = {0.98f, 0.7f, 0.35f, 1};
+    petMesh->blob_shadow = true;
+    petObject->add_component<Animator>();  // breathes and blinks on its own clock
+
+    // ---- The menu
     SceneObject* canvas = make_canvas("Canvas");
     auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
     engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
-    panel(canvas, "Background", {0.95f, 0.6f, 0.7f, 1});
+    constexpr float kColumn = 330;  // the menu's middle, right of the pet
     // The heart comes up behind the title as the menu opens.
-    SceneObject* heart = image(canvas, "Heart", kTop, {0, -250}, {300, 300}, {1, 0.35f, 0.5f, 1}, "heart");
+    SceneObject* heart = image(canvas, "Heart", kTop, {kColumn, -250}, {300, 300}, {1, 0.35f, 0.5f, 1}, "heart");
     heart->get_component<Image>()->raycast_target = false;
     auto* fade_in = heart->add_component<CameraEffect>();
     fade_in->isIntro = true;
     fade_in->effectLife = 1.2f;
-    // A deep plum on the pink and the heart: white there reads at 2:1 and 3:1.
-    text(canvas, "Title", "Pet", kTop, {0, -250}, {1000, 160}, 120)->color = kPlum;
+    // A deep plum on the heart: white there reads at 3:1.
+    text(canvas, "Title", "Pet", kTop, {kColumn, -250}, {1000, 160}, 120)->color = kPlum;
     const float h = Style::touch;
-    button(canvas, "Play", "Play", kCenter, {0, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Privacy", "Privacy", kCenter, {-190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
-    button(canvas, "Quit", "Quit", kCenter, {190, -230}, {340, h}, [scripts] { scripts->keluar(); });
+    button(canvas, "Play", "Play", kCenter, {kColumn, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
+    button(canvas, "Privacy", "Privacy", kCenter, {kColumn - 190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
+    button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h}, [scripts] { scripts->keluar(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
     click_buttons();
 }
@@ -337,16 +367,22 @@ void build_pet_house() {
     Image* showerProgress = bar(showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
     SceneObject* soapMiddle = point(showerUI, "SoapMiddle", kBottom, {-220, 150});
     SceneObject* waterMiddle = point(showerUI, "WaterMiddle", kBottom, {220, 150});
-    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {170, h}, {1, 0.6f, 0.8f, 1}, "circle");
-    SceneObject* water = image(showerUI, "Water", kBottom, {220, 150}, {150, 150}, {0.3f, 0.6f, 1, 1}, "circle");
+    SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
+    SceneObject* water = image(showerUI, "Water", kBottom, {220, 150}, {180, 180}, {1, 1, 1, 1}, "shower_head");
     soap->get_component<Image>()->raycast_target = false;
     water->get_component<Image>()->raycast_target = false;
-    SceneObject* spray1 = image(water, "Spray1", kCenter, {-40, 130}, {40, 40}, {0.6f, 0.85f, 1, 0.9f}, "circle");
-    SceneObject* spray2 = image(water, "Spray2", kCenter, {45, 160}, {30, 30}, {0.6f, 0.85f, 1, 0.9f}, "circle");
-    for (SceneObject* s : {spray1, spray2}) {
-        s->get_component<Image>()->raycast_target = false;
-        s->set_active(false);
+    // Two streams of drops out of the head's face, down and to the left of the finger.
+    SceneObject* sprays[2];
+    for (int i = 0; i < 2; ++i) {
+        sprays[i] = group(water, "Spray" + std::to_string(i + 1));
+        for (int k = 0; k < 3; ++k) {
+            vec2 at = vec2(-70.0f - 22.0f * i, -30.0f - 8.0f * i) + float(k) * vec2(-16.0f + 10.0f * i, -38.0f);
+            image(sprays[i], "Drop" + std::to_string(k), kCenter, at, vec2(30 - 4 * k), {0.55f, 0.8f, 1, 0.95f}, "drop")
+                ->get_component<Image>()->raycast_target = false;
+        }
+        sprays[i]->set_active(false);
     }
+    SceneObject *spray1 = sprays[0], *spray2 = sprays[1];
     showerUI->set_active(false);
 
     // Bedroom: the sleep button with its bar.
@@ -359,7 +395,7 @@ void build_pet_house() {
     storeUI->get_component<Image>()->corner_px = 30;
     text(storeUI, "Title", "Food store", kTop, {0, -60}, {800, 100}, 64);
     const std::pair<const char*, int> catalogue[] = {{"Apple", 10}, {"Cake", 25}, {"Fish", 40}};
-    const char* pictures[] = {"circle", "star", "heart"};
+    const char* pictures[] = {"apple", "cake", "fish"};
     for (int i = 0; i < 3; ++i) {
         store->productsName.push_back(catalogue[i].first);
         store->productsPrices.push_back(catalogue[i].second);

@@ -26,7 +26,8 @@ void build_splash() {
     const std::pair<const char*, float> list[] = {
         {"click", 0.8f}, {"menu", 0.5f},  {"whoosh", 0.7f}, {"buy", 0.9f},   {"collect_cube", 0.9f},
         {"footstep", 0.5f}, {"box", 0.9f}, {"alert", 0.8f}, {"place", 0.9f}, {"shot", 0.9f},
-        {"smash", 0.9f}, {"win", 0.9f},   {"fail", 0.9f},  {"eat", 0.9f},   {"water", 0.7f}};
+        {"smash", 0.9f}, {"win", 0.9f},   {"fail", 0.9f},  {"star1", 0.8f}, {"star2", 0.8f},
+        {"star3", 0.8f}, {"eat", 0.9f},   {"water", 0.7f}};
     for (auto [name, volume] : list) sm->sounds.push_back({name, volume, synth::clip_by_name(name), 1.0f, nullptr});
     sm->find("menu")->loop = true;
     sound->add_component<PayoutChimes>();  // kept across loads with the sound manager

@@ -26,6 +26,9 @@ const Case cases[] = {
     {"fail", fail_sting, 0.6, 2.5, false},    {"whoosh", whoosh, 0.2, 1.0, false},
     {"place", bottle_down, 0.1, 0.6, false},  {"smash", glass_smash, 0.3, 1.0, false},
     {"alert", chase_alert, 0.2, 0.8, false},
+    {"star1", [] { return star_chime(1); }, 0.3, 0.8, false},
+    {"star2", [] { return star_chime(2); }, 0.3, 0.8, false},
+    {"star3", [] { return star_chime(3); }, 0.3, 0.8, false},
 };
 
 double rms(const std::vector<float>& s) {
@@ -100,6 +103,20 @@ TEST(Synth, ClipsAreTheSameEveryTime) {
         ASSERT_EQ(a.samples.size(), b.samples.size());
         EXPECT_EQ(std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)), 0);
     }
+}
+
+// The win panel's stars climb: each chime rings higher than the one before (more zero crossings in
+// its first tenth of a second).
+TEST(Synth, StarChimesRiseFromStarToStar) {
+    auto crossings = [](const ClipData& c) {
+        int n = 0;
+        for (size_t i = 1; i < size_t(sample_rate / 10) && i < c.samples.size(); ++i)
+            n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        return n;
+    };
+    const int one = crossings(*clip_now("star1")), two = crossings(*clip_now("star2")), three = crossings(*clip_now("star3"));
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
 }
 
 TEST(Synth, LookupSharesOneClipPerGameNameAndKnowsNoOthers) {

@@ -1,6 +1,9 @@
 // The renderer drawing real scenes: geometry lands where the camera projects it, faces, outlines,
 // glass, blob shadows, roster looks and poses, and the UI in pointer pixels.
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string_view>
 
 #include "backend/gl/screenshot.h"
 #include "gl_fixture.h"
@@ -208,6 +211,55 @@ TEST_F(GlTest, UiDrawsInPointerPixels) {
     // A star leaves its corners empty; a plain rect would fill them.
     EXPECT_TRUE(near_colour(px(302, 22), {0, 0, 0}, 30));
     EXPECT_TRUE(near_colour(px(330, 50), {255, 255, 255}, 30));
+}
+
+// The pet's food and washing things are pictures of their own: each fills part of its square in
+// more than one colour (a shape, not a disc), and no two look alike.
+TEST_F(GlTest, PetThingsAreDistinctPictures) {
+    const char* names[] = {"apple", "fish", "cake", "soap", "shower_head", "drop", "circle"};
+    constexpr int kSide = 200;
+    std::vector<Picture> drawn;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        plat::RenderList list;
+        list.clear_color = vec4(0, 0, 0, 1);
+        plat::UiItem item;
+        item.min = {0, 0};
+        item.max = {kSide, kSide};
+        item.picture = name;
+        item.color = std::string_view(name) == "drop" ? vec4(0.5f, 0.75f, 1, 1) : vec4(1);
+        list.ui.push_back(item);
+        target_->bind();
+        renderer_->resize(W, H);
+        renderer_->draw(list);
+        const std::vector<uint8_t> up = target_->read_rgba();
+        Picture p{kSide, kSide, std::vector<uint8_t>(size_t(kSide) * kSide * 4)};
+        for (int y = 0; y < kSide; ++y)
+            std::copy_n(&up[size_t(y) * W * 4], size_t(kSide) * 4, &p.rgba[size_t(kSide - 1 - y) * kSide * 4]);
+        keep(p, std::string("picture_") + name);
+        // Coarse colours that cover at least 2% of the square each, black (nothing drawn) aside.
+        std::map<int, int> colours;
+        int covered = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                glm::ivec3 c = p.at(x, y);
+                if (c.x + c.y + c.z < 40) continue;
+                ++covered;
+                ++colours[(c.x / 64) * 16 + (c.y / 64) * 4 + c.z / 64];
+            }
+        const double share = double(covered) / (kSide * kSide);
+        EXPECT_GT(share, 0.25) << "too little drawn";
+        EXPECT_LT(share, 0.85) << "a filled square, not a shape";
+        const auto many = std::count_if(colours.begin(), colours.end(),
+                                        [](auto& c) { return c.second > kSide * kSide / 50; });
+        const std::string kind = name;
+        if (kind != "circle") {
+            EXPECT_GE(many, kind == "drop" ? 2 : 3) << "too plain";
+        }
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_GT(p.difference(drawn[i]), 0.15) << name << " looks like " << names[i];
+        drawn.push_back(p);
+    }
 }
 
 // Every kind the scene data may pick draws something of its own, alone in the frame.

@@ -86,7 +86,8 @@ float footprint(MeshKind k) {
 }
 
 constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
-                                         "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert"};
+                                         "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert",
+                                         "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop"};
 
 }  // namespace
 

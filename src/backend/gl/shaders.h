@@ -324,13 +324,33 @@ float sd_heart(vec2 p) {
     return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
 }
 
+float sd_ellipse(vec2 p, vec2 r) { return (length(p / r) - 1.0) * min(r.x, r.y); }
+// Wide r1 at the bottom, r2 at the top, he half the height.
+float sd_trapezoid(vec2 p, float r1, float r2, float he) {
+    vec2 k1 = vec2(r2, he), k2 = vec2(r2 - r1, 2.0 * he);
+    p.x = abs(p.x);
+    vec2 ca = vec2(p.x - min(p.x, p.y < 0.0 ? r1 : r2), abs(p.y) - he);
+    vec2 cb = p - k1 + k2 * clamp(dot(k1 - p, k2) / dot(k2, k2), 0.0, 1.0);
+    float s = cb.x < 0.0 && ca.y < 0.0 ? -1.0 : 1.0;
+    return s * sqrt(min(dot(ca, ca), dot(cb, cb)));
+}
+vec2 turn(vec2 p, float a) { float c = cos(a), s = sin(a); return vec2(c * p.x - s * p.y, s * p.x + c * p.y); }
+
+// One pixel in picture units, for soft edges between the colours of a picture.
+float g_px = 0.01;
+// Paints `part` over what is there: the outline grows by it, inside it takes its colour.
+void paint(inout float d, inout vec3 shade, float part, vec3 colour) {
+    shade = mix(shade, colour, clamp(0.5 - part / g_px, 0.0, 1.0));
+    d = min(d, part);
+}
+
 // Built-in pictures in a square of -1..1, y up: the distance (negative inside) and a shade.
-float picture(int id, vec2 q, out float shade) {
-    shade = 1.0;
+float picture(int id, vec2 q, out vec3 shade) {
+    shade = vec3(1.0);
     if (id == 1) return length(q) - 0.95;
     if (id == 2) {
         float d = sd_star5(q + vec2(0.0, 0.08), 0.98, 0.48);
-        shade = mix(1.0, 0.72, smoothstep(-0.13, -0.09, d)) * (1.05 - 0.1 * q.y);
+        shade = vec3(mix(1.0, 0.72, smoothstep(-0.13, -0.09, d)) * (1.05 - 0.1 * q.y));
         return d;
     }
     if (id == 3) {
@@ -339,12 +359,12 @@ float picture(int id, vec2 q, out float shade) {
         float arc = c.y > 0.0 ? abs(length(c) - 0.42) : abs(abs(c.x) - 0.42);
         float shackle = max(arc - 0.12, -(q.y + 0.1));
         float hole = min(length(q - vec2(0.0, -0.22)) - 0.14, sd_box(q - vec2(0.0, -0.42), vec2(0.06, 0.2), 0.0));
-        shade = body < 0.0 ? (hole < 0.0 ? 0.35 : 1.0) : 0.8;
+        shade = vec3(body < 0.0 ? (hole < 0.0 ? 0.35 : 1.0) : 0.8);
         return min(body, shackle);
     }
     if (id == 4) {
         float r = length(q);
-        shade = r > 0.8 ? 0.78 : (abs(r - 0.62) < 0.05 ? 0.82 : 1.0 + 0.12 * smoothstep(0.3, -0.6, q.x - q.y));
+        shade = vec3(r > 0.8 ? 0.78 : (abs(r - 0.62) < 0.05 ? 0.82 : 1.0 + 0.12 * smoothstep(0.3, -0.6, q.x - q.y)));
         return r - 0.95;
     }
     if (id == 5 || id == 6) {
@@ -355,7 +375,7 @@ float picture(int id, vec2 q, out float shade) {
     }
     if (id == 7) {
         float d = sd_heart(q * 1.05 + vec2(0.0, 0.55)) / 1.05;
-        shade = mix(1.0, 0.78, smoothstep(-0.12, -0.08, d));
+        shade = vec3(mix(1.0, 0.78, smoothstep(-0.12, -0.08, d)));
         return d;
     }
     if (id == 8) return min(sd_segment(q, vec2(-0.7, 0.0), vec2(-0.22, -0.5)),
@@ -368,14 +388,94 @@ float picture(int id, vec2 q, out float shade) {
     if (id == 12) {  // a bottle: round-shouldered body, neck, a shine down its left side
         float body = sd_box(q - vec2(0.0, -0.3), vec2(0.44, 0.62), 0.22);
         float neck = sd_box(q - vec2(0.0, 0.58), vec2(0.15, 0.36), 0.05);
-        shade = abs(q.x + 0.22) < 0.07 && q.y < 0.15 && q.y > -0.7 ? 1.35 : 1.0;
+        shade = vec3(abs(q.x + 0.22) < 0.07 && q.y < 0.15 && q.y > -0.7 ? 1.35 : 1.0);
         return min(body, neck);
     }
     if (id == 13) {  // an alert mark: a round badge with a dark "!" cut into it
         float bar = sd_box(q - vec2(0.0, 0.16), vec2(0.11, 0.42), 0.1);
         float dot = length(q - vec2(0.0, -0.52)) - 0.13;
-        shade = min(bar, dot) < 0.0 ? 0.15 : 1.0;
+        shade = vec3(min(bar, dot) < 0.0 ? 0.15 : 1.0);
         return length(q) - 0.95;
+    }
+    if (id == 14) {  // a clock: rim, face, four hour marks and its two hands
+        float r = length(q);
+        float hands = min(sd_segment(q, vec2(0.0), vec2(0.0, 0.62)), sd_segment(q, vec2(0.0), vec2(0.4, 0.18))) - 0.07;
+        vec2 a = abs(q);
+        float marks = min(sd_box(vec2(a.x, a.y - 0.7), vec2(0.05, 0.09), 0.02), sd_box(vec2(a.x - 0.7, a.y), vec2(0.09, 0.05), 0.02));
+        shade = vec3(r > 0.8 ? 0.7 : (min(hands, marks) < 0.0 || r < 0.1 ? 0.15 : 1.0));
+        return r - 0.95;
+    }
+    if (id == 15) {  // a guard: head under a peaked cap, shoulders, eyes that stand out
+        float head = length(q - vec2(0.0, 0.18)) - 0.4;
+        float cap = min(sd_box(q - vec2(0.0, 0.56), vec2(0.4, 0.15), 0.12), sd_box(q - vec2(0.0, 0.42), vec2(0.56, 0.05), 0.05));
+        float body = sd_box(q - vec2(0.0, -0.75), vec2(0.85, 0.3), 0.28);
+        float eyes = length(vec2(abs(q.x) - 0.16, q.y - 0.16)) - 0.075;
+        shade = vec3(eyes < 0.0 ? 3.5 : (cap < 0.0 ? 0.6 : (body < 0.0 ? 0.85 : 1.0)));
+        return min(min(head, cap), body);
+    }
+    if (id == 16) {  // an apple: a round body dipped on top, a stem, a leaf and a shine
+        vec2 b = vec2(q.x * 0.94, q.y + 0.12);
+        float body = max(length(b) - 0.74, 0.16 - length(q - vec2(0.0, 0.74)));
+        float d = body;
+        shade = vec3(0.86, 0.14, 0.12) * (1.0 - 0.3 * smoothstep(0.3, 0.8, length(b - vec2(-0.25, 0.25))));
+        paint(d, shade, length(q - vec2(-0.34, 0.1)) - 0.12, vec3(1.0, 0.78, 0.76));
+        paint(d, shade, sd_segment(q, vec2(0.0, 0.5), vec2(0.1, 0.92)) - 0.06, vec3(0.45, 0.27, 0.1));
+        paint(d, shade, sd_ellipse(turn(q - vec2(0.34, 0.74), 0.5), vec2(0.3, 0.13)), vec3(0.3, 0.72, 0.22));
+        return d;
+    }
+    if (id == 17) {  // a fish facing left: tail and fin behind a body pale underneath, a gill, an eye
+        float d = sd_triangle(q, vec2(0.4, 0.0), vec2(0.95, 0.46), vec2(0.95, -0.46)) - 0.03;
+        shade = vec3(0.95, 0.45, 0.12);
+        paint(d, shade, sd_triangle(q, vec2(-0.3, 0.3), vec2(0.18, 0.32), vec2(0.06, 0.6)) - 0.02, vec3(0.95, 0.45, 0.12));
+        paint(d, shade, sd_ellipse(q - vec2(-0.12, 0.0), vec2(0.66, 0.4)),
+              mix(vec3(1.0, 0.9, 0.6), vec3(1.0, 0.62, 0.16), smoothstep(-0.25, 0.12, q.y)));
+        float gill = max(abs(length(q - vec2(-0.05, 0.0)) - 0.3) - 0.03, q.x + 0.08);
+        paint(d, shade, max(gill, abs(q.y) - 0.28), vec3(0.8, 0.38, 0.1));
+        paint(d, shade, length(q - vec2(-0.5, 0.08)) - 0.12, vec3(1.0));
+        paint(d, shade, length(q - vec2(-0.52, 0.08)) - 0.065, vec3(0.1, 0.08, 0.12));
+        return d;
+    }
+    if (id == 18) {  // a cake on a plate: sponge with a cream layer, pink icing that drips, a candle lit
+        float d = sd_box(q - vec2(0.0, -0.82), vec2(0.95, 0.08), 0.08);
+        shade = vec3(0.82, 0.86, 0.92);
+        paint(d, shade, sd_box(q - vec2(0.0, -0.38), vec2(0.76, 0.38), 0.08), vec3(0.93, 0.72, 0.42));
+        paint(d, shade, sd_box(q - vec2(0.0, -0.42), vec2(0.76, 0.055), 0.0), vec3(1.0, 0.97, 0.9));
+        float drip = length(vec2(mod(q.x + 0.7, 0.35) - 0.175, q.y + 0.1)) - 0.1;
+        float icing = min(sd_box(q - vec2(0.0, 0.04), vec2(0.8, 0.12), 0.1), max(drip, abs(q.x) - 0.7));
+        paint(d, shade, icing, vec3(1.0, 0.52, 0.72));
+        paint(d, shade, sd_box(q - vec2(0.0, 0.38), vec2(0.07, 0.22), 0.03),
+              mod(q.y + q.x, 0.16) < 0.08 ? vec3(0.5, 0.72, 1.0) : vec3(1.0));
+        paint(d, shade, sd_ellipse(q - vec2(0.0, 0.76), vec2(0.09, 0.15)), vec3(1.0, 0.78, 0.2));
+        return d;
+    }
+    if (id == 19) {  // a bar of soap, its top lit and an oval pressed in, bubbles rising off it
+        float d = sd_box(q - vec2(0.0, -0.36), vec2(0.84, 0.4), 0.28);
+        shade = vec3(0.86, 0.4, 0.62);
+        paint(d, shade, sd_box(q - vec2(0.0, -0.28), vec2(0.74, 0.28), 0.22), vec3(1.0, 0.66, 0.82));
+        paint(d, shade, abs(sd_ellipse(q - vec2(0.0, -0.28), vec2(0.42, 0.15))) - 0.035, vec3(0.9, 0.48, 0.68));
+        for (int i = 0; i < 3; ++i) {
+            vec3 b = i == 0 ? vec3(-0.45, 0.48, 0.22) : (i == 1 ? vec3(0.12, 0.68, 0.16) : vec3(0.52, 0.4, 0.12));
+            float r = length(q - b.xy);
+            paint(d, shade, r - b.z, r > b.z * 0.7 ? vec3(0.55, 0.78, 0.95) : vec3(0.88, 0.96, 1.0));
+            paint(d, shade, length(q - b.xy + b.z * vec2(0.35, -0.35)) - b.z * 0.25, vec3(1.0));
+        }
+        return d;
+    }
+    if (id == 20) {  // a hand shower: a handle up to a chrome head whose holed face looks down and left
+        float d = sd_segment(q, vec2(0.72, -0.88), vec2(0.02, 0.5)) - 0.15;
+        shade = abs(q.x * 0.87 + q.y * 0.49 - 0.3) < 0.05 ? vec3(0.86, 0.89, 0.94) : vec3(0.55, 0.6, 0.68);
+        vec2 h = turn(q - vec2(-0.22, 0.34), 0.55);
+        paint(d, shade, sd_trapezoid(h, 0.62, 0.26, 0.3) - 0.06,
+              mix(vec3(0.6, 0.64, 0.72), vec3(0.9, 0.92, 0.96), smoothstep(-0.35, 0.3, h.x)));
+        paint(d, shade, sd_box(h - vec2(0.0, -0.34), vec2(0.68, 0.09), 0.07), vec3(0.34, 0.4, 0.5));
+        float hole = length(vec2(mod(h.x + 0.08, 0.16) - 0.08, h.y + 0.34)) - 0.04;
+        paint(d, shade, max(hole, abs(h.x) - 0.58), vec3(0.55, 0.82, 1.0));
+        return d;
+    }
+    if (id == 21) {  // a drop of water: round below, pointed above, a shine on its left
+        float d = min(length(q - vec2(0.0, -0.28)) - 0.62, sd_triangle(q, vec2(0.0, 0.98), vec2(-0.54, 0.02), vec2(0.54, 0.02)));
+        shade = vec3(length(q - vec2(-0.24, -0.3)) < 0.14 ? 1.6 : 1.0 - 0.2 * smoothstep(0.0, 0.6, q.x - q.y));
+        return d;
     }
     return -1.0;
 }
@@ -396,7 +496,8 @@ void main() {
             a = clamp(0.5 - sd_box(p, half_size, r), 0.0, 1.0);
         } else {
             float s = max(min(half_size.x, half_size.y), 1.0);
-            float shade;
+            vec3 shade;
+            g_px = 1.0 / s;
             float d = picture(id, p / s, shade) * s;
             a = clamp(0.5 - d, 0.0, 1.0);
             c.rgb *= shade;

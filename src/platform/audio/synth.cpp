@@ -455,6 +455,19 @@ ClipRecipe fail_recipe() {
 }
 ClipData fail_sting() { return bake(fail_recipe()); }
 
+ClipData star_chime(int n) {
+    static constexpr const char* names[] = {"star1", "star2", "star3"};
+    static constexpr int notes[] = {84, 88, 91};  // C6 E6 G6: each star a step up the chord
+    const int k = std::clamp(n, 1, 3) - 1;
+    const double len = 0.55;
+    std::vector<float> s(frames(len));
+    Timbre ring = bell();
+    ring.decay = 0.35;
+    add_note(s, 0.0, len, midi_hz(notes[k]), 0.8, ring);
+    add_note(s, 0.03, len - 0.03, midi_hz(notes[k] + 12), 0.25, bell());  // a glint an octave up
+    return one_shot(names[k], std::move(s), 0.6f);
+}
+
 ClipData bottle_down() {
     const double len = 0.35;
     std::vector<float> s(frames(len));
@@ -656,6 +669,8 @@ ClipRecipe recipe_by_name(std::string_view name) {
         {"click", ui_click}, {"collect_cube", collect}, {"footstep", footstep}, {"box", box_thud},
         {"eat", eating},     {"shot", shot},            {"buy", purchase_chime}, {"whoosh", whoosh},
         {"place", bottle_down}, {"smash", glass_smash}, {"alert", chase_alert},
+        {"star1", [] { return star_chime(1); }}, {"star2", [] { return star_chime(2); }},
+        {"star3", [] { return star_chime(3); }},
     };
     for (const Entry& e : small)
         if (name == e.name) return whole(e.name, e.make);

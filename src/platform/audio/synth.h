@@ -27,6 +27,7 @@ ClipData whoosh();          // a swept breath of air
 ClipData bottle_down();     // a bottle set on its stand: a soft knock and a glassy ring
 ClipData glass_smash();     // a bottle hit by a shot: a crack and falling shards
 ClipData chase_alert();     // a guard sets off after the player: two sharp rising stabs
+ClipData star_chime(int n); // the win panel's star n (1 to 3) lighting: a bell, higher for each star
 
 // --- Loops ------------------------------------------------------------------------------------------
 ClipData menu_tune();      // eight bars at 140 beats a minute, silent at both ends of the loop
@@ -38,7 +39,7 @@ ClipRecipe recipe_by_name(std::string_view name);
 
 // The shared clip for a game name: "click", "collect_cube", "menu" (music; the rest are sounds),
 // "footstep", "box", "eat", "water", "shot", "buy", "win", "fail", "whoosh", "place", "smash",
-// "alert". Null for any other name. The first request hands the recipe to the shared ClipBaker and
+// "alert", "star1", "star2", "star3". Null for any other name. The first request hands the recipe to the shared ClipBaker and
 // returns the clip not yet ready; safe from any thread.
 AudioClip clip_by_name(std::string_view name);
 // The same clip, made now on this thread if it was not ready (tests and tools).
