@@ -37,6 +37,7 @@ struct WebApp {
     plat::GlfwWindow window;
     plat::GlRenderer renderer;
     std::unique_ptr<plat::WebInput> input;
+    plat::AlAudio* audio = nullptr;  // the engine's; its device opens at the cover's tap
     std::unique_ptr<app::PlayLoop> loop;
     double last = 0;
     bool first_frame_told = false;
@@ -127,6 +128,9 @@ EMSCRIPTEN_KEEPALIVE void tiptoe_page_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE void tiptoe_play() {
     if (!the_app || the_app->playing) return;
     the_app->playing = true;
+    // The browser's audio context is slow to make and stays suspended until a tap anyway: it is
+    // made here, inside the tap, so the page resumes it with the others.
+    if (the_app->audio) the_app->audio->init();
     the_app->last = emscripten_get_now() / 1000.0;  // the wait under the cover is not game time
     if (the_app->first_frame_told) emscripten_resume_main_loop();
 }
@@ -316,8 +320,7 @@ namespace {
 
 // Start-up runs as a chain of short tasks rather than one long one, so the page stays responsive
 // (its loading bar moves, a tap is not held up) while the game gets ready: the WebGL context, the
-// renderer, the store and input, sound (the browser's audio context is slow to make), then the game
-// and its loop.
+// renderer, the store and sound, then the game and its loop.
 void start_game(void*) {
     WebApp& a = *the_app;
     app::install_game(a.engine);
@@ -326,24 +329,18 @@ void start_game(void*) {
     emscripten_set_main_loop(frame, 0, false);
 }
 
-void start_sound(void*) {
-    // The browser keeps the sound suspended until the page's "Tap to play".
-    auto audio = std::make_unique<plat::AlAudio>();
-    audio->init();
-    the_app->engine.set_audio(std::move(audio));
-    the_app->engine.mixer().set_wait_for_clips(true);
-    emscripten_async_call(start_game, nullptr, 0);
-}
-
-void start_store_and_input(void*) {
-    WebApp& a = *the_app;
-    a.input = std::make_unique<plat::WebInput>("#canvas");
-    plat::Engine& e = a.engine;
+void start_store_and_sound(void*) {
+    plat::Engine& e = the_app->engine;
     auto store = std::make_unique<plat::WebStore>();
     store->load();
     e.set_store(std::move(store));
     e.set_device(std::make_unique<plat::WebDevice>(e.settings()));
-    emscripten_async_call(start_sound, nullptr, 0);
+    // Silent until its device opens at the tap (tiptoe_play); nothing plays under the cover.
+    auto audio = std::make_unique<plat::AlAudio>();
+    the_app->audio = audio.get();
+    e.set_audio(std::move(audio));
+    e.mixer().set_wait_for_clips(true);
+    emscripten_async_call(start_game, nullptr, 0);
 }
 
 void start_renderer(void*) {
@@ -351,7 +348,7 @@ void start_renderer(void*) {
         plat::log_error("[web] the renderer could not start");
         return;
     }
-    emscripten_async_call(start_store_and_input, nullptr, 0);
+    emscripten_async_call(start_store_and_sound, nullptr, 0);
 }
 
 }  // namespace
@@ -361,7 +358,14 @@ int main() {
     the_app = new WebApp();  // lives as long as the page
     WebApp& a = *the_app;
 
-    if (!a.window.open(1280, 720, "Tiptoe", true, 4)) {
+    // The canvas is sized to its box before the context is made, so its drawing buffer is
+    // allocated once. At two device pixels per CSS pixel (phones) edges are already fine and 4x
+    // multisampling would quadruple the buffer's memory and fill for no visible gain; below that
+    // (a desktop browser) it keeps the edges smooth.
+    a.input = std::make_unique<plat::WebInput>("#canvas");
+    const glm::ivec2 size = a.input->size().x > 1 ? a.input->size() : glm::ivec2(1280, 720);
+    const int samples = a.input->pixel_density() >= 2 ? 0 : 4;
+    if (!a.window.open(size.x, size.y, "Tiptoe", true, samples)) {
         plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
         return 1;
     }

@@ -717,10 +717,23 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     EXPECT_EQ(st.get("cash", 0), cash);
     hands->note("expect store cash " + std::to_string(cash));
 
-    // The next level (or the level menu after the last) opens from the win panel at full speed.
+    // Once the card is gone the earned stars light in turn, each with the next chime up.
     while (eng.ads().card_showing()) {
         if (!hands->press("AdCard/Close")) hands->frames(10);
     }
+    const size_t heard_before = heard.played.size();
+    hands->run("seconds 2");
+    std::string chimes;
+    for (size_t i = heard_before; i < heard.played.size(); ++i)
+        if (heard.played[i].clip.rfind("star", 0) == 0) chimes += heard.played[i].clip + " ";
+    EXPECT_EQ(chimes, std::string(stars >= 1 ? "star1 " : "") + (stars >= 2 ? "star2 " : "") + (stars >= 3 ? "star3 " : ""));
+    for (int k = 1; k <= 3; ++k) {
+        const std::string lit = "Canvas/WinPanel/Stars/Star" + std::to_string(k) + "/Lit";
+        EXPECT_EQ(hands->shown(lit), star_shown[k - 1]) << lit;
+        hands->note("expect active " + lit + (star_shown[k - 1] ? " true" : " false"));
+    }
+
+    // The next level (or the level menu after the last) opens from the win panel at full speed.
     ASSERT_TRUE(hands->press("Canvas/WinPanel/Next")) << hands->last_output();
     hands->frames(2);
     EXPECT_EQ(eng.active_scene().name, c.level < 15 ? MenuChanger::LevelSceneName(c.level + 1) : "02_Levels_Menu");
@@ -748,6 +761,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelPlaythrough,
                                          Case{15, Plan::target, 'k'}, Case{15, Plan::goal, 'j'},
                                          Case{15, Plan::hint, '1'}),
                          case_name);
+
+// Walking into a guard where guards stand as hazards (the event hub's levels) ends the level, and
+// the fail panel says a guard saw the player.
+using CaughtByAGuard = LevelPlaythrough;
+TEST_P(CaughtByAGuard, TheFailPanelSaysAGuardSawThePlayer) {
+    ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(GetParam().level)) + "\nframes 2"));
+    ASSERT_FALSE(map.guards.empty());
+    // The guard with the shortest way to him.
+    Cell guard = map.guards.front();
+    for (Cell g : map.guards)
+        if (route(cell_at(xz(player_pos())), g).size() < route(cell_at(xz(player_pos())), guard).size()) guard = g;
+    const vec2 at = centre(guard);
+    ASSERT_TRUE(walk_to(guard, [&] { return glm::distance(xz(player_pos()), at) < 1.3f; }));
+    for (int i = 0; i < 120 && !hands->shown("Canvas/FailPanel"); ++i) {
+        steer(stick_for(glm::normalize(at - xz(player_pos()))));
+        step(2);
+    }
+    hands->stick({0, 0});
+    ASSERT_TRUE(hands->shown("Canvas/FailPanel"));
+    EXPECT_TRUE(hands->run("expect log Over\nexpect text Canvas/FailPanel/Title Caught!\n"
+                           "expect text Canvas/FailPanel/Cause/Text \"A guard saw you!\"\n"
+                           "expect active Canvas/FailPanel/Cause/Guard/Look true\n"
+                           "expect active Canvas/FailPanel/Cause/Clock false"))
+        << hands->last_output();
+}
+INSTANTIATE_TEST_SUITE_P(EventHub, CaughtByAGuard, testing::Values(Case{5, Plan::hint, '1'}), case_name);
 
 // The whole game in one run, as a new player would go: the splash, the start menu, the level menu,
 // then each level from the one before through the win panel's Next, and back to the level menu.
