@@ -143,16 +143,31 @@ struct SceneLight {
     glm::vec3 ambient_sky{0.44f, 0.48f, 0.56f};   // ambient from above ..
     glm::vec3 ambient_ground{0.27f, 0.24f, 0.23f}; // .. and from below
     float fog_density = 0.0f;                    // towards clear_color, per unit of distance
+    // The background shades from clear_color (looking down) into this towards the horizon; its
+    // alpha is how far (0: the background is clear_color alone, at no cost).
+    glm::vec4 horizon{0, 0, 0, 0};
 };
+
+// A lamp's light, in world space: full at its position, gone at `range`.
+struct PointLightItem {
+    glm::vec3 position{0, 0, 0};
+    glm::vec3 color{1, 1, 1};
+    float intensity = 1.0f;
+    float range = 4.0f;
+};
+// How many point lights a frame shades: the ones that matter most to the view.
+constexpr size_t max_point_lights = 8;
 
 struct RenderList : SceneLight {
     CameraView camera;
     float outline_px = 3.0f;                     // outline width at a 720-pixel-high screen
     std::vector<MeshItem> meshes;
     std::vector<UiItem> ui;      // drawn in order, over the 3D scene
+    std::vector<PointLightItem> point_lights;  // every live one; the renderer picks what it shades
     void clear() {
         meshes.clear();
         ui.clear();
+        point_lights.clear();
         static_cast<SceneLight&>(*this) = SceneLight{};
     }
 };

@@ -49,6 +49,7 @@ void build_level_scene(const LevelMap& map) {
     build_level_hubs(ctx);
     build_level_geometry(ctx);
     build_level_furniture(ctx);
+    build_level_lamps(ctx);
     build_level_cameras(ctx);
     build_level_player(ctx);
     build_level_guards(ctx);

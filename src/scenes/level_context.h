@@ -90,6 +90,7 @@ struct LevelContext {
 void build_level_hubs(LevelContext& ctx);
 void build_level_geometry(LevelContext& ctx);
 void build_level_furniture(LevelContext& ctx);
+void build_level_lamps(LevelContext& ctx);
 void build_level_cameras(LevelContext& ctx);
 void build_level_player(LevelContext& ctx);
 void build_level_guards(LevelContext& ctx);

@@ -115,10 +115,14 @@ TEST_F(MaterialsTest, EveryThemeLooksUnlikeTheOthersAndItsLightEndsWithItsScene)
             EXPECT_GT(f.spread, 3.0f) << "the floor has no pattern";
             EXPECT_GT(w.spread, 3.0f) << "the wall has no pattern";
         }
-        // The sky is the theme's clear colour.
-        glm::ivec3 sky = drawn.back().at(W / 2, 3);
-        EXPECT_NEAR(sky.x, look.light.clear_color.x * 255, 3);
-        EXPECT_NEAR(sky.z, look.light.clear_color.z * 255, 3);
+        // The sky is the theme's: its clear colour shading towards its horizon colour.
+        const glm::ivec3 sky = drawn.back().at(W / 2, 3);
+        const vec3 lo = glm::min(vec3(look.light.clear_color), vec3(look.light.horizon)) * 255.0f - 3.0f;
+        const vec3 hi = glm::max(vec3(look.light.clear_color), vec3(look.light.horizon)) * 255.0f + 3.0f;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(float(sky[k]), look.light.horizon.w > 0 ? lo[k] : look.light.clear_color[k] * 255 - 3);
+            EXPECT_LE(float(sky[k]), look.light.horizon.w > 0 ? hi[k] : look.light.clear_color[k] * 255 + 3);
+        }
     }
     for (size_t i = 0; i < drawn.size(); ++i)
         for (size_t j = i + 1; j < drawn.size(); ++j)

@@ -35,6 +35,13 @@ PendingProgram start_program(const char* vs_src, const char* fs_src, const char*
     return p;
 }
 
+PendingProgram start_mesh_program(size_t pattern, bool lamps) {
+    const std::string fs = "#version 300 es\n#define PATTERN " + std::to_string(pattern) + "\n#define LAMPS " +
+                           std::to_string(lamps ? max_point_lights : 0) + "\n" + gl::shaders::mesh_fs_body;
+    return start_program(gl::shaders::mesh_vs, fs.c_str(),
+                         lamps ? "mesh (lamps)" : pattern == 0 ? "mesh" : "mesh (patterned)");
+}
+
 // The linked program, or 0 with the compiler's or linker's words logged.
 GLuint finish_program(PendingProgram& p) {
     GLint ok = 0;
@@ -107,12 +114,10 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     }
     PendingProgram programs[] = {start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
                                  start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui"),
-                                 start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow")};
+                                 start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow"),
+                                 start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky")};
     std::array<PendingProgram, pattern_count> mesh_programs;
-    for (size_t k = 0; k < pattern_count; ++k) {
-        const std::string fs = "#version 300 es\n#define PATTERN " + std::to_string(k) + "\n" + gl::shaders::mesh_fs_body;
-        mesh_programs[k] = start_program(gl::shaders::mesh_vs, fs.c_str(), k == 0 ? "mesh" : "mesh (patterned)");
-    }
+    for (size_t k = 0; k < pattern_count; ++k) mesh_programs[k] = start_mesh_program(k, false);
 
     glGenBuffers(1, &instance_vbo_);
     for (size_t k = 0; k < gl::shape_count; ++k) {
@@ -168,6 +173,12 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), offset(offsetof(ShadowInstance, alpha)));
     glVertexAttribDivisor(2, 1);
 
+    glGenVertexArrays(1, &sky_vao_);
+    glBindVertexArray(sky_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
     glGenVertexArrays(1, &ui_vao_);
     glGenBuffers(1, &ui_vbo_);
     glBindVertexArray(ui_vao_);
@@ -198,11 +209,13 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     // Meshes and atlas went up while the shaders compiled; now their status.
     bool meshes_ok = true;
     for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= (mesh_progs_[k] = finish_program(mesh_programs[k])) != 0;
+    lamps_failed_ = {};
     mesh_prog_ = mesh_progs_[0];
     shadow_prog_ = finish_program(programs[0]);
     ui_prog_ = finish_program(programs[1]);
     glow_prog_ = finish_program(programs[2]);
-    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !glow_prog_) {
+    sky_prog_ = finish_program(programs[3]);
+    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !glow_prog_ || !sky_prog_) {
         shutdown();
         return false;
     }
@@ -218,9 +231,9 @@ bool GlRenderer::init(const gl::BakedFont& font) {
 void GlRenderer::shutdown() {
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
-        mesh_prog_ = shadow_prog_ = ui_prog_ = glow_prog_ = 0;
+        mesh_prog_ = shadow_prog_ = ui_prog_ = glow_prog_ = sky_prog_ = 0;
         mesh_progs_ = {};
-        instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
+        instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = sky_vao_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
         ready_ = false;
         return;
     }
@@ -233,11 +246,11 @@ void GlRenderer::shutdown() {
     for (unsigned& p : mesh_progs_)
         if (p) glDeleteProgram(p), p = 0;
     mesh_prog_ = 0;
-    for (unsigned* p : {&shadow_prog_, &ui_prog_, &glow_prog_})
+    for (unsigned* p : {&shadow_prog_, &ui_prog_, &glow_prog_, &sky_prog_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (unsigned* b : {&instance_vbo_, &quad_vbo_, &shadow_vbo_, &ui_vbo_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
-    for (unsigned* a : {&shadow_vao_, &ui_vao_})
+    for (unsigned* a : {&shadow_vao_, &sky_vao_, &ui_vao_})
         if (*a) glDeleteVertexArrays(1, a), *a = 0;
     if (atlas_tex_) glDeleteTextures(1, &atlas_tex_), atlas_tex_ = 0;
     ready_ = false;
@@ -271,11 +284,37 @@ void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy,
 }
 
 bool GlRenderer::visible(const mat4& model, float radius) const {
-    const vec4 centre = model[3];
     const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    return sphere_visible(vec3(model[3]), radius * scale);
+}
+
+bool GlRenderer::sphere_visible(vec3 centre, float radius) const {
     for (const vec4& plane : frustum_)
-        if (glm::dot(plane, centre) < -radius * scale) return false;
+        if (glm::dot(plane, vec4(centre, 1.0f)) < -radius) return false;
     return true;
+}
+
+// The lamps whose reach is in view, strongest against their distance from the eye first (ties in
+// list order, so the choice does not flicker between equal lamps).
+void GlRenderer::pick_point_lights(const std::vector<PointLightItem>& lights) {
+    lamp_order_.clear();
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const PointLightItem& l = lights[i];
+        if (!(l.range > 0.0f) || !(l.intensity > 0.0f) || !sphere_visible(l.position, l.range)) continue;
+        const vec3 d = l.position - eye_;
+        lamp_order_.push_back({l.intensity * l.range * l.range / (l.range * l.range + glm::dot(d, d)), i});
+    }
+    point_count_ = std::min(lamp_order_.size(), max_point_lights);
+    std::partial_sort(lamp_order_.begin(), lamp_order_.begin() + std::ptrdiff_t(point_count_), lamp_order_.end(),
+                      [](const LampScore& a, const LampScore& b) {
+                          return a.score != b.score ? a.score > b.score : a.index < b.index;
+                      });
+    for (size_t k = 0; k < point_count_; ++k) {
+        const PointLightItem& l = lights[lamp_order_[k].index];
+        point_pos_[k] = vec4(l.position, 1.0f / (l.range * l.range));
+        point_color_[k] = l.color * l.intensity;
+    }
+    stats_.point_lights = int(point_count_);
 }
 
 void GlRenderer::add_item(const MeshItem& item) {
@@ -351,12 +390,27 @@ void GlRenderer::bind_instances(size_t first_instance) {
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(MeshInstance, accent)));
 }
 
+// The program for a pattern this frame: with lamps when it has any. Those are built the first time
+// a pattern meets a lamp (most scenes have none); if one fails the pattern is drawn without lamps.
+size_t GlRenderer::mesh_variant(size_t pattern) {
+    if (point_count_ == 0 || lamps_failed_[pattern]) return pattern;
+    const size_t lit = pattern_count + pattern;
+    if (!mesh_progs_[lit]) {
+        PendingProgram p = start_mesh_program(pattern, true);
+        mesh_progs_[lit] = finish_program(p);
+        lamps_failed_[pattern] = mesh_progs_[lit] == 0;
+        if (lamps_failed_[pattern]) return pattern;
+    }
+    return lit;
+}
+
 // Binds a mesh program, giving it this frame's camera and light the first time in the frame.
 void GlRenderer::use_mesh_program(size_t pattern) {
-    const GLuint prog = mesh_progs_[pattern];
+    const size_t variant = mesh_variant(pattern);
+    const GLuint prog = mesh_progs_[variant];
     glUseProgram(prog);
-    if (mesh_uniforms_set_[pattern]) return;
-    mesh_uniforms_set_[pattern] = true;
+    if (mesh_uniforms_set_[variant]) return;
+    mesh_uniforms_set_[variant] = true;
     const RenderList& list = *frame_;
     auto u = [&](const char* name) { return glGetUniformLocation(prog, name); };
     glUniformMatrix4fv(u("u_view_proj"), 1, GL_FALSE, &view_proj_[0][0]);
@@ -370,6 +424,11 @@ void GlRenderer::use_mesh_program(size_t pattern) {
     glUniform4f(u("u_fog"), list.clear_color.x, list.clear_color.y, list.clear_color.z, std::max(list.fog_density, 0.0f));
     glUniform1f(u("u_outline_px"), 0.0f);
     glUniform1f(u("u_flat"), 0.0f);
+    if (variant >= pattern_count) {
+        glUniform1i(u("u_points"), GLint(point_count_));
+        glUniform4fv(u("u_point_pos"), GLsizei(point_count_), &point_pos_[0][0]);
+        glUniform3fv(u("u_point_color"), GLsizei(point_count_), &point_color_[0][0]);
+    }
 }
 
 void GlRenderer::draw_batches(const std::vector<Batch>& batches) {
@@ -410,6 +469,7 @@ void GlRenderer::draw(const RenderList& list) {
     shadows_.clear();
     ui_.clear();
     for (const MeshItem& item : list.meshes) add_item(item);
+    pick_point_lights(list.point_lights);
     build_ui(list.ui);
 
     // One upload: opaque batches, then see-through runs (far to near), then outline batches.
@@ -470,6 +530,7 @@ void GlRenderer::draw(const RenderList& list) {
     frame_ = &list;
     view_proj_ = view_proj;
     mesh_uniforms_set_ = {};
+    mesh_prog_ = mesh_progs_[mesh_variant(0)];
     use_mesh_program(0);
     auto u = [&](const char* name) { return glGetUniformLocation(mesh_prog_, name); };
     const GLint outline_px = u("u_outline_px"), flat = u("u_flat");
@@ -494,6 +555,23 @@ void GlRenderer::draw(const RenderList& list) {
     }
     draw_batches(opaque_batches);
     glDisable(GL_STENCIL_TEST);
+
+    // The horizon band, behind everything drawn so far.
+    if (list.horizon.w > 0.0f) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky_prog_);
+        const mat4 inv = glm::inverse(view_proj);
+        glUniformMatrix4fv(glGetUniformLocation(sky_prog_, "u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);
+        glUniform3fv(glGetUniformLocation(sky_prog_, "u_eye"), 1, &eye_[0]);
+        glUniform3fv(glGetUniformLocation(sky_prog_, "u_clear"), 1, &list.clear_color[0]);
+        glUniform4fv(glGetUniformLocation(sky_prog_, "u_horizon"), 1, &list.horizon[0]);
+        glBindVertexArray(sky_vao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats_.draw_calls;
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+    }
     use_mesh_program(0);
 
     // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye.

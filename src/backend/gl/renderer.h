@@ -38,8 +38,8 @@ public:
     // --- Drawing
     // Size of the framebuffer drawn into, in pixels.
     void resize(int width, int height);
-    // Draws the list: clear, lit meshes, blob shadows, see-through meshes, glows, outlines (these
-    // need a stencil buffer), then the UI.
+    // Draws the list: clear, lit meshes, the horizon band behind them, blob shadows, see-through
+    // meshes, glows, outlines (these need a stencil buffer), then the UI.
     void draw(const RenderList& list);
     // The framebuffer's pixels, RGBA, rows bottom-up as GL reads them; sets width and height.
     std::vector<uint8_t> read_pixels_rgba(int& width, int& height);
@@ -53,6 +53,7 @@ public:
         int draw_calls = 0;
         int instances = 0;   // mesh parts drawn, outlines included
         int ui_quads = 0;
+        int point_lights = 0;  // lamps shaded this frame
     };
     const Stats& last_stats() const { return stats_; }
 
@@ -85,23 +86,28 @@ private:
               bool outline, vec4 outline_color, const Material* patterned = nullptr);
     void add_shadow(const MeshItem& item);
     bool visible(const mat4& model, float radius) const;
+    bool sphere_visible(vec3 centre, float radius) const;
+    void pick_point_lights(const std::vector<PointLightItem>& lights);
     void build_ui(const std::vector<UiItem>& items);
     void draw_batches(const std::vector<Batch>& batches);
     void use_mesh_program(size_t pattern);
+    size_t mesh_variant(size_t pattern);
     void bind_instances(size_t first_instance);
 
     bool ready_ = false;
     int width_ = 1, height_ = 1;
     static constexpr size_t pattern_count = size_t(Pattern::hedge) + 1;
-    // One mesh program per surface pattern ([0] plain), with this frame's uniforms once set.
-    std::array<unsigned, pattern_count> mesh_progs_{};
-    std::array<bool, pattern_count> mesh_uniforms_set_{};
-    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, glow_prog_ = 0;
+    // One mesh program per surface pattern ([0] plain), then the same with lamps (built when first
+    // needed), with this frame's uniforms once set.
+    std::array<unsigned, 2 * pattern_count> mesh_progs_{};
+    std::array<bool, 2 * pattern_count> mesh_uniforms_set_{};
+    std::array<bool, pattern_count> lamps_failed_{};
+    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, glow_prog_ = 0, sky_prog_ = 0;
     const RenderList* frame_ = nullptr;
     mat4 view_proj_{1.0f};
     std::array<GpuMesh, gl::shape_count> meshes_{};
     std::array<float, gl::shape_count> bound_radius_{};  // around the origin, local units
-    unsigned instance_vbo_ = 0, quad_vbo_ = 0, shadow_vao_ = 0, shadow_vbo_ = 0;
+    unsigned instance_vbo_ = 0, quad_vbo_ = 0, shadow_vao_ = 0, shadow_vbo_ = 0, sky_vao_ = 0;
     unsigned ui_vao_ = 0, ui_vbo_ = 0, atlas_tex_ = 0;
     gl::FontAtlas font_;
 
@@ -125,6 +131,15 @@ private:
     std::vector<UiInstance> ui_;
     std::vector<gl::GlyphQuad> glyphs_;
     std::vector<gl::FigurePart> parts_;
+    // This frame's lamps, as the mesh programs get them.
+    struct LampScore {
+        float score;
+        size_t index;
+    };
+    std::vector<LampScore> lamp_order_;
+    std::array<vec4, max_point_lights> point_pos_{};    // position, range
+    std::array<vec3, max_point_lights> point_color_{};  // colour times intensity
+    size_t point_count_ = 0;
     vec3 eye_{0.0f};
     std::array<vec4, 6> frustum_{};  // planes, inside where dot(plane, (p, 1)) >= 0
     Stats stats_;

@@ -52,9 +52,10 @@ void main() {
 }
 )";
 
-// One program per surface pattern: the renderer puts "#version 300 es" and "#define PATTERN N"
-// (0 plain, else plat::Pattern) before this text, so each pays only for its own pattern (a software
-// rasteriser runs every branch of a shader).
+// One program per surface pattern and lamps or none: the renderer puts "#version 300 es",
+// "#define PATTERN N" (0 plain, else plat::Pattern) and "#define LAMPS N" (0, or at most this many
+// point lights) before this text, so each pays only for what it draws (a software rasteriser runs
+// every branch of a shader, and even an empty loop costs a frame without lamps).
 inline constexpr const char* mesh_fs_body = R"(
 precision highp float;
 in vec3 v_normal;
@@ -69,6 +70,11 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform vec4 u_fog;   // colour, density
 uniform float u_flat;
+#if LAMPS
+uniform int u_points;
+uniform vec4 u_point_pos[LAMPS];    // position, 1 / range squared
+uniform vec3 u_point_color[LAMPS];  // colour times intensity
+#endif
 out vec4 o_color;
 
 #if PATTERN > 0
@@ -159,7 +165,18 @@ void main() {
 #if PATTERN > 0
     base = pattern(base, v_accent.rgb, v_accent.w, n);
 #endif
-    vec3 col = base * (ambient + u_light_color * diffuse);
+    vec3 lit = ambient + u_light_color * diffuse;
+#if LAMPS
+    // Lamps: wrapped Lambert, fading smoothly to nothing at their range.
+    for (int i = 0; i < u_points; ++i) {
+        vec3 to = u_point_pos[i].xyz - v_world;
+        float d2 = max(dot(to, to), 1e-4);
+        float fall = max(1.0 - d2 * u_point_pos[i].w, 0.0);
+        float wrap = clamp(dot(n, to) * inversesqrt(d2) * 0.667 + 0.333, 0.0, 1.0);
+        lit += u_point_color[i] * (fall * fall * wrap);
+    }
+#endif
+    vec3 col = base * lit;
 
     // Matte parts (most of the screen) skip the highlight: a software rasteriser pays per pixel.
     float glossy = v_material.x;
@@ -180,6 +197,34 @@ void main() {
 
     if (u_fog.w > 0.0) col = mix(col, u_fog.rgb, 1.0 - exp(-u_fog.w * dist));
     o_color = vec4(col, alpha);
+}
+)";
+
+// The background behind everything drawn: clear colour looking down, shading into the horizon
+// colour as the view rises. Drawn at the far plane after the opaque meshes, so it only shades the
+// pixels nothing covers. The ray through each corner is linear across the screen, so it is
+// interpolated unnormalised.
+inline constexpr const char* sky_vs = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_eye;
+out vec3 v_dir;
+void main() {
+    vec4 far = u_inv_view_proj * vec4(a_corner, 1.0, 1.0);
+    v_dir = far.xyz - u_eye * far.w;
+    gl_Position = vec4(a_corner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* sky_fs = R"(#version 300 es
+precision mediump float;
+in vec3 v_dir;
+uniform vec3 u_clear;
+uniform vec4 u_horizon;   // colour, how much of it at the horizon
+out vec4 o_color;
+void main() {
+    float t = smoothstep(-0.9, 0.05, normalize(v_dir).y) * u_horizon.a;
+    o_color = vec4(mix(u_clear, u_horizon.rgb, t), 1.0);
 }
 )";
 
