@@ -1,5 +1,6 @@
 // The pet game: its title screen and the house of four rooms (office, kitchen, shower, bedroom)
 // side by side in the world, one camera moving between them, and the overlay that drives the care.
+#include <cmath>
 #include <string>
 
 #include "ads/Iklanku.h"
@@ -83,6 +84,25 @@ SceneObject* point(SceneObject* parent, const std::string& name, vec2 anchor, ve
     add_rect(o, anchor, pos, {10, 10});
     return o;
 }
+
+// A stream of drops under a shower head: each runs one step further along `step` and shrinks,
+// the last gives way to a new one at `from`, so the water keeps falling while it is shown.
+struct Stream : Component {
+    static constexpr int kDrops = 3;
+    vec2 from{0, 0}, step{0, -40};
+    float speed = 3;  // steps per second of game time
+    float run = 0;    // 0..1 of the way to the next step
+    void on_frame() override {
+        run = std::fmod(run + time().delta * speed, 1.0f);
+        int k = 0;
+        for (SceneObject* drop : object().children()) {
+            const float along = float(k++) + run;
+            auto* r = drop->get_component<RectWidget>();
+            r->anchored_position = from + along * step;
+            r->size_delta = vec2(32 - 5 * along);
+        }
+    }
+};
 
 Text* label_of(Button* b) { return b->object().find("Label")->get_component<Text>(); }
 
@@ -375,11 +395,15 @@ void build_pet_house() {
     SceneObject* sprays[2];
     for (int i = 0; i < 2; ++i) {
         sprays[i] = group(water, "Spray" + std::to_string(i + 1));
-        for (int k = 0; k < 3; ++k) {
-            vec2 at = vec2(-70.0f - 22.0f * i, -30.0f - 8.0f * i) + float(k) * vec2(-16.0f + 10.0f * i, -38.0f);
-            image(sprays[i], "Drop" + std::to_string(k), kCenter, at, vec2(30 - 4 * k), {0.55f, 0.8f, 1, 0.95f}, "drop")
+        auto* stream = sprays[i]->add_component<Stream>();
+        // Out of the face (its middle at (-36, 5), looking along (-0.52, -0.85)), a third of the way
+        // in from either end.
+        stream->step = {-20, -32};
+        stream->from = vec2(-36, 5) + (i == 0 ? -27.0f : 27.0f) * vec2(0.85f, -0.52f) + 0.4f * stream->step;
+        stream->speed = 3.0f + 0.7f * i;
+        for (int k = 0; k < Stream::kDrops; ++k)
+            image(sprays[i], "Drop" + std::to_string(k), kCenter, stream->from, {30, 30}, {0.25f, 0.55f, 1, 1}, "drop")
                 ->get_component<Image>()->raycast_target = false;
-        }
         sprays[i]->set_active(false);
     }
     SceneObject *spray1 = sprays[0], *spray2 = sprays[1];

@@ -707,7 +707,10 @@ TEST(FileStore, WriterKilledAtAnyMomentLeavesTheLastOrTheNextValueSet) {
             5;
         fs::remove_all(dir / "timing");
     }
-    std::uniform_int_distribution<int64_t> delay_us(0, std::max<int64_t>(500, 4 * write_us));
+    // A loaded machine may not run the writer at all before the kill: the range then widens, and
+    // narrows again once kills land many writes in, so they keep landing among the writes.
+    const int64_t base_delay_us = std::max<int64_t>(500, 4 * write_us);
+    int64_t max_delay_us = base_delay_us;
 
     const std::string path = dir / "progress";
     int32_t seen = 0;
@@ -726,7 +729,8 @@ TEST(FileStore, WriterKilledAtAnyMomentLeavesTheLastOrTheNextValueSet) {
         int32_t started = -3;
         ASSERT_EQ(::read(fds[0], &started, sizeof started), ssize_t(sizeof started));
         ASSERT_EQ(started, seen) << "the writer loaded a different value set";
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, max_delay_us)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -747,6 +751,10 @@ TEST(FileStore, WriterKilledAtAnyMomentLeavesTheLastOrTheNextValueSet) {
         ASSERT_EQ(s.values(), value_set(n)) << "a mixed value set";
         ASSERT_TRUE(n == completed || n == completed + 1) << n << " after " << completed << " completed";
         if (n == completed + 1) ++landed_after_rename;
+        if (n == started)
+            max_delay_us = std::min<int64_t>(2 * max_delay_us, 200000);
+        else if (n - started > 8)
+            max_delay_us = std::max(base_delay_us, max_delay_us / 2);
 
         const std::string bak = read_bytes(path + ".bak");
         if (!bak.empty()) {
