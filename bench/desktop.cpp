@@ -2,7 +2,8 @@
 // draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
 // builds it, desktop_pet_menu_fps and desktop_pet_house_fps the pet game's two scenes;
 // desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture, figures
-// with outlines and shadows, glass bottles, the pet and a full interface).
+// with outlines, shadows and sight cones, glass bottles, a goal's beacon, the pet and a full
+// interface).
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -124,7 +125,15 @@ void BM_BusyLevel(benchmark::State& state) {
             a->avatar = i;
             a->set_bool("Run", i % 2 == 0);
             if (i == 0) m->object().add_component<plat::Outline>();
+            // Each figure's sight on the floor, as long as a guard's reach.
+            auto* sight = mesh(e, plat::MeshKind::fan, {4 + i * 2, 0.03f, 6 + (i % 3) * 4}, {30, 1, 30},
+                               plat::vec4(1, 0.3f, 0.2f, 0.3f));
+            sight->material.blend = plat::Blend::glow;
+            sight->object().set_rotation(glm::angleAxis(float(i), plat::vec3(0, 1, 0)));
         }
+        // The goal's beacon, over the far wall.
+        mesh(e, plat::MeshKind::beacon, {12, 4, 22}, {2.4f, 8, 2.4f}, plat::vec4(1, 0.9f, 0.5f, 0.6f))->material.blend =
+            plat::Blend::glow_over;
         auto* pet = mesh(e, plat::MeshKind::pet, {12, 0.5f, 14}, {1, 1, 1}, plat::vec4(0.95f, 0.7f, 0.4f, 1));
         pet->object().add_component<plat::Animator>()->set_bool("Talking", true);
         for (int i = 0; i < 12; ++i) {

@@ -20,6 +20,10 @@ void MyAdsManager::on_frame() {
     }
     _elapsed += plat::time().delta;
     if (_elapsed >= interstitialTime) {
+        if (treatGame && treatGame->playing()) {
+            _elapsed = interstitialTime;  // shown as the game ends; the next a whole interval later
+            return;
+        }
         _elapsed = std::fmod(_elapsed, interstitialTime);
         ShowInterstitial();
     }

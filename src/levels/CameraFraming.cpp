@@ -136,8 +136,7 @@ void CameraFraming::Mark(RectWidget* marker, SceneObject* target) const {
             Rect r = c->screen_rect();
             if (r.contains(at)) at.y = r.max.y + marker->size_delta.y * scale * 0.5f;
         }
-    marker->anchor_min = marker->anchor_max = {0, 0};
-    marker->anchored_position = at / scale;
+    marker->place_at_screen_point(at);
     marker->object().set_active(true);
 }
 

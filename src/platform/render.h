@@ -42,7 +42,7 @@ enum class MeshKind : uint8_t {
     rug,        // a flat rug with a border
     // Shapes of light, faded by their own alpha (drawn as glows, see Blend).
     beacon,     // a soft column 0.6 across rising from y = -0.5, gone by y = 0.5, in a floor ring 1 across
-    fan,        // a flat quarter-turn sector on y = 0, apex at the origin, radius 1 along +z, fading to its rim
+    fan,        // a flat sector 60 degrees wide on y = 0, apex at the origin, radius 1 along +z, fading to its rim
 };
 // One past the last kind (keep it after the last entry above).
 constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;

@@ -6,14 +6,15 @@
 void ChaseMark::on_start() {
     if (!guard || !mark) plat::log_error("[ChaseMark] " + object().path() + ": needs the guard's animator and a mark");
     if (mark) mark->object().set_active(false);
+    if (guard)
+        guard->on_turned_on("Run").add([self = plat::Ref<ChaseMark>(this)] {
+            if (self) self->left_ = self->showSeconds;
+        });
 }
 
 void ChaseMark::on_frame() {
     if (!guard || !mark) return;
-    const bool running = guard->get_bool("Run");
-    if (running && !running_) left_ = showSeconds;
-    running_ = running;
-    left_ = running ? left_ - plat::time().delta : 0;
+    left_ = guard->get_bool("Run") ? left_ - plat::time().delta : 0;
     bool shown = left_ > 0;
     if (shown) {
         plat::Camera* cam = plat::main_camera();
@@ -24,7 +25,7 @@ void ChaseMark::on_frame() {
         // Over his head while he is on the screen; the framing's edge marker points to one off it.
         const plat::vec2 screen = plat::engine().input().screen_size();
         shown = shown && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
-        if (shown) mark->anchored_position = plat::vec2(p.x, p.y) / canvas->scale_factor();
+        if (shown) mark->place_at_screen_point({p.x, p.y});
     }
     if (mark->object().active_self() != shown) mark->object().set_active(shown);
 }

@@ -1,6 +1,6 @@
 // The cue that a guard has started to chase: a mark over his head on the play screen for a moment
 // after his animator's "Run" turns on (he sets it when he goes for the player), while he is on the
-// screen.
+// screen. It listens to the same turning on as the alert sound, so each alert has its mark.
 #pragma once
 
 #include "platform/anim/animator.h"
@@ -20,6 +20,5 @@ public:
     void on_frame() override;
 
 private:
-    bool running_ = false;
     float left_ = 0;  // seconds the mark still shows
 };

@@ -1,6 +1,7 @@
 // The in-play HUD: the look area, the stick and the action buttons at the bottom, the bar of
 // menus and clocks along the top, and the hint line under it.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "levels/ButelTargets.h"
@@ -153,11 +154,26 @@ void build_top_bar(LevelContext& ctx) {
 }
 
 // The hint line (GuidelineUi), hidden until a hint switch speaks: at the bottom between the stick
-// and the buttons, where it hides the least of the level.
+// and the buttons (Aim's column where the level has a gun), where it hides the least of the level;
+// it narrows with the screen.
 SceneObject* build_hint(LevelContext& ctx) {
-    SceneObject* hint_panel = image(ctx.canvas, "Hint", {0.5f, 0}, {52, 95}, {1120, 110}, Style::panel);
+    // How far in from its side of the screen a bottom control reaches, and a gap.
+    auto inset = [](const char* name) {
+        const RectWidget* r = engine().find(std::string("Canvas/Gameplay/") + name)->get_component<RectWidget>();
+        return std::abs(r->anchored_position.x) + r->size_delta.x * 0.5f + Style::touch_gap;
+    };
+    const float left = inset("Stick"), right = inset(ctx.shooter ? "Aim" : "Hide");
+    SceneObject* hint_panel = image(ctx.canvas, "Hint", {0.5f, 0}, {0, 95}, {0, 110}, Style::panel);
+    auto* hint_rect = hint_panel->get_component<RectWidget>();
+    hint_rect->anchor_min = {0, 0};
+    hint_rect->anchor_max = {1, 0};
+    hint_rect->size_delta.x = -(left + right);
+    hint_rect->anchored_position.x = (left - right) * 0.5f;
     hint_panel->get_component<Image>()->raycast_target = false;
-    Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {1090, 100}, 40);
+    Text* hint_text = text(hint_panel, "Text", "", kCenter, {0, 0}, {0, 100}, 40);
+    hint_text->get_component<RectWidget>()->anchor_min.x = 0;
+    hint_text->get_component<RectWidget>()->anchor_max.x = 1;
+    hint_text->get_component<RectWidget>()->size_delta.x = -30;
     hint_text->color = {1, 0.92f, 0.5f, 1};
     hint_panel->set_active(false);
     hint_text->object().set_active(false);

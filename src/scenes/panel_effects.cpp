@@ -16,8 +16,11 @@ namespace scenes {
 void SparkleBurst::play() {
     age_ = 0;
     for (auto& s : sparkles)
-        if (s) s->object().set_active(true);
-    on_frame();
+        if (s) {
+            s->object().set_active(true);
+            s->color.w = 1;
+            if (RectWidget* r = s->rect()) r->anchored_position = {0, 0};
+        }
 }
 
 void SparkleBurst::on_frame() {

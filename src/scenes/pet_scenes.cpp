@@ -482,6 +482,7 @@ void build_pet_house() {
     ads->interstitialTime = 60;
     ads->reward = 50;
     ads->getCoinsUI = getCoins;
+    ads->treatGame = treatGame;
     (void)freeCoins;
 
     pm->myCamera = cameraObject;

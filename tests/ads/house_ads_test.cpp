@@ -8,6 +8,7 @@
 
 #include "engine_fixture.h"
 #include "platform/engine.h"
+#include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
 using namespace plat;
@@ -219,6 +220,37 @@ TEST_F(HouseAdsTest, CardTakesAllPointerInputUntilClosed) {
 
     tap(off_close);
     EXPECT_EQ(game_clicks, 1) << "with the card gone the game's button takes taps again";
+}
+
+// A gamepad closes the card as a finger does: not during the countdown, then with A on the focus
+// ring or with B, and nothing of the game under the card is pressed.
+TEST_F(HouseAdsTest, APadClosesTheCardOnceItsCountdownEnds) {
+    game_button();
+    PadState pad;
+    pad.connected = true;
+    for (PadButton button : {PadButton::a, PadButton::b}) {
+        auto press = [&] {
+            pad.button(button) = true;
+            eng.input().set_pad(pad);
+            step();
+            pad.button(button) = false;
+            eng.input().set_pad(pad);
+            step();
+        };
+        ads->show_interstitial();
+        step(per_second);
+        press();
+        EXPECT_TRUE(ads->card_showing()) << "during the countdown";
+        step(per_second);
+        ASSERT_TRUE(close()->usable());
+        if (button == PadButton::a) {
+            EXPECT_TRUE(eng.system<PadSystem>().focus_showing());
+            EXPECT_EQ(eng.system<PadSystem>().focused(), close());
+        }
+        press();
+        EXPECT_FALSE(ads->card_showing()) << int(button);
+    }
+    EXPECT_EQ(game_clicks, 0);
 }
 
 TEST_F(HouseAdsTest, ClosedCallbackMayOpenTheNextCard) {

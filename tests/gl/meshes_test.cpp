@@ -36,7 +36,7 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         {MeshKind::goal, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
         {MeshKind::beacon, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-        {MeshKind::fan, {-0.707f, 0, 0}, {0.707f, 0, 1}},
+        {MeshKind::fan, {-0.5f, 0, 0}, {0.5f, 0, 1}},
     };
     for (const Case& c : cases) {
         vec3 lo, hi;

@@ -9,6 +9,7 @@
 #include "levels/Butels.h"
 #include "levels/CameraFraming.h"
 #include "levels/PlayerController.h"
+#include "levels/ThirdPersonShooterController.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -20,18 +21,30 @@ namespace {
 struct Screen {
     int level;
     int w, h;
+    float density = 1;  // pixels per dp
+    Insets safe{};      // pixels
 };
 
 class Framing : public LevelPlay<Screen> {
 protected:
-    void SetUp() override { open(GetParam().w, GetParam().h); }
-    // A marker that shows stands inside the play area, under no control.
+    void SetUp() override {
+        eng.input().set_pixel_density(GetParam().density);
+        eng.input().set_safe_area(GetParam().safe);
+        open(GetParam().w, GetParam().h);
+    }
+    // A marker that shows stands whole inside the play area (so clear of the top bar), over no
+    // control.
     void expect_marker_in_play(const CameraFraming& f, RectWidget* marker) {
-        vec2 at = marker->screen_rect().center();
-        EXPECT_TRUE(f.playArea->screen_rect().contains(at)) << marker->object().name;
+        const Rect m = marker->screen_rect(), area = f.playArea->screen_rect();
+        constexpr float eps = 0.5f;  // pixels
+        EXPECT_TRUE(m.min.x >= area.min.x - eps && m.min.y >= area.min.y - eps && m.max.x <= area.max.x + eps &&
+                    m.max.y <= area.max.y + eps)
+            << marker->object().name << " (" << m.min.x << ", " << m.min.y << ")-(" << m.max.x << ", " << m.max.y
+            << ") leaves the play area (" << area.min.x << ", " << area.min.y << ")-(" << area.max.x << ", "
+            << area.max.y << ")";
         for (const auto& c : f.controls)
             if (c->object().active_in_hierarchy()) {
-                EXPECT_FALSE(c->screen_rect().contains(at))
+                EXPECT_FALSE(c->screen_rect().contains(m.center()))
                     << marker->object().name << " under " << c->object().name;
             }
     }
@@ -51,6 +64,17 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
         if (!o) continue;
         Rect r = o->get_component<RectWidget>()->screen_rect();
         EXPECT_LE(area.max.y, r.min.y + 0.5f) << path << " covers the top of the play area";
+    }
+    // The hint line, when a switch speaks, covers none of the controls at the bottom (Aim and Fire
+    // show once a level's gun is taken).
+    const Rect hint = eng.find("Canvas/Hint")->get_component<RectWidget>()->screen_rect();
+    const bool gun = eng.find("Player")->get_component<ThirdPersonShooterController>() != nullptr;
+    for (std::string c : {"Stick", "Interact", "Hide", "Aim", "Shoot"}) {
+        if (!gun && (c == "Aim" || c == "Shoot")) continue;
+        const Rect r = eng.find("Canvas/Gameplay/" + c)->get_component<RectWidget>()->screen_rect();
+        EXPECT_TRUE(hint.max.x <= r.min.x + 0.5f || r.max.x <= hint.min.x + 0.5f || hint.max.y <= r.min.y + 0.5f ||
+                    r.max.y <= hint.min.y + 0.5f)
+            << "the hint line overlaps " << c;
     }
 
     double seen_chased = 0, chased = 0;
@@ -107,6 +131,8 @@ TEST_P(Framing, ACarriedButelMakesItsDropTheGoal) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Framing,
                          testing::Values(Screen{1, 1280, 720}, Screen{1, 2340, 1080}, Screen{1, 1024, 768},
+                                         // A phone held sideways: the notch at one side, the home bar below.
+                                         Screen{1, 2532, 1170, 3, {141, 141, 63, 0}},
                                          Screen{2, 1280, 720}, Screen{3, 1280, 720}, Screen{4, 1280, 720},
                                          Screen{5, 1280, 720}, Screen{6, 1280, 720}, Screen{7, 1280, 720},
                                          Screen{8, 1280, 720}, Screen{9, 1280, 720}, Screen{10, 1280, 720},

@@ -58,6 +58,17 @@ TEST_F(ChaseMarkTest, TheMarkShowsOverHisHeadForAWhileWhenTheChaseStarts) {
     guard->set_bool("Run", false);
     step();
     EXPECT_FALSE(shown()) << "he stopped";
+
+    // Lost and seen again within one frame: the alert sounds again, and the mark comes with it.
+    int alerts = 0;
+    guard->on_turned_on("Run").add([&] { ++alerts; });
+    guard->set_bool("Run", true);
+    step(40);
+    guard->set_bool("Run", false);
+    guard->set_bool("Run", true);
+    step(40);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_TRUE(shown()) << "the second chase's mark";
 }
 
 TEST_F(ChaseMarkTest, NoMarkForAGuardOffTheScreenOrBehindTheCamera) {

@@ -233,7 +233,7 @@ public:
             below = make_button("Below", {400, -300}, &clicks[3]);
         });
     }
-    Button* focused() { return eng.system<PadSystem>().focused(); }
+    Component* focused() { return eng.system<PadSystem>().focused(); }
     bool showing() { return eng.system<PadSystem>().focus_showing(); }
     int ring_items() {
         RenderList list;
@@ -313,6 +313,54 @@ TEST_F(FocusRing, GoesWhenAFingerTapsOrAStickCanBeReached) {
     press(PadButton::a);
     EXPECT_FALSE(showing()) << "in play the left stick walks and A is Hide";
     EXPECT_EQ(clicks[0] + clicks[1] + clicks[2] + clicks[3], 0);
+}
+
+// A slider takes the ring like a button; left and right then move it a step, up and down leave it.
+// One that is only a display (a loading bar) is passed over.
+TEST_F(FocusRing, LeftAndRightMoveAFocusedSliderUpAndDownLeaveIt) {
+    build();
+    Slider* slider = nullptr;
+    Slider* display = nullptr;
+    eng.build([&] {
+        auto make = [&](const char* name, vec2 at) {
+            SceneObject* o = engine().create_object(name, canvas);
+            add_rect(o, {0.5f, 0.5f}, at, {600, 100});
+            o->add_component<Image>();
+            auto* s = o->add_component<Slider>();
+            s->min_value = 1;
+            s->max_value = 3;
+            s->set_value(2);
+            return s;
+        };
+        slider = make("Slider", {-400, 300});
+        display = make("Loading", {400, 300});
+        display->interactable = false;
+    });
+    press(PadButton::guide);
+    EXPECT_EQ(focused(), left->get_component<Button>()) << "a screen starts on a button, not a larger slider";
+    press(PadButton::dpad_up);
+    ASSERT_EQ(focused(), slider);
+    EXPECT_EQ(ring_items(), 4);
+    press(PadButton::dpad_right);
+    EXPECT_FLOAT_EQ(slider->value(), 2.1f);
+    press(PadButton::dpad_left);
+    press(PadButton::dpad_left);
+    EXPECT_FLOAT_EQ(slider->value(), 1.9f);
+    EXPECT_EQ(focused(), slider) << "left and right stay on the slider";
+    slider->whole_numbers = true;
+    press(PadButton::dpad_right);
+    EXPECT_FLOAT_EQ(slider->value(), 3) << "a whole-number slider moves by one";
+    press(PadButton::a);
+    EXPECT_FLOAT_EQ(slider->value(), 3);
+    EXPECT_EQ(clicks[0] + clicks[1] + clicks[2] + clicks[3], 0);
+    press(PadButton::dpad_down);
+    EXPECT_EQ(focused(), left->get_component<Button>());
+
+    press(PadButton::dpad_right);
+    press(PadButton::dpad_right);
+    press(PadButton::dpad_up);
+    EXPECT_EQ(focused(), right->get_component<Button>()) << "the display slider takes no ring";
+    EXPECT_FLOAT_EQ(display->value(), 2);
 }
 
 TEST_F(FocusRing, NothingWithoutAPad) {

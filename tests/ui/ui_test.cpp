@@ -156,7 +156,7 @@ TEST_P(PhoneCanvas, ScaleFollowsPhysicalSizeAndWidgetsKeepInsideTheSafeArea) {
     eng.input().set_screen_size(c.w, c.h);
     eng.input().set_pixel_density(c.density);
     eng.input().set_safe_area(c.safe);
-    RectWidget *corner = nullptr, *backdrop = nullptr;
+    RectWidget *corner = nullptr, *backdrop = nullptr, *pin = nullptr;
     Canvas* canvas = nullptr;
     scene([&] {
         SceneObject* root = make_canvas("Canvas");
@@ -167,6 +167,7 @@ TEST_P(PhoneCanvas, ScaleFollowsPhysicalSizeAndWidgetsKeepInsideTheSafeArea) {
         backdrop->bleed = true;
         SceneObject* b = engine().create_object("Button", root);
         corner = add_rect(b, {0, 1}, {95, -95}, {150, 150});
+        pin = add_rect(engine().create_object("Pin", bg), {0.5f, 0.5f}, {0, 0}, {96, 96});
     });
     EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-3f);
     const Rect got = corner->screen_rect(), drawn = backdrop->drawn_rect();
@@ -177,6 +178,10 @@ TEST_P(PhoneCanvas, ScaleFollowsPhysicalSizeAndWidgetsKeepInsideTheSafeArea) {
     }
     // The backdrop's own rect (what children are placed in) stays the safe area.
     EXPECT_NEAR(backdrop->screen_rect().min.x, c.safe.left, 0.05f);
+    // A widget put on a screen point (a marker over something seen) lands there, insets or not.
+    pin->place_at_screen_point({400, 300});
+    EXPECT_NEAR(pin->screen_rect().center().x, 400, 0.05f);
+    EXPECT_NEAR(pin->screen_rect().center().y, 300, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

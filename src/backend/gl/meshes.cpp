@@ -132,7 +132,7 @@ void add_beacon(MeshData& m) {
 
 void add_fan(MeshData& m) {
     constexpr int segments = 12;
-    constexpr float half_angle = pi / 4, radii[] = {0.0f, 0.2f, 0.45f, 0.75f, 1.0f};
+    constexpr float half_angle = pi / 6, radii[] = {0.0f, 0.15f, 0.35f, 0.6f, 1.0f};
     Builder b(m, mat4(1.0f), vec4(1.0f));
     std::vector<uint16_t> inner;
     for (float r : radii) {
@@ -140,7 +140,7 @@ void add_fan(MeshData& m) {
         for (int j = 0; j <= segments; ++j) {
             // Softer along the two edges, so the fan has no hard border across the floor.
             const bool edge = j == 0 || j == segments;
-            b.tint(vec4(1, 1, 1, std::pow(1.0f - r, 2.5f) * (edge ? 0.3f : 1.0f)));
+            b.tint(vec4(1, 1, 1, (1.0f - r) * (1.0f - r) * (edge ? 0.3f : 1.0f)));
             float a = -half_angle + 2 * half_angle * float(j) / float(segments);
             arc.push_back(b.vert(vec3(std::sin(a) * r, 0, std::cos(a) * r), {0, 1, 0}));
         }

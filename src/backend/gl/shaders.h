@@ -230,6 +230,7 @@ void main() {
 
 // Glows: unlit colour faded by the vertex alpha and softened where the surface turns edge-on
 // (a column's sides), blended over the lit scene. Same attribute locations as the mesh program.
+// All the work is per vertex (the shapes are finely cut): their pixels cover much of the floor.
 // u_strength dims the parts drawn where something stands in front.
 inline constexpr const char* glow_vs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
@@ -241,32 +242,26 @@ layout(location = 6) in vec4 i_m2;
 layout(location = 7) in vec4 i_m3;
 layout(location = 8) in vec4 i_color;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
-out vec3 v_world;
+uniform vec3 u_eye;
+uniform float u_strength;
 out vec4 v_color;
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     vec3 c0 = m[0].xyz, c1 = m[1].xyz, c2 = m[2].xyz;
-    v_normal = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1)) * a_normal;
+    vec3 n = normalize(mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1)) * a_normal);
     vec4 world = m * vec4(a_pos, 1.0);
-    v_world = world.xyz;
+    float facing = abs(dot(n, normalize(u_eye - world.xyz)));
     v_color = i_color * a_tint;
+    v_color.a *= smoothstep(0.0, 0.5, facing) * u_strength;
     gl_Position = u_view_proj * world;
 }
 )";
 
 inline constexpr const char* glow_fs = R"(#version 300 es
-precision highp float;
-in vec3 v_normal;
-in vec3 v_world;
+precision mediump float;
 in vec4 v_color;
-uniform vec3 u_eye;
-uniform float u_strength;
 out vec4 o_color;
-void main() {
-    float facing = abs(dot(normalize(v_normal), normalize(u_eye - v_world)));
-    o_color = vec4(v_color.rgb, v_color.a * smoothstep(0.0, 0.5, facing) * u_strength);
-}
+void main() { o_color = v_color; }
 )";
 
 // Blob shadows: one soft dark disc per instance, lying on a floor.

@@ -640,7 +640,7 @@ bool Runner::exec(const Command& c) {
         pad(a);
     } else if (v == "expect focus") {
         const PadSystem& pads = engine_.system<PadSystem>();
-        const Button* f = pads.focus_showing() ? pads.focused() : nullptr;
+        const Component* f = pads.focus_showing() ? pads.focused() : nullptr;
         const std::string at = f ? f->object().path() : "none";
         expect(at == a[0], "the focus ring is on '" + at + "', expected '" + a[0] + "'");
     } else if (v == "drag") {

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
 
 namespace plat {
@@ -325,6 +326,7 @@ void HouseAds::build_card() {
         close_card(false);
     });
     add_text(close, "Label", {0, 0}, {400, 110}, 52, dark_text_color)->text = "Close";
+    add_pad_shortcut(close, PadButton::b);  // B closes, as it closes the game's own panels
 
     engine().keep_across_loads(root);
     card_root_ = root;

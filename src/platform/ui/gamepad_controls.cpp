@@ -1,8 +1,10 @@
 #include "platform/ui/gamepad_controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "platform/ads/ads.h"
 #include "platform/character/on_screen_stick.h"
 #include "platform/render.h"
 #include "platform/ui/shortcuts.h"
@@ -36,6 +38,22 @@ vec2 pad_direction(const Input& in) {
     return std::abs(s.x) >= std::abs(s.y) ? vec2(s.x > 0 ? 1 : -1, 0) : vec2(0, s.y > 0 ? 1 : -1);
 }
 
+// What the ring can stop on: a button or a slider a finger could use now.
+bool takes_focus(const Component& c) {
+    if (auto* b = dynamic_cast<const Button*>(&c)) return b->usable() && tap_reaches(*b);
+    if (auto* s = dynamic_cast<const Slider*>(&c)) return s->live() && s->interactable && tap_reaches(*s);
+    return false;
+}
+
+std::vector<Component*> focus_candidates() {
+    std::vector<Component*> out;
+    for (Button* b : engine().find_all<Button>())
+        if (takes_focus(*b)) out.push_back(b);
+    for (Slider* s : engine().find_all<Slider>())
+        if (takes_focus(*s)) out.push_back(s);
+    return out;
+}
+
 }  // namespace
 
 void PadLook::on_create() {
@@ -45,7 +63,7 @@ void PadLook::on_create() {
 void PadSystem::on_scene_unloaded() {
     stick_finger_ = look_finger_ = Finger{};
     engine().input().set_pad_fingers({});
-    focus_ = Ref<Button>();
+    focus_ = Ref<Component>();
     focus_at_ = {-1, -1};
 }
 
@@ -116,11 +134,17 @@ void PadSystem::ui_pass() {
     Engine& e = engine();
     Input& in = e.input();
     const PadState& pad = in.pad();
-    // Paused (no focus, an ad card up): the interface has let go of every finger, ours too.
+    // Paused (no focus, an ad card up): the interface has let go of every finger, ours too. Under a
+    // card the ring still moves over the card's own controls, so the pad can close it.
     if (e.paused()) {
         stick_finger_ = look_finger_ = Finger{};
         in.set_pad_fingers({});
-        focus_showing_ = false;
+        if (e.ads().card_showing() && pad.connected) {
+            if (any_pad_input(in)) pad_used_ = true;
+            update_focus(in, false);
+        } else {
+            focus_showing_ = false;
+        }
         return;
     }
     if (!pad.connected && !stick_finger_.down && !look_finger_.down && !focus_showing_) return;
@@ -148,20 +172,20 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
     focus_showing_ = in.pad().connected && pad_used_ && !stick_reachable;
     if (!focus_showing_) {
         held_direction_ = {0, 0};
-        focus_ = Ref<Button>();
+        focus_ = Ref<Component>();
         focus_at_ = {-1, -1};
         return;
     }
-    // Only buttons a finger could tap now take the ring.
-    // Only buttons a finger could tap now take the ring: at first the most prominent (the largest,
-    // then the one read first: top row, leftmost); when the focused one goes, the one nearest to it.
-    if (!focus_ || !focus_->usable() || !tap_reaches(*focus_)) {
-        focus_ = Ref<Button>();
+    // Only what a finger could use now takes the ring: at first the most prominent button (the
+    // largest, then the one read first: top row, leftmost; a slider only where no button is); when
+    // the focused one goes, the one nearest to it.
+    if (!focus_ || !takes_focus(*focus_)) {
+        focus_ = Ref<Component>();
         const bool fresh = focus_at_.x < 0;
         float best_distance = std::numeric_limits<float>::max(), best_area = 0;
         vec2 best_at{0, 0};
-        for (Button* b : engine().find_all<Button>()) {
-            if (!b->usable() || !tap_reaches(*b)) continue;
+        for (Component* b : focus_candidates()) {
+            if (fresh && dynamic_cast<Button*>(focus_.get()) && !dynamic_cast<Button*>(b)) continue;
             const Rect r = b->get_component<RectWidget>()->screen_rect();
             const vec2 at = r.center();
             const float area = r.size().x * r.size().y;
@@ -178,7 +202,7 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
                 if (better) best_distance = d;
             }
             if (better) {
-                focus_ = Ref<Button>(b);
+                focus_ = Ref<Component>(b);
                 best_at = at;
                 best_area = area;
             }
@@ -194,24 +218,34 @@ void PadSystem::update_focus(const Input& in, bool stick_reachable) {
     } else if (dir != held_direction_) {
         held_direction_ = dir;
         repeat_at_ = now + first_repeat_s;
-        step_focus(dir);
+        move_focus(dir);
     } else if (now >= repeat_at_) {
         repeat_at_ = now + next_repeat_s;
-        step_focus(dir);
+        move_focus(dir);
     }
-    if (focus_ && in.pad_pressed(PadButton::a)) {
-        Ref<Button> b = focus_;
-        tap_centre(*b);
-    }
+    if (focus_ && in.pad_pressed(PadButton::a))
+        if (auto* b = dynamic_cast<Button*>(focus_.get())) tap_centre(*b);
 }
 
-// The nearest tappable button that way: distance along the way, and sideways counted double.
+// Left and right move a focused slider, as a finger dragging its handle would; else the ring moves.
+void PadSystem::move_focus(vec2 dir) {
+    auto* s = dynamic_cast<Slider*>(focus_.get());
+    if (!s || dir.x == 0) {
+        step_focus(dir);
+        return;
+    }
+    float step = (s->max_value - s->min_value) * slider_step;
+    if (s->whole_numbers) step = std::copysign(std::max(1.0f, std::round(std::abs(step))), step);
+    s->set_value(s->value() + dir.x * step);
+}
+
+// The nearest control that way: distance along the way, and sideways counted double.
 void PadSystem::step_focus(vec2 dir) {
     const vec2 from = focus_at_;
-    Button* best = nullptr;
+    Component* best = nullptr;
     float best_score = std::numeric_limits<float>::max();
-    for (Button* b : engine().find_all<Button>()) {
-        if (b == focus_.get() || !b->usable() || !tap_reaches(*b)) continue;
+    for (Component* b : focus_candidates()) {
+        if (b == focus_.get()) continue;
         const vec2 d = b->get_component<RectWidget>()->screen_rect().center() - from;
         const float along = glm::dot(d, dir);
         const float side = std::abs(d.x * dir.y - d.y * dir.x);
@@ -223,12 +257,12 @@ void PadSystem::step_focus(vec2 dir) {
         }
     }
     if (!best) return;
-    focus_ = Ref<Button>(best);
+    focus_ = Ref<Component>(best);
     focus_at_ = best->get_component<RectWidget>()->screen_rect().center();
 }
 
 void PadSystem::collect(RenderList& out) {
-    if (!focus_showing_ || !focus_ || !focus_->usable()) return;
+    if (!focus_showing_ || !focus_ || !takes_focus(*focus_)) return;
     const RectWidget* w = focus_->get_component<RectWidget>();
     const Canvas* c = w->canvas();
     const float scale = c ? c->scale_factor() : 1.0f, gap = ring_gap * scale, width = ring_width * scale;

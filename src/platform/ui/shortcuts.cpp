@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ads/ads.h"
 #include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
@@ -37,7 +38,13 @@ const SceneObject* tap_taker_at(vec2 p) {
 
 bool tap_reaches(const Component& c) {
     auto* r = c.get_component<RectWidget>();
-    return r && !engine().input().pointer_blocked() && tap_taker_at(r->screen_rect().center()) == &c.object();
+    if (!r) return false;
+    // A blocked pointer reaches nothing, but under an ad card the card's own controls still take taps.
+    if (engine().input().pointer_blocked()) {
+        const Canvas* canvas = r->canvas();
+        if (!engine().ads().card_showing() || !canvas || !canvas->takes_all_input) return false;
+    }
+    return tap_taker_at(r->screen_rect().center()) == &c.object();
 }
 
 void tap_centre(Button& b) {

@@ -39,7 +39,7 @@ Canvas* RectWidget::canvas() const {
     return nullptr;
 }
 
-Rect RectWidget::rect_in_canvas() const {
+Rect RectWidget::parent_rect_in_canvas() const {
     Rect parent_rect;
     SceneObject* p = object().parent();
     RectWidget* parent_widget = p ? p->get_component<RectWidget>() : nullptr;
@@ -50,6 +50,18 @@ Rect RectWidget::rect_in_canvas() const {
         if (c) parent_rect = c->safe_rect();
         else parent_rect.max = engine().input().screen_size();
     }
+    return parent_rect;
+}
+
+void RectWidget::place_at_screen_point(vec2 pixel) {
+    Canvas* c = canvas();
+    const float s = c ? c->scale_factor() : 1.0f;
+    anchor_min = anchor_max = {0, 0};
+    anchored_position = pixel / s - parent_rect_in_canvas().min;
+}
+
+Rect RectWidget::rect_in_canvas() const {
+    const Rect parent_rect = parent_rect_in_canvas();
     vec2 psize = parent_rect.size();
     vec2 amin = parent_rect.min + anchor_min * psize;
     vec2 amax = parent_rect.min + anchor_max * psize;

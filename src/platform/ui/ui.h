@@ -58,6 +58,9 @@ public:
 
     Rect rect_in_canvas() const;
     Rect screen_rect() const;
+    // Anchors the widget at its parent's bottom left and puts its pivot at `pixel` on the screen
+    // (the parent may be inset, by the safe area or its own placement).
+    void place_at_screen_point(vec2 pixel);
     // The rect as drawn: screen_rect(), carried to the screen's edges for a bleed.
     Rect drawn_rect() const;
     Canvas* canvas() const;
@@ -68,6 +71,9 @@ public:
         size_delta = {0, 0};
         anchored_position = {0, 0};
     }
+
+private:
+    Rect parent_rect_in_canvas() const;
 };
 
 // Something drawn; hit by the pointer when raycast_target.
