@@ -260,6 +260,22 @@ TEST_F(GlTest, PetThingsAreDistinctPictures) {
             EXPECT_GT(p.difference(drawn[i]), 0.15) << name << " looks like " << names[i];
         drawn.push_back(p);
     }
+    // Such pictures and plain items drawn in turns keep the list's order: a rect over a cake over a rect.
+    plat::RenderList list;
+    list.clear_color = vec4(0, 0, 0, 1);
+    plat::UiItem under, cake, over;
+    under.min = {0, 0}, under.max = {200, 200}, under.color = vec4(0, 0, 1, 1);
+    cake.min = {0, 0}, cake.max = {200, 200}, cake.picture = "cake";
+    over.min = {90, 150}, over.max = {110, 170}, over.color = vec4(0, 1, 0, 1);
+    list.ui = {under, cake, over};
+    target_->bind();
+    renderer_->resize(W, H);
+    renderer_->draw(list);
+    const std::vector<uint8_t> up = target_->read_rgba();
+    auto px = [&](int x, int y) { return glm::ivec3(up[(size_t(y) * W + x) * 4], up[(size_t(y) * W + x) * 4 + 1], up[(size_t(y) * W + x) * 4 + 2]); };
+    EXPECT_TRUE(near_colour(px(100, 160), {0, 255, 0}, 10)) << "the last rect is on top";
+    EXPECT_TRUE(near_colour(px(5, 195), {0, 0, 255}, 10)) << "the first rect shows where the cake is not";
+    EXPECT_FALSE(near_colour(px(100, 60), {0, 0, 255}, 60)) << "the cake is over the first rect";
 }
 
 // Every kind the scene data may pick draws something of its own, alone in the frame.

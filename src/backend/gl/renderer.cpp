@@ -95,6 +95,8 @@ float footprint(MeshKind k) {
 constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
                                          "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert",
                                          "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop"};
+// From here on the pictures are drawn by the many-coloured UI program (RICH in the shader).
+constexpr int first_rich_picture = 16;
 
 }  // namespace
 
@@ -112,8 +114,11 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         log_error("[gl] init: no current GL context");
         return false;
     }
+    const std::string ui_fs = std::string("#version 300 es\n#define RICH 0\n") + gl::shaders::ui_fs_body;
+    const std::string rich_ui_fs = std::string("#version 300 es\n#define RICH 1\n") + gl::shaders::ui_fs_body;
     PendingProgram programs[] = {start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
-                                 start_program(gl::shaders::ui_vs, gl::shaders::ui_fs, "ui"),
+                                 start_program(gl::shaders::ui_vs, ui_fs.c_str(), "ui"),
+                                 start_program(gl::shaders::ui_vs, rich_ui_fs.c_str(), "ui (many colours)"),
                                  start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow"),
                                  start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky")};
     std::array<PendingProgram, pattern_count> mesh_programs;
@@ -213,9 +218,10 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     mesh_prog_ = mesh_progs_[0];
     shadow_prog_ = finish_program(programs[0]);
     ui_prog_ = finish_program(programs[1]);
-    glow_prog_ = finish_program(programs[2]);
-    sky_prog_ = finish_program(programs[3]);
-    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !glow_prog_ || !sky_prog_) {
+    rich_ui_prog_ = finish_program(programs[2]);
+    glow_prog_ = finish_program(programs[3]);
+    sky_prog_ = finish_program(programs[4]);
+    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !rich_ui_prog_ || !glow_prog_ || !sky_prog_) {
         shutdown();
         return false;
     }
@@ -231,7 +237,7 @@ bool GlRenderer::init(const gl::BakedFont& font) {
 void GlRenderer::shutdown() {
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
-        mesh_prog_ = shadow_prog_ = ui_prog_ = glow_prog_ = sky_prog_ = 0;
+        mesh_prog_ = shadow_prog_ = ui_prog_ = rich_ui_prog_ = glow_prog_ = sky_prog_ = 0;
         mesh_progs_ = {};
         instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = sky_vao_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
         ready_ = false;
@@ -246,7 +252,7 @@ void GlRenderer::shutdown() {
     for (unsigned& p : mesh_progs_)
         if (p) glDeleteProgram(p), p = 0;
     mesh_prog_ = 0;
-    for (unsigned* p : {&shadow_prog_, &ui_prog_, &glow_prog_, &sky_prog_})
+    for (unsigned* p : {&shadow_prog_, &ui_prog_, &rich_ui_prog_, &glow_prog_, &sky_prog_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (unsigned* b : {&instance_vbo_, &quad_vbo_, &shadow_vbo_, &ui_vbo_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -666,22 +672,33 @@ void GlRenderer::draw(const RenderList& list) {
         glDisable(GL_STENCIL_TEST);
     }
 
-    // The UI, in list order, in one draw.
+    // The UI, in list order: one draw per run of items that the plain or the many-coloured
+    // program draws.
     if (!ui_.empty()) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        glUseProgram(ui_prog_);
-        glUniform2f(glGetUniformLocation(ui_prog_, "u_viewport"), float(width_), float(height_));
-        glUniform1f(glGetUniformLocation(ui_prog_, "u_edge"), gl::FontAtlas::edge);
-        glUniform1i(glGetUniformLocation(ui_prog_, "u_atlas"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_tex_);
         glBindVertexArray(ui_vao_);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.size() * sizeof(UiInstance)), ui_.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(ui_.size()));
-        ++stats_.draw_calls;
+        auto rich = [](const UiInstance& u) { return u.params.x < 0.5f && u.params.w >= float(first_rich_picture) - 0.5f; };
+        for (size_t start = 0, end; start < ui_.size(); start = end) {
+            const bool many = rich(ui_[start]);
+            for (end = start + 1; end < ui_.size() && rich(ui_[end]) == many;) ++end;
+            const unsigned prog = many ? rich_ui_prog_ : ui_prog_;
+            glUseProgram(prog);
+            glUniform2f(glGetUniformLocation(prog, "u_viewport"), float(width_), float(height_));
+            glUniform1f(glGetUniformLocation(prog, "u_edge"), gl::FontAtlas::edge);
+            glUniform1i(glGetUniformLocation(prog, "u_atlas"), 0);
+            // No base instance in GL ES 3.0: the run's instances are found by where the attributes start.
+            for (GLuint a = 1; a <= 4; ++a)
+                glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
+                                      offset(start * sizeof(UiInstance) + (a - 1) * sizeof(vec4)));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - start));
+            ++stats_.draw_calls;
+        }
         stats_.ui_quads = int(ui_.size());
         glDisable(GL_BLEND);
     }

@@ -102,7 +102,7 @@ private:
     std::array<unsigned, 2 * pattern_count> mesh_progs_{};
     std::array<bool, 2 * pattern_count> mesh_uniforms_set_{};
     std::array<bool, pattern_count> lamps_failed_{};
-    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, glow_prog_ = 0, sky_prog_ = 0;
+    unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, rich_ui_prog_ = 0, glow_prog_ = 0, sky_prog_ = 0;
     const RenderList* frame_ = nullptr;
     mat4 view_proj_{1.0f};
     std::array<GpuMesh, gl::shape_count> meshes_{};

@@ -317,7 +317,9 @@ void main() {
 }
 )";
 
-inline constexpr const char* ui_fs = R"(#version 300 es
+// Its text follows "#version 300 es" and "#define RICH 0|1": only the RICH program holds the
+// pictures of many colours (16 on), so every other UI pixel pays nothing for them.
+inline constexpr const char* ui_fs_body = R"(
 precision highp float;
 in vec2 v_px;
 in vec2 v_uv;
@@ -458,6 +460,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         shade = vec3(eyes < 0.0 ? 3.5 : (cap < 0.0 ? 0.6 : (body < 0.0 ? 0.85 : 1.0)));
         return min(min(head, cap), body);
     }
+#if RICH
     if (id == 16) {  // an apple: a round body dipped on top, a stem, a leaf and a shine
         vec2 b = vec2(q.x * 0.94, q.y + 0.12);
         float body = max(length(b) - 0.74, 0.16 - length(q - vec2(0.0, 0.74)));
@@ -522,6 +525,7 @@ float picture(int id, vec2 q, out vec3 shade) {
         shade = vec3(length(q - vec2(-0.24, -0.3)) < 0.14 ? 1.6 : 1.0 - 0.2 * smoothstep(0.0, 0.6, q.x - q.y));
         return d;
     }
+#endif
     return -1.0;
 }
 
