@@ -128,10 +128,11 @@ EMSCRIPTEN_KEEPALIVE void tiptoe_page_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE void tiptoe_play() {
     if (!the_app || the_app->playing) return;
     the_app->playing = true;
-    // The browser's audio context is slow to make and stays suspended until a tap anyway: it is
-    // made here, inside the tap, so the page resumes it with the others.
-    if (the_app->audio) the_app->audio->init();
     the_app->last = emscripten_get_now() / 1000.0;  // the wait under the cover is not game time
+    // The browser's audio context is slow to make and stays suspended until a tap anyway: it is
+    // made here, inside the tap, so the page resumes it with the others. The splash's bar counts
+    // the time it takes.
+    if (the_app->audio) the_app->audio->init();
     if (the_app->first_frame_told) emscripten_resume_main_loop();
 }
 
