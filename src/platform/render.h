@@ -156,7 +156,7 @@ struct PointLightItem {
     float range = 4.0f;
 };
 // How many point lights a frame shades: the ones that matter most to the view.
-constexpr size_t max_point_lights = 8;
+constexpr size_t max_point_lights = 4;
 
 struct RenderList : SceneLight {
     CameraView camera;

@@ -1,6 +1,5 @@
 #include "scenes/level_themes.h"
 
-#include <algorithm>
 #include <array>
 
 #include "scenes/level_kit.h"
@@ -44,10 +43,6 @@ void set_props(LevelLook& look, const PropColours& colours) {
         look.props[size_t(k)].glossy = 0.3f;
 }
 
-LampLook lamp(LampMount mount, vec3 light, float intensity, float range, vec3 glow, vec3 body) {
-    return {mount, light, intensity, range, vec4(glow, 1.0f), vec4(body, 1.0f)};
-}
-
 // Indoors there is no sky to see: the background stays the clear colour (and costs nothing).
 constexpr vec4 kIndoors{0, 0, 0, 0};
 
@@ -68,7 +63,7 @@ std::array<LevelLook, std::size(kThemeNames)> make_looks() {
         light({0.22f, 0.24f, 0.27f}, kIndoors, {-0.35f, -1.0f, 0.25f}, {0.8f, 0.72f, 0.58f},
               {0.42f, 0.42f, 0.44f}, {0.26f, 0.23f, 0.2f}),
         {},
-        lamp(LampMount::hanging, {1.0f, 0.74f, 0.42f}, 1.1f, 6.5f, {1.0f, 0.86f, 0.56f}, {0.2f, 0.26f, 0.22f})};
+        {{1.0f, 0.74f, 0.42f}, 1.1f, 6.5f}};
     // Parquet and deep red panelled walls with gilt skirting, in warm gallery light.
     looks[size_t(Theme::museum)] = {
         surface({0.55f, 0.38f, 0.24f}, Pattern::planks, {0.45f, 0.3f, 0.2f}, 0.5f, 0.2f),
@@ -77,7 +72,7 @@ std::array<LevelLook, std::size(kThemeNames)> make_looks() {
         light({0.16f, 0.1f, 0.11f}, kIndoors, {0.3f, -1.0f, 0.4f}, {0.82f, 0.72f, 0.58f},
               {0.46f, 0.4f, 0.38f}, {0.28f, 0.2f, 0.18f}),
         {},
-        lamp(LampMount::spot, {1.0f, 0.88f, 0.68f}, 1.0f, 4.5f, {1.0f, 0.95f, 0.8f}, {0.12f, 0.11f, 0.1f})};
+        {{1.0f, 0.88f, 0.68f}, 1.0f, 4.5f}};
     // Carpet tiles and pale partition walls under cool strip lights.
     looks[size_t(Theme::office)] = {
         surface({0.34f, 0.46f, 0.44f}, Pattern::tiles, {0.3f, 0.41f, 0.4f}, 1.0f),
@@ -86,7 +81,7 @@ std::array<LevelLook, std::size(kThemeNames)> make_looks() {
         light({0.62f, 0.68f, 0.74f}, kIndoors, {-0.2f, -1.0f, -0.3f}, {0.7f, 0.74f, 0.8f},
               {0.46f, 0.5f, 0.56f}, {0.3f, 0.3f, 0.32f}),
         {},
-        lamp(LampMount::ceiling, {0.85f, 0.92f, 1.0f}, 0.6f, 6.0f, {0.95f, 0.97f, 1.0f}, {0.7f, 0.72f, 0.75f})};
+        {{0.85f, 0.92f, 1.0f}, 0.6f, 6.0f}};
     // Lawn and hedges at dusk: a low orange sun, a violet sky glowing orange at the horizon.
     looks[size_t(Theme::garden)] = {
         surface({0.38f, 0.52f, 0.24f}, Pattern::grass, {0.28f, 0.42f, 0.19f}, 1.0f),
@@ -95,7 +90,7 @@ std::array<LevelLook, std::size(kThemeNames)> make_looks() {
         light({0.56f, 0.38f, 0.52f}, {1.0f, 0.68f, 0.4f, 1.0f}, {-0.9f, -0.55f, 0.35f}, {0.82f, 0.54f, 0.38f},
               {0.42f, 0.36f, 0.5f}, {0.24f, 0.19f, 0.18f}),
         {},
-        lamp(LampMount::lantern, {1.0f, 0.62f, 0.3f}, 1.3f, 5.0f, {1.0f, 0.72f, 0.36f}, {0.15f, 0.13f, 0.12f})};
+        {{1.0f, 0.62f, 0.3f}, 1.3f, 5.0f}};
     // Paving and dark brick under a blue moon, sodium street lamps; the ambient stays high enough to
     // see every guard.
     looks[size_t(Theme::yard)] = {
@@ -105,7 +100,7 @@ std::array<LevelLook, std::size(kThemeNames)> make_looks() {
         light({0.05f, 0.07f, 0.14f}, {0.16f, 0.2f, 0.36f, 1.0f}, {0.4f, -1.0f, -0.25f}, {0.46f, 0.52f, 0.74f},
               {0.32f, 0.36f, 0.48f}, {0.2f, 0.2f, 0.26f}),
         {},
-        lamp(LampMount::street, {1.0f, 0.7f, 0.36f}, 1.6f, 7.0f, {1.0f, 0.84f, 0.52f}, {0.2f, 0.21f, 0.24f})};
+        {{1.0f, 0.7f, 0.36f}, 1.6f, 7.0f}};
 
     // Each place's furniture: steel racking and drums in the warehouse, marble and gilt in the
     // museum, pale wood in the office, stone and iron in the garden, rust in the yard.
@@ -145,56 +140,5 @@ const LevelLook& level_look(Theme theme) {
     return looks[i < looks.size() ? i : 0];
 }
 
-namespace {
-
-bool no_wall_within(const LevelMap& map, Cell centre, int cells) {
-    for (int r = centre.row - cells; r <= centre.row + cells; ++r)
-        for (int c = centre.col - cells; c <= centre.col + cells; ++c)
-            if (map.tile({c, r}) == Tile::wall) return false;
-    return true;
-}
-
-}  // namespace
-
-std::vector<LampSpot> lamp_spots(const LevelMap& map, LampMount mount) {
-    constexpr int kApart = 6;  // cells between lamps
-    struct Candidate {
-        LampSpot spot;
-        int rank;  // lower first
-    };
-    std::vector<Candidate> candidates;
-    const bool on_wall = mount == LampMount::spot || mount == LampMount::lantern || mount == LampMount::street;
-    for (int r = 0; r < map.rows; ++r)
-        for (int c = 0; c < map.cols; ++c) {
-            const Cell cell{c, r};
-            if (on_wall) {
-                if (map.tile(cell) != Tile::wall) continue;
-                // Facing the camera first (it looks up the page), then the sides, then away.
-                for (Cell d : {Cell{0, 1}, Cell{-1, 0}, Cell{1, 0}, Cell{0, -1}}) {
-                    const Cell t{c + d.col, r + d.row};
-                    if (!map.walkable(t)) continue;
-                    candidates.push_back({{cell, t}, 0});
-                    break;
-                }
-            } else if (map.walkable(cell)) {
-                int open = 0;
-                while (open < kApart && no_wall_within(map, cell, open + 1)) ++open;
-                candidates.push_back({{cell, cell}, -open});
-            }
-        }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
-    std::vector<LampSpot> spots;
-    for (const Candidate& k : candidates) {
-        if (mount == LampMount::none || spots.size() >= max_point_lights) break;
-        bool apart = true;
-        for (const LampSpot& s : spots) {
-            const int dc = s.cell.col - k.spot.cell.col, dr = s.cell.row - k.spot.cell.row;
-            apart &= dc * dc + dr * dr >= kApart * kApart;
-        }
-        if (apart) spots.push_back(k.spot);
-    }
-    return spots;
-}
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
 // Lamps and the background: a point light brightens the floor near it in its own colour and fades
-// out at its range, the renderer shades the lamps in view, and neither outlasts its scene.
+// out at its range, the renderer shades the lamps in view (handing over slots without a pop), and
+// neither outlasts its scene.
 #include "gl_fixture.h"
 #include "platform/anim/scene_lighting.h"
 
@@ -77,6 +78,17 @@ TEST_F(LightsTest, TheLampsShadedAreTheOnesInViewNearestFirst) {
     });
     EXPECT_EQ(size_t(renderer_->last_stats().point_lights), plat::max_point_lights);
     EXPECT_GT(floor_at(lit, {0, 0, 6}).x - floor_at(dark, {0, 0, 6}).x, 60) << "the nearest lamp was dropped";
+
+    // The last slot fades as the first lamp left out draws level, so a lamp hands over its slot
+    // without popping: with one lamp more than the slots, all alike, the last kept gives nothing.
+    auto dim_lamps = [&](size_t n) {
+        return floor_scene([&] {
+            for (size_t i = 0; i < n; ++i) lamp({0, 1, 6}, vec3(1), 4.0f, 0.15f);
+        });
+    };
+    const glm::ivec3 one_more = floor_at(dim_lamps(plat::max_point_lights + 1), {0, 0, 6});
+    EXPECT_TRUE(near_colour(one_more, floor_at(dim_lamps(plat::max_point_lights - 1), {0, 0, 6}), 2));
+    EXPECT_FALSE(near_colour(one_more, floor_at(dim_lamps(plat::max_point_lights), {0, 0, 6}), 4));
 }
 
 TEST_F(LightsTest, TheBackgroundShadesIntoTheHorizonColourAsTheViewRises) {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/anim/scene_lighting.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/path.h"
 #include "platform/physics/colliders.h"
 #include "scenes/level_context.h"
 #include "scenes/level_furniture.h"
 #include "scenes/level_kit.h"
+#include "scenes/level_themes.h"
 
 using namespace plat;
 
@@ -33,6 +35,7 @@ protected:
             scenes::LevelContext ctx(map);
             scenes::build_level_geometry(ctx);
             scenes::build_level_furniture(ctx);
+            scenes::build_level_lamps(ctx);
             navigation().build(ctx.nav);
             body = engine().create_object("Player")->add_component<CharacterController>();
             body->object().transform.local_position = map.world({1, 1}) + vec3(0, scenes::kPlayerCentre, 0);
@@ -74,6 +77,21 @@ TEST_F(PropsInTheWay, StandingPropsBlockTheGuardsRouteAndThePlayerOthersNothing)
         const float x = body->object().position().x;
         if (stands) EXPECT_LT(x, boxes[0].centre.x - boxes[0].size.x * 0.5f) << "walked into the box";
         else EXPECT_GT(x, map.world({4, 1}).x) << "stopped at a decoration";
+    }
+}
+
+TEST_F(PropsInTheWay, OnlyLampsShineAndFromTheirBulbs) {
+    for (const scenes::PropSpec& spec : scenes::kPropSpecs) {
+        SCOPED_TRACE(spec.name);
+        build(spec.glyph);
+        const std::vector<PointLight*> lights = engine().find_all<PointLight>();
+        const std::vector<scenes::PropItem> lamps = map.lamps();
+        ASSERT_EQ(lights.size(), lamps.size());
+        if (lamps.empty()) continue;
+        const vec3 bulb = scenes::lamp_light(map, lamps[0]);
+        EXPECT_LT(glm::distance(lights[0]->object().position(), bulb), 1e-4f);
+        EXPECT_GT(bulb.y, 1.0f) << "a lamp's light should come from up where its bulb is";
+        EXPECT_EQ(lights[0]->color, scenes::level_look(map.theme).lamp.light);
     }
 }
 

@@ -311,7 +311,8 @@ void GlRenderer::pick_point_lights(const std::vector<PointLightItem>& lights) {
         lamp_order_.push_back({l.intensity * l.range * l.range / (l.range * l.range + glm::dot(d, d)), i});
     }
     point_count_ = std::min(lamp_order_.size(), max_point_lights);
-    std::partial_sort(lamp_order_.begin(), lamp_order_.begin() + std::ptrdiff_t(point_count_), lamp_order_.end(),
+    const size_t ranked = std::min(lamp_order_.size(), max_point_lights + 1);  // and the first left out
+    std::partial_sort(lamp_order_.begin(), lamp_order_.begin() + std::ptrdiff_t(ranked), lamp_order_.end(),
                       [](const LampScore& a, const LampScore& b) {
                           return a.score != b.score ? a.score > b.score : a.index < b.index;
                       });
@@ -320,6 +321,13 @@ void GlRenderer::pick_point_lights(const std::vector<PointLightItem>& lights) {
         point_pos_[k] = vec4(l.position, 1.0f / (l.range * l.range));
         point_color_[k] = l.color * l.intensity;
     }
+    // The last lamp kept fades out as the first one left out catches up with it, so lamps hand
+    // over their slot without popping as the view moves.
+    if (lamp_order_.size() > max_point_lights) {
+        const float kept = lamp_order_[max_point_lights - 1].score, next = lamp_order_[max_point_lights].score;
+        point_color_[max_point_lights - 1] *= std::clamp((kept - next) / (0.25f * kept), 0.0f, 1.0f);
+    }
+    for (size_t k = point_count_; k < max_point_lights; ++k) point_pos_[k] = vec4(0.0f), point_color_[k] = vec3(0.0f);
     stats_.point_lights = int(point_count_);
 }
 
@@ -431,9 +439,8 @@ void GlRenderer::use_mesh_program(size_t pattern) {
     glUniform1f(u("u_outline_px"), 0.0f);
     glUniform1f(u("u_flat"), 0.0f);
     if (variant >= pattern_count) {
-        glUniform1i(u("u_points"), GLint(point_count_));
-        glUniform4fv(u("u_point_pos"), GLsizei(point_count_), &point_pos_[0][0]);
-        glUniform3fv(u("u_point_color"), GLsizei(point_count_), &point_color_[0][0]);
+        glUniform4fv(u("u_point_pos"), GLsizei(max_point_lights), &point_pos_[0][0]);
+        glUniform3fv(u("u_point_color"), GLsizei(max_point_lights), &point_color_[0][0]);
     }
 }
 

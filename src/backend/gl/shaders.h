@@ -53,9 +53,10 @@ void main() {
 )";
 
 // One program per surface pattern and lamps or none: the renderer puts "#version 300 es",
-// "#define PATTERN N" (0 plain, else plat::Pattern) and "#define LAMPS N" (0, or at most this many
-// point lights) before this text, so each pays only for what it draws (a software rasteriser runs
-// every branch of a shader, and even an empty loop costs a frame without lamps).
+// "#define PATTERN N" (0 plain, else plat::Pattern) and "#define LAMPS N" (0, or N lamp slots,
+// unused ones black) before this text, so each pays only for what it draws (a software rasteriser
+// runs every branch of a shader, and even an empty loop costs a frame without lamps). A fixed slot
+// count unrolls the loop and reads the uniforms directly rather than per pixel.
 inline constexpr const char* mesh_fs_body = R"(
 precision highp float;
 in vec3 v_normal;
@@ -71,7 +72,6 @@ uniform vec3 u_eye;
 uniform vec4 u_fog;   // colour, density
 uniform float u_flat;
 #if LAMPS
-uniform int u_points;
 uniform vec4 u_point_pos[LAMPS];    // position, 1 / range squared
 uniform vec3 u_point_color[LAMPS];  // colour times intensity
 #endif
@@ -168,7 +168,7 @@ void main() {
     vec3 lit = ambient + u_light_color * diffuse;
 #if LAMPS
     // Lamps: wrapped Lambert, fading smoothly to nothing at their range.
-    for (int i = 0; i < u_points; ++i) {
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 to = u_point_pos[i].xyz - v_world;
         float d2 = max(dot(to, to), 1e-4);
         float fall = max(1.0 - d2 * u_point_pos[i].w, 0.0);
