@@ -199,8 +199,9 @@ async function focusPausesTheLevel(page) {
     assert.ok(paused.before !== '', 'level 1 shows no countdown');
     assert.equal(paused.after, paused.before, 'the countdown ran on after ' + away);
     await page.evaluate(back);
-    const running = await ticks(back);
-    assert.notEqual(running.after, running.before, 'the countdown stood still after ' + back);
+    // A loaded machine may draw a frame a second or slower: wait for the next tick rather than a fixed time.
+    await until(page, 'the countdown to run on after ' + back,
+                (shown) => (tiptoeTest.widget('Canvas/Gameplay/Timer').text || '') !== shown, paused.after, 15000);
   }
 }
 
