@@ -77,8 +77,12 @@ protected:
     static constexpr int W = 480, H = 270;
 
     static void SetUpTestSuite() {
-        window_ = new plat::GlfwWindow();
-        ASSERT_TRUE(window_->open(64, 64, "test", false, 0)) << "needs a display: run under xvfb-run";
+        // One window for the whole run: starting GLFW again after the last window closed now and then
+        // fails under a loaded virtual X server, and the suites need nothing of a fresh one.
+        if (!window_) {
+            window_ = new plat::GlfwWindow();
+            ASSERT_TRUE(window_->open(64, 64, "test", false, 0)) << "needs a display: run under xvfb-run";
+        }
         renderer_ = new plat::GlRenderer();
         ASSERT_TRUE(renderer_->init(plat::gl::baked_font()));
         target_ = new plat::gl::Offscreen();
@@ -87,10 +91,8 @@ protected:
     static void TearDownTestSuite() {
         delete target_;
         delete renderer_;
-        delete window_;
         target_ = nullptr;
         renderer_ = nullptr;
-        window_ = nullptr;
     }
 
     GlTest() {
@@ -150,6 +152,15 @@ protected:
     static inline plat::GlfwWindow* window_ = nullptr;
     static inline plat::GlRenderer* renderer_ = nullptr;
     static inline plat::gl::Offscreen* target_ = nullptr;
+
+    // Closes the shared window once every suite has run.
+    struct WindowCloser : ::testing::Environment {
+        void TearDown() override {
+            delete window_;
+            window_ = nullptr;
+        }
+    };
+    static inline ::testing::Environment* const closer_ = ::testing::AddGlobalTestEnvironment(new WindowCloser);
 };
 
 inline bool near_colour(glm::ivec3 got, glm::ivec3 want, int tolerance) {
