@@ -41,18 +41,18 @@ quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), vec3(0, 1
 }  // namespace
 
 PropPose prop_pose(const LevelMap& map, const PropItem& prop) {
-    const PropSpec& spec = prop_spec(prop.kind);
-    PropPose pose{map.world(prop.cell) + vec3(0, spec.size.y * 0.5f, 0), spec.size, 0};
-    if (spec.place == PropPlace::on_wall) {
+    const PropDef& def = prop_def(prop.kind);
+    PropPose pose{map.world(prop.cell) + vec3(0, def.size.y * 0.5f, 0), def.size, 0};
+    if (def.place == PropPlace::on_wall) {
         // Back against the wall, facing into the cell; the page's rows run against +z.
         vec3 to_wall(float(prop.wall.col), 0, float(-prop.wall.row));
-        pose.centre = map.world(prop.cell) + to_wall * (kLevelCellSize - spec.size.z) * 0.5f +
-                      vec3(0, spec.height, 0);
+        pose.centre = map.world(prop.cell) + to_wall * (kLevelCellSize - def.size.z) * 0.5f +
+                      vec3(0, def.height, 0);
         pose.yaw_degrees = glm::degrees(std::atan2(to_wall.x, to_wall.z));
-        if (prop.wall.col != 0) pose.size = {spec.size.z, spec.size.y, spec.size.x};
+        if (prop.wall.col != 0) pose.size = {def.size.z, def.size.y, def.size.x};
     } else if (prop.along_column) {
         pose.yaw_degrees = 90;
-        pose.size = {spec.size.z, spec.size.y, spec.size.x};
+        pose.size = {def.size.z, def.size.y, def.size.x};
     }
     return pose;
 }
@@ -60,7 +60,7 @@ PropPose prop_pose(const LevelMap& map, const PropItem& prop) {
 std::vector<PropPose> prop_boxes(const LevelMap& map) {
     std::vector<PropPose> out;
     for (const PropItem& p : map.props)
-        if (prop_spec(p.kind).place == PropPlace::stands) out.push_back(prop_pose(map, p));
+        if (prop_def(p.kind).place == PropPlace::stands) out.push_back(prop_pose(map, p));
     return out;
 }
 
@@ -68,7 +68,7 @@ vec3 lamp_light(const LevelMap& map, const PropItem& lamp) {
     if (lamp.kind != PropKind::lamp && lamp.kind != PropKind::wall_lamp)
         return map.world(lamp.cell) + vec3(0, kWallHeight * 0.8f, 0);
     PropPose pose = prop_pose(map, lamp);
-    return pose.centre + yaw(pose.yaw_degrees) * (bulb_in_mesh(lamp.kind) * prop_spec(lamp.kind).size);
+    return pose.centre + yaw(pose.yaw_degrees) * (bulb_in_mesh(lamp.kind) * prop_def(lamp.kind).size);
 }
 
 void build_level_furniture(LevelContext& ctx) {
@@ -78,15 +78,15 @@ void build_level_furniture(LevelContext& ctx) {
     SceneObject* root = engine().create_object("Props");
     int n = 0;
     for (const PropItem& p : map.props) {
-        const PropSpec& spec = prop_spec(p.kind);
+        const PropDef& def = prop_def(p.kind);
         PropPose pose = prop_pose(map, p);
-        std::string name = spec.name;
+        std::string name = def.name;
         for (char& c : name)
             if (c == ' ') c = '_';
         SceneObject* o = engine().create_object(name + "_" + std::to_string(++n), root);
         o->transform.local_position = pose.centre;
-        if (spec.place == PropPlace::stands) block(o, pose.size, ctx.nav);
-        SceneObject* shape = mesh(o, "Mesh", mesh_of(p.kind), {0, 0, 0}, spec.size, look.props[size_t(p.kind)].color);
+        if (def.place == PropPlace::stands) block(o, pose.size, ctx.nav);
+        SceneObject* shape = mesh(o, "Mesh", mesh_of(p.kind), {0, 0, 0}, def.size, look.props[size_t(p.kind)].color);
         shape->transform.local_rotation = yaw(pose.yaw_degrees);
         shape->get_component<MeshRenderer>()->material = look.props[size_t(p.kind)];
         if (p.kind == PropKind::lamp || p.kind == PropKind::wall_lamp) {

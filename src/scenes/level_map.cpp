@@ -346,7 +346,7 @@ private:
             map_.tiles[size_t(c.row * map_.cols + c.col)] = Tile::wall;
             return true;
         }
-        const PropSpec* prop = prop_spec(ch);
+        const PropDef* prop = prop_def(ch);
         bool known = ch == '.' || ch == '=' || item_symbol(ch) || prop;
         if (!known) return fail(where(c), "unknown character '" + shown(ch) + "'");
         if (edge) return fail(where(c), "the map's edge must be wall '#', found '" + shown(ch) + "'");
@@ -404,10 +404,10 @@ private:
         return lines_[grid_from_ + size_t(c.row)].text[size_t(c.col)];
     }
 
-    bool place_prop(Cell c, const PropSpec& spec) {
-        PropItem p{spec.kind, c};
+    bool place_prop(Cell c, const PropDef& def) {
+        PropItem p{def.kind, c};
         const Cell up{c.col, c.row - 1}, down{c.col, c.row + 1}, left{c.col - 1, c.row}, right{c.col + 1, c.row};
-        if (spec.place == PropPlace::on_wall) {
+        if (def.place == PropPlace::on_wall) {
             // A fixed order, so the page alone decides which wall a corner piece hangs on.
             bool found = false;
             for (Cell n : {up, left, right, down})
@@ -415,12 +415,12 @@ private:
                     p.wall = {n.col - c.col, n.row - c.row};
                     found = true;
                 }
-            if (!found) return fail(where(c), std::string(spec.name) + " '" + spec.glyph + "' must touch a wall '#'");
-        } else if (spec.place == PropPlace::stands) {
+            if (!found) return fail(where(c), std::string(def.name) + " '" + def.glyph + "' must touch a wall '#'");
+        } else if (def.place == PropPlace::stands) {
             map_.tiles[size_t(c.row * map_.cols + c.col)] = Tile::prop;
             // Runs follow their neighbours; a lone one runs along a wall beside it.
-            bool in_column = at(up) == spec.glyph || at(down) == spec.glyph;
-            bool in_row = at(left) == spec.glyph || at(right) == spec.glyph;
+            bool in_column = at(up) == def.glyph || at(down) == def.glyph;
+            bool in_row = at(left) == def.glyph || at(right) == def.glyph;
             bool wall_side = at(left) == '#' || at(right) == '#', wall_end = at(up) == '#' || at(down) == '#';
             p.along_column = in_column || (!in_row && wall_side && !wall_end);
         }
@@ -495,15 +495,15 @@ private:
 }  // namespace
 
 static_assert([] {
-    for (size_t i = 0; i < std::size(kPropSpecs); ++i)
-        if (kPropSpecs[i].kind != PropKind(i)) return false;
+    for (size_t i = 0; i < std::size(kPropDefs); ++i)
+        if (kPropDefs[i].kind != PropKind(i)) return false;
     return true;
-}(), "kPropSpecs is listed in PropKind order");
+}(), "kPropDefs is listed in PropKind order");
 
-const PropSpec& prop_spec(PropKind kind) { return kPropSpecs[size_t(kind)]; }
+const PropDef& prop_def(PropKind kind) { return kPropDefs[size_t(kind)]; }
 
-const PropSpec* prop_spec(char glyph) {
-    for (const PropSpec& s : kPropSpecs)
+const PropDef* prop_def(char glyph) {
+    for (const PropDef& s : kPropDefs)
         if (s.glyph == glyph) return &s;
     return nullptr;
 }
@@ -520,7 +520,7 @@ bool LevelMap::tall(Cell c) const {
     if (t == Tile::wall) return true;
     if (t != Tile::prop) return false;
     for (const PropItem& p : props)
-        if (p.cell == c) return prop_spec(p.kind).size.y > 1.0f;  // a crate's height: shots clear it
+        if (p.cell == c) return prop_def(p.kind).size.y > 1.0f;  // a crate's height: shots clear it
     return false;
 }
 

@@ -63,7 +63,7 @@ enum class PropKind { shelf, pillar, barrel, carton, desk, plant, lamp, wall_lam
 // hangs `on_wall` (touching a wall of its cell, blocking nothing), or lies `on_floor` (walked over).
 enum class PropPlace { stands, on_wall, on_floor };
 
-struct PropSpec {
+struct PropDef {
     PropKind kind;
     char glyph;
     const char* name;
@@ -74,7 +74,7 @@ struct PropSpec {
     float height = 0;  // a wall prop's centre above the floor
 };
 
-inline constexpr PropSpec kPropSpecs[] = {
+inline constexpr PropDef kPropDefs[] = {
     {PropKind::shelf, '[', "shelf", PropPlace::stands, {2.0f, 2.0f, 0.9f}},
     {PropKind::pillar, '|', "pillar", PropPlace::stands, {0.9f, 2.2f, 0.9f}},
     {PropKind::barrel, '0', "barrel", PropPlace::stands, {1.0f, 1.0f, 1.0f}},
@@ -87,9 +87,9 @@ inline constexpr PropSpec kPropSpecs[] = {
     {PropKind::rug, '~', "rug", PropPlace::on_floor, {1.9f, 0.03f, 1.9f}},
 };
 
-// The spec of a kind; of a glyph (nothing when it is no prop's).
-const PropSpec& prop_spec(PropKind kind);
-const PropSpec* prop_spec(char glyph);
+// The table row of a kind; of a glyph (nothing when it is no prop's).
+const PropDef& prop_def(PropKind kind);
+const PropDef* prop_def(char glyph);
 
 struct PropItem {
     PropKind kind = PropKind::shelf;

@@ -34,7 +34,7 @@ SceneLight light(vec3 sky, vec4 horizon, vec3 dir, vec3 colour, vec3 ambient_sky
 
 // The props' main colours, in PropKind order: shelf, pillar, barrel, carton, desk, plant, lamp,
 // wall lamp, painting (its frame), rug.
-using PropColours = std::array<vec3, std::size(kPropSpecs)>;
+using PropColours = std::array<vec3, std::size(kPropDefs)>;
 
 void set_props(LevelLook& look, const PropColours& colours) {
     for (size_t k = 0; k < colours.size(); ++k) look.props[k] = surface(colours[k]);

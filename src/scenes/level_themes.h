@@ -20,7 +20,7 @@ struct LevelLook {
     plat::Material wall;
     plat::Material crate;
     plat::SceneLight light;
-    std::array<plat::Material, std::size(kPropSpecs)> props;  // by PropKind
+    std::array<plat::Material, std::size(kPropDefs)> props;  // by PropKind
     LampLook lamp;
 };
 

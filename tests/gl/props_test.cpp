@@ -28,12 +28,12 @@ TEST_F(GlTest, EveryPropKindDrawsAndLooksUnlikeTheOthers) {
         SCOPED_TRACE(theme);
         std::vector<Picture> drawn;
         Picture empty;
-        for (int k = -1; k < int(std::size(scenes::kPropSpecs)); ++k) {
+        for (int k = -1; k < int(std::size(scenes::kPropDefs)); ++k) {
             // Each framed by its size, small ones seen from closer (a thin lamp still fills little).
-            const scenes::PropSpec& spec = scenes::kPropSpecs[k < 0 ? 0 : k];
-            scenes::LevelMap map = room(k < 0 ? '.' : spec.glyph, theme);
+            const scenes::PropDef& def = scenes::kPropDefs[k < 0 ? 0 : k];
+            scenes::LevelMap map = room(k < 0 ? '.' : def.glyph, theme);
             const plat::vec3 at = map.props.empty() ? map.world({2, 1}) : scenes::prop_pose(map, map.props[0]).centre;
-            const float away = 1.2f + 1.6f * std::max({spec.size.x, spec.size.y, spec.size.z});
+            const float away = 1.2f + 1.6f * std::max({def.size.x, def.size.y, def.size.z});
             scene([&] {
                 scenes::LevelContext ctx(map);
                 scenes::build_level_furniture(ctx);
@@ -43,14 +43,14 @@ TEST_F(GlTest, EveryPropKindDrawsAndLooksUnlikeTheOthers) {
                 empty = p;
                 continue;
             }
-            keep(p, std::string("prop_") + theme + "_" + scenes::kPropSpecs[k].name);
-            EXPECT_GT(p.difference(empty), 0.003) << scenes::kPropSpecs[k].name << " draws nothing";
+            keep(p, std::string("prop_") + theme + "_" + scenes::kPropDefs[k].name);
+            EXPECT_GT(p.difference(empty), 0.003) << scenes::kPropDefs[k].name << " draws nothing";
             drawn.push_back(p);
         }
         for (size_t i = 0; i < drawn.size(); ++i)
             for (size_t j = i + 1; j < drawn.size(); ++j)
                 EXPECT_GT(drawn[i].difference(drawn[j]), 0.003)
-                    << scenes::kPropSpecs[i].name << " and " << scenes::kPropSpecs[j].name << " look alike";
+                    << scenes::kPropDefs[i].name << " and " << scenes::kPropDefs[j].name << " look alike";
     }
 }
 

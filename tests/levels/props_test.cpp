@@ -47,10 +47,10 @@ protected:
 };
 
 TEST_F(PropsInTheWay, StandingPropsBlockTheGuardsRouteAndThePlayerOthersNothing) {
-    for (const scenes::PropSpec& spec : scenes::kPropSpecs) {
-        SCOPED_TRACE(spec.name);
-        build(spec.glyph);
-        const bool stands = spec.place == scenes::PropPlace::stands;
+    for (const scenes::PropDef& def : scenes::kPropDefs) {
+        SCOPED_TRACE(def.name);
+        build(def.glyph);
+        const bool stands = def.place == scenes::PropPlace::stands;
         const auto boxes = scenes::prop_boxes(map);
         ASSERT_EQ(boxes.size(), stands ? 1u : 0u);
 
@@ -81,9 +81,9 @@ TEST_F(PropsInTheWay, StandingPropsBlockTheGuardsRouteAndThePlayerOthersNothing)
 }
 
 TEST_F(PropsInTheWay, OnlyLampsShineAndFromTheirBulbs) {
-    for (const scenes::PropSpec& spec : scenes::kPropSpecs) {
-        SCOPED_TRACE(spec.name);
-        build(spec.glyph);
+    for (const scenes::PropDef& def : scenes::kPropDefs) {
+        SCOPED_TRACE(def.name);
+        build(def.glyph);
         const std::vector<PointLight*> lights = engine().find_all<PointLight>();
         const std::vector<scenes::PropItem> lamps = map.lamps();
         ASSERT_EQ(lights.size(), lamps.size());

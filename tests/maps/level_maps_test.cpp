@@ -366,7 +366,7 @@ TEST(LevelMapParser, PropsStandHangOrLieWhereTheirGlyphsAre) {
     ASSERT_EQ(m->props.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         const PropItem& p = m->props[i];
-        SCOPED_TRACE(prop_spec(want[i].kind).name);
+        SCOPED_TRACE(prop_def(want[i].kind).name);
         EXPECT_EQ(p.kind, want[i].kind);
         EXPECT_EQ(p.cell, want[i].cell);
         EXPECT_EQ(p.wall, want[i].wall);
