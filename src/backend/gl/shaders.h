@@ -4,22 +4,26 @@
 
 namespace plat::gl::shaders {
 
+// The mesh vertex layout, one text for every program drawn from the mesh buffers (the locations
+// are fixed in renderer.cpp too).
+#define TIPTOE_MESH_ATTRIBUTES \
+    "layout(location = 0) in vec3 a_pos;\n" \
+    "layout(location = 1) in vec3 a_normal;\n" \
+    "layout(location = 2) in vec3 a_smooth;\n" \
+    "layout(location = 3) in vec4 a_tint;\n" \
+    "layout(location = 4) in vec4 i_m0;\n" \
+    "layout(location = 5) in vec4 i_m1;\n" \
+    "layout(location = 6) in vec4 i_m2;\n" \
+    "layout(location = 7) in vec4 i_m3;\n" \
+    "layout(location = 8) in vec4 i_color;\n" \
+    "layout(location = 9) in vec4 i_material;\n" \
+    "layout(location = 10) in vec4 i_accent;\n"
+
 // Lit meshes, instanced: per-vertex position, normal, outline normal, tint; per-instance model
 // matrix, colour, material (glossy, emissive, glass, pattern) and the pattern's accent colour and
 // size. With u_outline_px > 0 the vertices are
 // pushed out along the outline normal by that many pixels and drawn flat (the outline shell).
-inline constexpr const char* mesh_vs = R"(#version 300 es
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec3 a_smooth;
-layout(location = 3) in vec4 a_tint;
-layout(location = 4) in vec4 i_m0;
-layout(location = 5) in vec4 i_m1;
-layout(location = 6) in vec4 i_m2;
-layout(location = 7) in vec4 i_m3;
-layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_material;
-layout(location = 10) in vec4 i_accent;
+inline constexpr const char* mesh_vs = "#version 300 es\n" TIPTOE_MESH_ATTRIBUTES R"(
 uniform mat4 u_view_proj;
 uniform vec2 u_viewport;
 uniform float u_outline_px;
@@ -232,15 +236,7 @@ void main() {
 // (a column's sides), blended over the lit scene. Same attribute locations as the mesh program.
 // All the work is per vertex (the shapes are finely cut): their pixels cover much of the floor.
 // u_strength dims the parts drawn where something stands in front.
-inline constexpr const char* glow_vs = R"(#version 300 es
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 3) in vec4 a_tint;
-layout(location = 4) in vec4 i_m0;
-layout(location = 5) in vec4 i_m1;
-layout(location = 6) in vec4 i_m2;
-layout(location = 7) in vec4 i_m3;
-layout(location = 8) in vec4 i_color;
+inline constexpr const char* glow_vs = "#version 300 es\n" TIPTOE_MESH_ATTRIBUTES R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 uniform float u_strength;
@@ -557,5 +553,7 @@ void main() {
     o_color = vec4(c.rgb, c.a * a);
 }
 )";
+
+#undef TIPTOE_MESH_ATTRIBUTES
 
 }  // namespace plat::gl::shaders
