@@ -2,7 +2,6 @@
 // treat on the screen.
 #include <gtest/gtest.h>
 
-#include "ads/MyAdsManager.h"
 #include "engine_fixture.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
@@ -103,32 +102,6 @@ TEST_F(TreatGameTest, AQuickPlayerCatchesNearlyEveryTreatAndIsPaidACoinForEveryT
         EXPECT_EQ(coins->currentCoins, now + 2 * earned);
         EXPECT_FALSE(eng.find("Canvas/TreatGame")->active_in_hierarchy());
     }
-}
-
-// The house's timed ad never cuts into a round: one falling due mid-game comes as the game ends,
-// and the next a whole interval after that.
-TEST_F(TreatGameTest, ATimedAdFallingDueMidGameWaitsForTheGameToEnd) {
-    auto* timer = eng.find_first<MyAdsManager>();
-    ASSERT_TRUE(timer && timer->activateInterstitial);
-    auto& ads = static_cast<ScriptedAds&>(eng.ads());
-    timer->interstitialTime = 5;  // due a few seconds into a 30-second round
-    tap("Canvas/MiniGame");
-    ASSERT_TRUE(game->playing());
-    const int before = ads.counts.interstitial;
-    int frames = 0;
-    for (; frames < 64 * 32 && game->playing(); ++frames) {
-        step();
-        if (game->playing()) {
-            ASSERT_EQ(ads.counts.interstitial, before) << "a card mid-game, frame " << frames;
-        }
-    }
-    ASSERT_FALSE(game->playing());
-    step(2);
-    EXPECT_EQ(ads.counts.interstitial, before + 1) << "the waiting card comes as the game ends";
-    step(64 * 5 - 8);
-    EXPECT_EQ(ads.counts.interstitial, before + 1);
-    step(16);
-    EXPECT_EQ(ads.counts.interstitial, before + 2);
 }
 
 }  // namespace

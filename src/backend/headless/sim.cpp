@@ -103,6 +103,7 @@ const Shape kShapes[] = {
     {"store", 2, 2, "store KEY VALUE"},
     {"timescale", 1, 1, "timescale VALUE"},
     {"focus", 1, 1, "focus lost|back"},
+    {"ads", 2, 3, "ads gap SECONDS [FIRST]"},
     {"expect log", 1, 1, "expect log TEXT"},
     {"expect nolog", 1, 1, "expect nolog TEXT"},
     {"expect store", 2, 2, "expect store KEY VALUE"},
@@ -194,6 +195,10 @@ std::string check_args(const Command& c, const Shape& shape) {
         if (!in_range(0, 0, kMaxTimeScale)) return want + ": VALUE must be a number >= 0, at most 100";
     } else if (v == "focus") {
         if (c.args[0] != "lost" && c.args[0] != "back") return want + ": lost or back";
+    } else if (v == "ads") {
+        if (c.args[0] != "gap") return want;
+        for (size_t i = 1; i < c.args.size(); ++i)
+            if (!in_range(i, 0, 86400)) return want + ": SECONDS and FIRST must be numbers from 0 to 86400";
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
     } else if (v == "pad") {
@@ -651,6 +656,10 @@ bool Runner::exec(const Command& c) {
         engine_.set_time_scale(float(num(0)));
     } else if (v == "focus") {
         engine_.set_focused(a[0] == "back");
+    } else if (v == "ads") {
+        // The house ads' interstitial caps; FIRST, when given, is the session's ad-free start.
+        engine_.settings().interstitial_min_gap = float(num(1));
+        if (a.size() > 2) engine_.settings().interstitial_first_after = float(num(2));
     } else if (v == "expect log" || v == "expect nolog") {
         const auto& lines = engine_.log().lines();
         size_t found = lines.size();
