@@ -96,6 +96,20 @@ TEST(SimParseOk, TextsRunToTheEndOfTheLineAndCommentsAreDropped) {
     EXPECT_EQ((*parsed)[2].args, (std::vector<std::string>{"P", "Level 1"}));
 }
 
+// A long line is read word by word like any other, and refused by its shape (its cost is the
+// bench's sim_parse_4mb_line_ms).
+TEST(SimParseOk, AVeryLongLineIsRefusedByItsShapeAndTheLineAfterItStillCounts) {
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += " 1";
+    sim::ParseError error;
+    EXPECT_FALSE(sim::parse("frames 2\nframes" + words + "\n", "long.sim", error));
+    EXPECT_EQ(error.message(), "long.sim:2: expected 'frames N [DT]'");
+    auto parsed = sim::parse("expect log" + words + "\nframes 2\n", "long.sim", error);
+    ASSERT_TRUE(parsed) << error.message();
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].args[0].size(), words.size() - 1);
+}
+
 class SimRun : public EngineTest {
 protected:
     sim::Result run(const std::string& script) {
