@@ -393,7 +393,7 @@ async function damagedAndFull(browser, base, problems) {
                'the start menu does not say progress is not saved');
   await press(page, /MainMenu\/Characters$/);
   await press(page, /CharacterSelection\/WatchVideo$/);
-  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 5000, undefined, 30000);
   await page.waitForTimeout(1500);  // a few retries
   assert.equal(await page.evaluate(() => localStorage.getItem('tiptoe.progress')), damaged, 'the odd save was overwritten');
   await page.evaluate(() => { window.__asideFull = false; });
@@ -633,7 +633,7 @@ async function main() {
   }
 }
 
-if (require.main !== module) module.exports = { launch, watch, phoneProfile, serve };
+if (require.main !== module) module.exports = { launch, watch, phoneProfile, serve, twoTabs, damagedAndFull, damagedProgress };
 else main().catch((e) => {
   console.error('FAIL ' + (e && e.stack || e));
   process.exit(1);
