@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"until log\n", 1, "until log TEXT"},
                       BadLine{"expect played a b\n", 1, "expect played [NAME]"},
                       // Counts the runner cannot honour: refused, not run as 0 frames or forever.
+                      BadLine{"frames 10000001\n", 1, "N must be at most 10000000"},
                       BadLine{"frames 4294967296\n", 1, "N must be at most 10000000"},
                       BadLine{"frames 2147483648\n", 1, "N must be at most"},
                       BadLine{"frames 1000000000000\n", 1, "N must be at most"},
