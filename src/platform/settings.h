@@ -15,7 +15,9 @@ struct Settings {
     // Reads "key = value" lines (# comments). Returns false if the file exists but had bad lines.
     bool load_file(const std::string& path);
     bool parse(const std::string& text, const std::string& source_name);
-    static std::string default_path();
+    // `$XDG_CONFIG_HOME/tiptoe/settings`, else `$HOME/.config/tiptoe/settings`; "" (with the reason
+    // in `why`) when neither is an absolute path.
+    static std::string default_path(std::string* why = nullptr);
 };
 
 }  // namespace plat
