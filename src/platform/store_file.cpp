@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/home.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -260,16 +260,9 @@ uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string FileStore::default_path() {
-    // Relative values are invalid by the XDG rules and are ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoe/progress";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
-    }
-    return std::string(home) + "/.local/share/tiptoe/progress";
+std::string FileStore::default_path(std::string* why) {
+    std::string base = home_based_path("XDG_DATA_HOME", ".local/share", why);
+    return base.empty() ? base : base + "/tiptoe/progress";
 }
 
 FileStore::FileStore(std::string path) : path_(std::move(path)) {

@@ -22,8 +22,9 @@ uint32_t crc32(std::string_view bytes);
 
 class FileStore : public ProgressStore {
 public:
-    // `$XDG_DATA_HOME/tiptoe/progress`, else `$HOME/.local/share/tiptoe/progress`.
-    static std::string default_path();
+    // `$XDG_DATA_HOME/tiptoe/progress`, else `$HOME/.local/share/tiptoe/progress`; "" (with the
+    // reason in `why`) when neither is an absolute path.
+    static std::string default_path(std::string* why = nullptr);
 
     explicit FileStore(std::string path);
     ~FileStore() override;

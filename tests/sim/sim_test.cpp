@@ -67,7 +67,7 @@ TEST(SimParseOk, ErrorsShowTheScriptsControlCharactersEscaped) {
     const std::string nul = "frames 1\nscene 01_St"s + '\0' + "art\n";
     ASSERT_FALSE(sim::parse(nul, "t.sim", error));  // it would cut the name short
     EXPECT_EQ(error.message(), "t.sim:2: a NUL byte in the line");
-    EXPECT_EQ(sim::printable("caf\xc3\xa9 \x7f\t"), "caf\xc3\xa9 \\x7f\\x09");  // UTF-8 stays
+    EXPECT_EQ(plat::printable("caf\xc3\xa9 \x7f\t"), "caf\xc3\xa9 \\x7f\\x09");  // UTF-8 stays
 }
 
 TEST(SimScriptFile, AFolderOrAnEndlessDeviceIsRefusedNotRead) {
