@@ -22,7 +22,8 @@ void MyAdsManager::on_frame() {
     const plat::Input& in = plat::engine().input();
     bool held = in.pointer().down || !in.touches().empty();
     for (size_t k = 0; k < size_t(plat::Key::count) && !held; ++k) held = in.key(plat::Key(k));
-    for (size_t b = 0; b < size_t(plat::PadButton::count) && !held; ++b) held = in.pad_button(plat::PadButton(b));
+    for (size_t b = 0; b < size_t(plat::PadButton::count) && !held; ++b)
+        held = in.pad_button(plat::PadButton(b));
     _quiet = held ? 0.0f : std::min(_quiet + plat::time().unscaled_delta, 1e9f);
 
     _elapsed += plat::time().delta;

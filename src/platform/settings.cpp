@@ -93,7 +93,8 @@ bool Settings::parse(const std::string& text, const std::string& source_name) {
         if (key == "interstitial_min_gap") seconds = &interstitial_min_gap;
         else if (key == "interstitial_first_after") seconds = &interstitial_first_after;
         if (seconds) {
-            if (!parse_seconds(value, *seconds)) bad("'" + key + "' expects seconds from 0 to 86400, not '" + value + "'");
+            if (!parse_seconds(value, *seconds))
+                bad("'" + key + "' expects seconds from 0 to 86400, not '" + value + "'");
             continue;
         }
         std::string* target = nullptr;

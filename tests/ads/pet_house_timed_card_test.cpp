@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "ads/MyAdsManager.h"
@@ -100,42 +100,44 @@ TEST_P(WhileBusy, TheTimedCardWaitsForTwoQuietSeconds) {
 
 constexpr vec2 room_spot{640, 400};  // the room itself, no button
 
-INSTANTIATE_TEST_SUITE_P(
-    PetHouse, WhileBusy,
-    ::testing::Values(
-        Busy{"a finger rests on the room", 0, [](PetHouseCard& t) { t.pointer(room_spot, true); },
-             [](PetHouseCard& t) { t.pointer(room_spot, false); }},
-        Busy{"a key is held", 0, [](PetHouseCard& t) { t.key(true); }, [](PetHouseCard& t) { t.key(false); }},
-        Busy{"the soap is dragged over the pet", 2,
-             [](PetHouseCard& t) {
-                 const vec2 soap = t.centre("Canvas/ShowerUI/Soap");
-                 t.pointer(soap, true);
-                 for (int i = 1; i <= 30; ++i) t.pointer(soap + vec2(4.0f * i, 6.0f * i), true);
-                 ASSERT_TRUE(t.shower()->isHoldingSoap);
-             },
-             [](PetHouseCard& t) {
-                 EXPECT_TRUE(t.shower()->isHoldingSoap) << "the drag was cut";
-                 t.pointer(room_spot, false);
-             }},
-        Busy{"the treat game is played and its result read", 0,
-             [](PetHouseCard& t) {
-                 t.tap("Canvas/MiniGame");
-                 ASSERT_TRUE(t.treat_game()->playing());
-             },
-             [](PetHouseCard& t) {
-                 t.step(30 * per_second);  // the round runs out untouched
-                 ASSERT_FALSE(t.treat_game()->playing());
-                 ASSERT_TRUE(t.treat_game()->isOpen()) << "its result is up";
-                 t.step(5 * per_second);  // the player reads it
-                 t.tap("Canvas/TreatGame/Result/Collect");
-                 EXPECT_FALSE(t.treat_game()->isOpen()) << "the Collect tap was lost";
-             }}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+const Busy kBusy[] = {
+    {"a finger rests on the room", 0, [](PetHouseCard& t) { t.pointer(room_spot, true); },
+     [](PetHouseCard& t) { t.pointer(room_spot, false); }},
+    {"a key is held", 0, [](PetHouseCard& t) { t.key(true); }, [](PetHouseCard& t) { t.key(false); }},
+    {"the soap is dragged over the pet", 2,
+     [](PetHouseCard& t) {
+         const vec2 soap = t.centre("Canvas/ShowerUI/Soap");
+         t.pointer(soap, true);
+         for (int i = 1; i <= 30; ++i) t.pointer(soap + vec2(4.0f * i, 6.0f * i), true);
+         ASSERT_TRUE(t.shower()->isHoldingSoap);
+     },
+     [](PetHouseCard& t) {
+         EXPECT_TRUE(t.shower()->isHoldingSoap) << "the drag was cut";
+         t.pointer(room_spot, false);
+     }},
+    {"the treat game is played and its result read", 0,
+     [](PetHouseCard& t) {
+         t.tap("Canvas/MiniGame");
+         ASSERT_TRUE(t.treat_game()->playing());
+     },
+     [](PetHouseCard& t) {
+         t.step(30 * per_second);  // the round runs out untouched
+         ASSERT_FALSE(t.treat_game()->playing());
+         ASSERT_TRUE(t.treat_game()->isOpen()) << "its result is up";
+         t.step(5 * per_second);  // the player reads it
+         t.tap("Canvas/TreatGame/Result/Collect");
+         EXPECT_FALSE(t.treat_game()->isOpen()) << "the Collect tap was lost";
+     }},
+};
+
+std::string case_name(const ::testing::TestParamInfo<Busy>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PetHouse, WhileBusy, ::testing::ValuesIn(kBusy), case_name);
 
 // The press that falls on the card's due frame is a tap on Wake Up: it wakes the pet, and the card
 // follows two quiet seconds later.

@@ -81,7 +81,7 @@ private:
 
     void step(float dt);
     bool decline_interstitial() const;  // logs the reason when it declines
-    bool run_after_close();  // false when a callback ended the service
+    bool run_after_close();             // false when a callback ended the service
     void open_card(CardKind kind);
     void close_card(bool completed);
     void refresh_card();
