@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/Iklanku.h"
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
@@ -23,7 +23,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 
