@@ -850,13 +850,13 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
 
 // The player at a person's pace plays each level by its main way TIPTOE_HUMAN_RUNS times, each run
 // with its own seed, and appends "level run won seconds stars" lines to TIPTOE_HUMAN_REPORT (the
-// sweep of `scripts/bench human`). Without TIPTOE_HUMAN_RUNS only level 1 is played, once.
+// sweep of `scripts/bench human`). Without TIPTOE_HUMAN_RUNS only level 1 is played, once, and the
+// other levels are not instances at all.
 class HumanPace : public LevelPlaythrough {};
 
 TEST_P(HumanPace, PlaysEachLevel) {
     const Case& c = GetParam();
     const char* env = std::getenv("TIPTOE_HUMAN_RUNS");
-    if (!env && c.level != 1) GTEST_SKIP() << "the sweep is scripts/bench human";
     const int runs = env ? std::max(1, std::atoi(env)) : 1;
     const char* report_path = std::getenv("TIPTOE_HUMAN_REPORT");
     for (int run = 0; run < runs; ++run) {
@@ -882,6 +882,12 @@ TEST_P(HumanPace, PlaysEachLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Human, HumanPace, testing::ValuesIn(kMainWays), case_name);
+// Level 1 in every test run; the other levels only in the sweep, which sets TIPTOE_HUMAN_RUNS.
+std::vector<Case> human_cases() {
+    if (std::getenv("TIPTOE_HUMAN_RUNS")) return {std::begin(kMainWays), std::end(kMainWays)};
+    return {kMainWays[0]};
+}
+
+INSTANTIATE_TEST_SUITE_P(Human, HumanPace, testing::ValuesIn(human_cases()), case_name);
 
 }  // namespace
