@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -196,6 +197,11 @@ private:
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
     return Reader(argc, argv).read();
+}
+
+int usage_error(const std::string& why) {
+    std::fprintf(stderr, "tiptoe: %s\n%s", plat::printable(why).c_str(), usage_text);
+    return 2;
 }
 
 }  // namespace app
