@@ -11,6 +11,7 @@
 #include "backend/headless/sim.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store_file.h"
 #include "scenes/game_setup.h"
 
 // desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
@@ -18,11 +19,6 @@
 int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store);
 
 namespace {
-
-// What stands at a --store path that is not a progress file is the player's, and stays as it is.
-int store_refused(const std::string& path) {
-    return app::usage_error("--store " + path + ": not a progress file, left as it is");
-}
 
 int run_sim(const std::string& script, const std::string& store_path) {
     std::string why;
@@ -40,8 +36,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
     plat::Engine engine;
     plat::log().clear();
     scenes::GameServices services;
-    if (!store_path.empty() && !(services.store = scenes::open_progress_file(store_path)))
-        return store_refused(store_path);
+    if (!store_path.empty()) services.store = scenes::open_progress_file(store_path);
     scenes::install_game(engine, std::move(services));
     plat::sim::Runner runner(engine, std::cout, script);
     auto result = runner.run(*commands);
@@ -104,7 +99,6 @@ int main(int argc, char** argv) {
     // Opened once, whichever way the game then plays: a window, or headless where there is none.
     app::echo_log_to_stdout();
     std::unique_ptr<plat::ProgressStore> store = scenes::open_progress_file(o.store);
-    if (!store) return store_refused(o.store);
     if (o.mode == app::Mode::play)
         if (const int rc = run_desktop(o, store); rc >= 0) return rc;
     return run_headless(o, std::move(store));

@@ -30,7 +30,6 @@ std::unique_ptr<plat::ProgressStore> open_progress_file(const std::string& path)
     }
     auto store = std::make_unique<plat::FileStore>(file);
     store->load();
-    if (store->foreign() && !path.empty()) return nullptr;
     return store;
 }
 

@@ -30,8 +30,6 @@ void install_game(plat::Engine& engine, GameServices services = {});
 
 // The progress file at `path`, loaded; with an empty `path` the player's default file, or
 // progress in memory (said in one line) when there is no absolute home folder to keep it in.
-// Null when the `path` asked for holds something else (a folder, a script): that is left alone,
-// and the caller refuses the request.
 std::unique_ptr<plat::ProgressStore> open_progress_file(const std::string& path);
 
 // The player's settings file; "" (said in one line) when there is no absolute home folder.

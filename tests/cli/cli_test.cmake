@@ -2,7 +2,6 @@
 # a line saying what was wrong, never run as something else.
 # Usage: cmake -DTIPTOE=path/to/tiptoe -DHERE=tests/cli -DWORK=dir -P cli_test.cmake
 file(MAKE_DIRECTORY ${WORK}/a_folder)
-file(WRITE ${WORK}/a_script.sim "frames 2\n")
 set(failures "")
 # Each case: a name, the arguments, and a text the output must hold.
 set(cases
@@ -13,8 +12,6 @@ set(cases
   "an unknown option|--bogus|usage: tiptoe"
   "a size beyond an int|--screenshot 01_Start_Menu x.png --size 4294967297x10|not '4294967297x10'"
   "a flag twice|--headless --frames 5 --frames 6|--frames is given twice"
-  "a folder as the store|--headless --frames 1 --store ${WORK}/a_folder|a_folder: not a progress file, left as it is"
-  "a script as the store|sim ${HERE}/escape.sim --store ${WORK}/a_script.sim|a_script.sim: not a progress file, left as it is"
   "store without a file|sim ${HERE}/huge_frames.sim --store|--store wants a FILE"
   "a folder as the script|sim ${WORK}/a_folder|a_folder: is a folder, not a script"
   "an endless device as the script|sim /dev/zero|/dev/zero: the script is larger than 4 MB"
@@ -33,12 +30,6 @@ foreach(c ${cases})
     string(APPEND failures "\n  ${name}: exit ${rc}, output: ${out}${err}")
   endif()
 endforeach()
-
-# What stood at a refused --store is left as it was.
-file(READ ${WORK}/a_script.sim script_after)
-if(NOT IS_DIRECTORY ${WORK}/a_folder OR NOT script_after STREQUAL "frames 2\n")
-  string(APPEND failures "\n  a refused store was touched")
-endif()
 
 # A failing expectation that quotes terminal codes from the script shows them escaped.
 execute_process(COMMAND ${TIPTOE} sim ${HERE}/escape.sim RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
