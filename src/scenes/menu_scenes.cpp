@@ -1,6 +1,6 @@
 // The start menu (main menu and character selection joined by a camera move) and the level menu.
 #include "ads/Iklanku.h"
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "ads/NetworkAdsScript.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
@@ -15,7 +15,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "shell/SoundManager.h"
 
 using namespace plat;
@@ -255,6 +255,16 @@ void build_start_overlays(StartMenu& m) {
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
+
+    // A second game on one save plays on, but its player must know nothing of it is kept.
+    const std::string notice = engine().store().notice();
+    if (!notice.empty()) {
+        const size_t colon = notice.find(": ");
+        SceneObject* box = image(main, "NotSaved", kBottomLeft, {330, kAboveBanner + 70}, {620, 140},
+                                 {0.75f, 0.18f, 0.18f, 0.95f});
+        text(box, "Line1", notice.substr(0, colon + 1), kCenter, {0, 30}, {600, 60}, 36);
+        text(box, "Line2", colon == std::string::npos ? "" : notice.substr(colon + 2), kCenter, {0, -30}, {600, 60}, 26);
+    }
 }
 
 }  // namespace

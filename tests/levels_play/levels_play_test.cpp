@@ -28,7 +28,7 @@
 #include "run/canvasmanager.h"
 #include "scenes/level_map.h"
 #include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 using scenes::Cell;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
 #include "menus/Menu_Cinema.h"
@@ -13,7 +13,7 @@
 #include "platform/anim/animator.h"
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 
@@ -205,5 +205,26 @@ TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) 
 INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
                          ::testing::Values(plat::vec2{1024, 768}, plat::vec2{1920, 1080}, plat::vec2{2340, 1080},
                                            plat::vec2{2520, 1080}));
+
+}  // namespace
+
+namespace {
+
+// A store another running game holds: what this window plays is not kept.
+class HeldElsewhere : public MemoryStore {
+public:
+    std::string notice() const override { return "Tiptoe is already open: progress from this window is not saved"; }
+};
+
+TEST_F(MenuScenesTest, TheStartMenuSaysSoWhenProgressFromThisWindowIsNotSaved) {
+    open("01_Start_Menu");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved"), nullptr) << "a writing game shows no warning";
+    eng.set_store(std::make_unique<HeldElsewhere>());
+    open("01_Start_Menu");
+    ASSERT_TRUE(shown("Canvas/MainMenu/NotSaved"));
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line1")->get_component<Text>()->text, "Tiptoe is already open:");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line2")->get_component<Text>()->text,
+              "progress from this window is not saved");
+}
 
 }  // namespace
