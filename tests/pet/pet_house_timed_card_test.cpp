@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "engine_fixture.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
