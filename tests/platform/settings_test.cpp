@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "platform/log.h"
 
@@ -73,6 +74,8 @@ struct CapLine {
     float gap;  // what interstitial_min_gap holds after the line
     bool ok;
 };
+
+void PrintTo(const CapLine& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class SettingsCaps : public ::testing::TestWithParam<CapLine> {};
 
