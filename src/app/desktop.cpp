@@ -25,12 +25,12 @@
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
 #include "backend/gl/screenshot.h"
-#include "backend/glfw/gamepad.h"
+#include "backend/glfw/glfw_gamepad.h"
 #include "backend/glfw/window.h"
-#include "platform/device/desktop_device.h"
+#include "backend/posix/desktop_device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 #include "platform/ui/ui.h"
 
 namespace {

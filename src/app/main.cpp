@@ -12,7 +12,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 #include "scenes/scene_list.h"
 
 int run_desktop(int argc, char** argv);  // desktop.cpp; absent builds return -1
