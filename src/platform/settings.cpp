@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/home.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -23,11 +24,9 @@ std::string trim(const std::string& s) {
 bool plausible_url(const std::string& v) { return v.rfind("https://", 0) == 0 || v.rfind("http://", 0) == 0; }
 }  // namespace
 
-std::string Settings::default_path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/tiptoe/settings";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config/tiptoe/settings";
+std::string Settings::default_path(std::string* why) {
+    std::string base = home_based_path("XDG_CONFIG_HOME", ".config", why);
+    return base.empty() ? base : base + "/tiptoe/settings";
 }
 
 bool Settings::load_file(const std::string& path) {

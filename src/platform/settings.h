@@ -18,7 +18,9 @@ struct Settings {
     bool load_file(const std::string& path);
     static constexpr size_t kMaxFileBytes = 64 * 1024;
     bool parse(const std::string& text, const std::string& source_name);
-    static std::string default_path();
+    // `$XDG_CONFIG_HOME/tiptoe/settings`, else `$HOME/.config/tiptoe/settings`; "" (with the reason
+    // in `why`) when neither is an absolute path.
+    static std::string default_path(std::string* why = nullptr);
 };
 
 }  // namespace plat

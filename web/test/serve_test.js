@@ -51,6 +51,10 @@ async function main() {
   fs.symlinkSync(path.join(top, 'secret.txt'), path.join(site, 'leak.txt'));
   fs.symlinkSync(path.join(top, 'outside'), path.join(site, 'out'));
   fs.symlinkSync(path.join(site, 'sub', 'real.txt'), path.join(site, 'inner.txt'));
+  // A sibling whose name starts with the site's: inside only by a careless prefix test.
+  fs.mkdirSync(path.join(top, 'site-private'));
+  fs.writeFileSync(path.join(top, 'site-private', 'key.txt'), 'private');
+  fs.symlinkSync(path.join(top, 'site-private'), path.join(site, 'private'));
 
   // The site itself reached through a link: its real path is what counts.
   const linkedRoot = path.join(top, 'linked-site');
@@ -63,7 +67,7 @@ async function main() {
       // URLs a parser refuses: answered, and the server keeps serving.
       ['//', 400], ['//[', 400], ['http://[', 400], ['//a:99999/', 400], ['//@/', 400],
       ['/', 200], ['/sub/real.txt', 200], ['/inner.txt', 200],
-      ['/leak.txt', 404], ['/out/index.html', 404], ['/out/', 404], ['/%2e%2e/secret.txt', 404],
+      ['/leak.txt', 404], ['/private/key.txt', 404], ['/out/index.html', 404], ['/out/', 404], ['/%2e%2e/secret.txt', 404],
       // A path it cannot decode is the client's fault; a path below a file names nothing.
       ['/%', 400], ['/%zz', 400], ['/sub/%e0%a4%a', 400], ['/index.html/', 404], ['/sub/real.txt/x', 404],
       ['/sub/', 404], ['/sub', 404],

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/home.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -260,16 +260,26 @@ uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string FileStore::default_path() {
-    // Relative values are invalid by the XDG rules and are ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoe/progress";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
-    }
-    return std::string(home) + "/.local/share/tiptoe/progress";
+std::string FileStore::default_path(std::string* why) {
+    std::string base = home_based_path("XDG_DATA_HOME", ".local/share", why);
+    return base.empty() ? base : base + "/tiptoe/progress";
+}
+
+std::string FileStore::not_ours(const std::string& path) {
+    const std::string target = resolve_links(path);
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "a folder, not a progress file";
+    if (!S_ISREG(st.st_mode)) return {};  // a device or FIFO: load leaves it alone and says so
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    char head[sizeof kMagic];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0 || reads_as_ours(std::string_view(head, size_t(n)))) return {};
+    return "not a progress file";
 }
 
 FileStore::FileStore(std::string path) : path_(std::move(path)) {

@@ -22,8 +22,13 @@ uint32_t crc32(std::string_view bytes);
 
 class FileStore : public ProgressStore {
 public:
-    // `$XDG_DATA_HOME/tiptoe/progress`, else `$HOME/.local/share/tiptoe/progress`.
-    static std::string default_path();
+    // `$XDG_DATA_HOME/tiptoe/progress`, else `$HOME/.local/share/tiptoe/progress`; "" (with the
+    // reason in `why`) when neither is an absolute path.
+    static std::string default_path(std::string* why = nullptr);
+
+    // Why `path` may not be given as a store: a folder, or a file that does not read as a progress
+    // file, stands there ("" when it is free, or a progress file, or something the load reports).
+    static std::string not_ours(const std::string& path);
 
     explicit FileStore(std::string path);
     ~FileStore() override;
