@@ -26,7 +26,6 @@
 #include "backend/glfw/glfw_gamepad.h"
 #include "backend/glfw/window.h"
 #include "backend/posix/desktop_device.h"
-#include "backend/posix/progress_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
@@ -105,12 +104,11 @@ void print_first_frame_clock() {
     app::flush_stdout();
 }
 
-int play(const app::Options& o) {
+int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     // --frames N or --seconds S (of real time, however fast the frames come) end the game, for
     // checks and measurements; without them it plays until closed.
     const long frame_limit = o.frames.value_or(0);
     const double time_limit = o.seconds.value_or(0);
-    app::echo_log_to_stdout();
     plat::GlfwWindow window;
     if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
     window.set_vsync(true);
@@ -124,7 +122,7 @@ int play(const app::Options& o) {
     audio->init();  // no device: one log line, then silence
     // The sounds are made on a worker while the window shows its first frames.
     plat::ClipBaker::shared().start_worker();
-    scenes::install_game(engine, {.store = plat::open_progress_file(o.store),
+    scenes::install_game(engine, {.store = std::move(store),
                                   .settings_file = scenes::default_settings_file(),
                                   .device = std::move(device),
                                   .audio = std::move(audio),
@@ -178,8 +176,8 @@ int play(const app::Options& o) {
 
 }  // namespace
 
-int run_desktop(const app::Options& options) {
-    return options.mode == app::Mode::screenshot ? screenshot(options) : play(options);
+int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store) {
+    return options.mode == app::Mode::screenshot ? screenshot(options) : play(options, store);
 }
 
 #endif

@@ -15,14 +15,11 @@
 #include "platform/log.h"
 #include "scenes/game_setup.h"
 
-int run_desktop(const app::Options& options);  // desktop.cpp; -1 when there is no window to play in
+// desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
+// no window to play in.
+int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store);
 
 namespace {
-
-int usage(const std::string& why) {
-    std::fprintf(stderr, "tiptoe: %s\n%s", why.c_str(), app::usage_text);
-    return 2;
-}
 
 int run_sim(const std::string& script, const std::string& store_path) {
     std::string why;
@@ -56,11 +53,9 @@ long headless_frames(const app::Options& o) {
     return frames;
 }
 
-int run_headless(const app::Options& o) {
-    app::echo_log_to_stdout();
+int run_headless(const app::Options& o, std::unique_ptr<plat::ProgressStore> store) {
     plat::Engine engine;
-    scenes::install_game(engine, {.store = plat::open_progress_file(o.store),
-                                  .settings_file = scenes::default_settings_file()});
+    scenes::install_game(engine, {.store = std::move(store), .settings_file = scenes::default_settings_file()});
     const long frames = headless_frames(o);
     for (long i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
     std::printf("scene: %s after %ld frames\n", engine.active_scene().name.c_str(), frames);
@@ -77,7 +72,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     const app::ParsedOptions parsed = app::parse_options(argc, argv);
-    if (!parsed.error.empty()) return usage(parsed.error);
+    if (!parsed.error.empty()) return app::usage_error(parsed.error);
     const app::Options& o = parsed.options;
     // A store named on the command line that is someone's folder or file is a slip of the hand:
     // refused before anything is read or moved.
@@ -95,10 +90,17 @@ int main(int argc, char** argv) {
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return 0;
     case app::Mode::sim: return run_sim(o.script, o.store);
-    case app::Mode::headless: return run_headless(o);
-    case app::Mode::play:
-    case app::Mode::screenshot: break;
+    case app::Mode::screenshot: {
+        std::unique_ptr<plat::ProgressStore> none;
+        return run_desktop(o, none);
     }
-    const int rc = run_desktop(o);
-    return rc >= 0 ? rc : run_headless(o);
+    case app::Mode::play:
+    case app::Mode::headless: break;
+    }
+    // Opened once, whichever way the game then plays: a window, or headless where there is none.
+    app::echo_log_to_stdout();
+    std::unique_ptr<plat::ProgressStore> store = plat::open_progress_file(o.store);
+    if (o.mode == app::Mode::play)
+        if (const int rc = run_desktop(o, store); rc >= 0) return rc;
+    return run_headless(o, std::move(store));
 }
