@@ -9,9 +9,10 @@
 #include "app/log_echo.h"
 #include "app/options.h"
 #include "backend/headless/sim.h"
+#include "backend/posix/progress_file.h"
+#include "backend/posix/store_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/store_file.h"
 #include "scenes/game_setup.h"
 
 // desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
@@ -36,7 +37,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
     plat::Engine engine;
     plat::log().clear();
     scenes::GameServices services;
-    if (!store_path.empty()) services.store = scenes::open_progress_file(store_path);
+    if (!store_path.empty()) services.store = plat::open_progress_file(store_path);
     scenes::install_game(engine, std::move(services));
     plat::sim::Runner runner(engine, std::cout, script);
     auto result = runner.run(*commands);
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     }
     // Opened once, whichever way the game then plays: a window, or headless where there is none.
     app::echo_log_to_stdout();
-    std::unique_ptr<plat::ProgressStore> store = scenes::open_progress_file(o.store);
+    std::unique_ptr<plat::ProgressStore> store = plat::open_progress_file(o.store);
     if (o.mode == app::Mode::play)
         if (const int rc = run_desktop(o, store); rc >= 0) return rc;
     return run_headless(o, std::move(store));
