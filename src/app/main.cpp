@@ -1,11 +1,13 @@
 // tiptoe: the game. With no arguments it opens the window (desktop builds) or plays headless;
 // `tiptoe sim SCRIPT [--store FILE]` runs a script headless.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "app/launch_clock.h"
 #include "app/log_echo.h"
 #include "app/options.h"
 #include "backend/headless/sim.h"
@@ -18,6 +20,15 @@
 // desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
 // no window to play in.
 int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store);
+
+namespace app {
+namespace {
+const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+}  // namespace
+double ms_since_launch() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+}
+}  // namespace app
 
 namespace {
 
