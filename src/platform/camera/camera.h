@@ -66,6 +66,9 @@ public:
     Ref<SceneObject> look_at;  // faces it, else this object's rotation
     float noise_amplitude_gain = 0.0f;
     float noise_frequency_gain = 1.0f;
+    // How long the brain blends into this camera when it goes live; negative: the brain's default,
+    // 0: a cut (a view the player must see at once, such as play after a tour).
+    float blend_in_seconds = -1.0f;
 
     void on_create() override;
     void on_enable() override;
