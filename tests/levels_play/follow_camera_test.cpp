@@ -1,6 +1,7 @@
 // The follow camera through the real level scenes: it turns only when the player turns it, so a
-// held stick or key walks one way across the level, chase or no chase; and play opens with the
-// player on screen, clear of the controls and of the walls.
+// held stick or key walks one way across the level, chase or no chase, with the player in the clear
+// part of the screen all the while; and play opens with him on screen, clear of the controls and
+// of the walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +128,10 @@ TEST_P(HeldMove, WalksOneWorldDirectionThroughTheChase) {
         ASSERT_LT(angle_between(tpc->movement_yaw(), camera_yaw), 0.01f) << "the ground the stick means turned";
         ASSERT_LT(angle_between(yaw_of(main_camera()->object().forward()), camera_yaw), 0.01f)
             << "the view turned";
+        // (The frame a guard catches him closes the play area: nothing to check then.)
+        if (shown("Canvas/Gameplay/Stick")) {
+            EXPECT_TRUE(framing->Seen(player->position())) << "he went out of the play area or under a control";
+        }
         if (frame > 30) {
             ASSERT_LT(angle_between(yaw_of(player->forward()), world), 0.5f) << "he turned off his way";
         }

@@ -209,6 +209,10 @@ void CameraSystem::collect(RenderList& out) {
     out.camera.view = cam->view_matrix();
     out.camera.projection = cam->projection_matrix(cam->aspect());
     out.camera.position = cam->object().position();
+    if (SceneObject* o = cam->keep_in_sight.get(); o && o->active_in_hierarchy()) {
+        out.camera.has_focus = true;
+        out.camera.focus = o->position();
+    }
 }
 
 }  // namespace plat

@@ -29,6 +29,8 @@ public:
     float near_clip = 0.3f;
     float far_clip = 1000.0f;
     bool is_main = false;  // or tag the object "MainCamera"
+    // What must never be hidden (the player): walls between the camera and it are drawn see-through.
+    Ref<SceneObject> keep_in_sight;
 
     void on_create() override;
 
