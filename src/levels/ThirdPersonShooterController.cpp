@@ -23,11 +23,7 @@ void ThirdPersonShooterController::on_enable() {
 void ThirdPersonShooterController::on_disable() {
     PlayerController::onhide.remove(hideHandler);
     hideHandler = 0;
-    // Whatever happens to the gun, the play view gets its own pitch and gain back.
-    const bool was = shootingPos;
-    shootingPos = false;
-    EnterLeaveAim();
-    shootingPos = was;
+    ApplyAim(false);  // whatever happens to the gun, the play view gets its own pitch and gain back
 }
 
 void ThirdPersonShooterController::on_start() {
@@ -36,10 +32,10 @@ void ThirdPersonShooterController::on_start() {
     if (!follow) follow = get_component<plat::ThirdPersonController>();
 }
 
-void ThirdPersonShooterController::EnterLeaveAim() {
+void ThirdPersonShooterController::ApplyAim(bool on) {
     plat::ThirdPersonController* view = follow.get();
-    if (shootingPos != aiming_) {
-        aiming_ = shootingPos;
+    if (on != aiming_) {
+        aiming_ = on;
         if (view && aiming_) {
             playPitch_ = view->camera_pitch;
             playSensitivity_ = view->look_sensitivity;
@@ -132,7 +128,7 @@ std::optional<plat::RayHit> ThirdPersonShooterController::CentreRay() const {
 void ThirdPersonShooterController::on_frame() {
     plat::vec3 aim_point{0, 0, 0};
     if (auto hit = CentreRay()) aim_point = hit->point;
-    EnterLeaveAim();
+    ApplyAim(shootingPos);
     PlaceAimCamera();
     covers = shootingPos ? Covered() : Cover::none;
     if (crossHair)

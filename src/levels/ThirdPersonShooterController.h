@@ -70,7 +70,7 @@ private:
     std::optional<plat::RayHit> CentreRay() const;
     void SetShake(float gain);
     // Level on the way in, the play view's pitch and gain back on the way out.
-    void EnterLeaveAim();
+    void ApplyAim(bool on);
     void PlaceAimCamera();
     Cover Covered() const;
 
