@@ -104,6 +104,7 @@ TEST_P(HeldMove, WalksOneWorldDirectionThroughTheChase) {
     }
 
     const float camera_yaw = tpc->movement_yaw();
+    const float tilt = main_camera()->object().forward().y;
     float held = yaw_of(toward - player->position()) - camera_yaw;  // of the hand, from straight up the screen
     if (keys()) {
         // Keys give eighths of a turn: the one nearest the guard.
@@ -128,6 +129,7 @@ TEST_P(HeldMove, WalksOneWorldDirectionThroughTheChase) {
         ASSERT_LT(angle_between(tpc->movement_yaw(), camera_yaw), 0.01f) << "the ground the stick means turned";
         ASSERT_LT(angle_between(yaw_of(main_camera()->object().forward()), camera_yaw), 0.01f)
             << "the view turned";
+        ASSERT_NEAR(main_camera()->object().forward().y, tilt, 1e-4f) << "the view tilted";
         // (The frame a guard catches him closes the play area: nothing to check then.)
         if (shown("Canvas/Gameplay/Stick")) {
             EXPECT_TRUE(framing->Seen(player->position())) << "he went out of the play area or under a control";
