@@ -29,8 +29,8 @@
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
 #include "scenes/ui_kit.h"
+#include "scenes/MenuChanger.h"
 #include "shell/GameSettings.h"
-#include "shell/MenuChanger.h"
 
 using namespace plat;
 
