@@ -44,9 +44,9 @@ public:
     float lookSpeedRest = 0.3f;
     // The cross-hair's picture, coloured by what a shot would do.
     plat::Ref<plat::Image> crossHair;
-    plat::vec4 idleColour{1, 1, 1, 0.8f};          // no bottle under it
-    plat::vec4 reachColour{0.35f, 1, 0.45f, 1};    // the shot hits the bottle it covers
-    plat::vec4 blockedColour{1, 0.3f, 0.25f, 1};   // it covers a bottle the shot would not reach
+    plat::vec4 idleColour{1, 1, 1, 0.35f};           // no bottle under it
+    plat::vec4 reachColour{0.35f, 1, 0.45f, 0.6f};   // the shot hits the bottle it covers
+    plat::vec4 blockedColour{1, 0.3f, 0.25f, 0.6f};  // it covers a bottle the shot would not reach
     // ---- Run time
     bool shootingPos = false;  // aim mode
     plat::Ref<plat::Animator> anim;

@@ -92,8 +92,11 @@ void build_controls(LevelContext& ctx) {
     shoot->object().set_active(false);
     add_key_shortcut(&shoot->object(), Key::f);  // and the right trigger
     SceneObject* crosshair =
-        image(gameplay, "Crosshair", kCenter, {0, 0}, {36, 36}, {1, 1, 1, 0.8f}, "circle");
+        image(gameplay, "Crosshair", kCenter, {0, 0}, {40, 40}, {1, 1, 1, 0.35f}, "circle");
     crosshair->get_component<Image>()->raycast_target = false;
+    // A faint disc leaves what it covers in sight; the dot is where the shot goes.
+    SceneObject* dot = image(crosshair, "Dot", kCenter, {0, 0}, {8, 8}, {1, 1, 1, 0.95f}, "circle");
+    dot->get_component<Image>()->raycast_target = false;
     crosshair->set_active(false);
     if (ctx.shooter) {
         ctx.shooter->ShootButton = &shoot->object();
