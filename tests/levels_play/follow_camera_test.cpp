@@ -30,11 +30,19 @@ float angle_between(float a, float b) {
 
 // ---- Play opens on the player
 
-class PlayOpens : public LevelPlay<int> {};
+// The level, on a 16:9 window or a phone held sideways (notch at one side, home bar below, three
+// pixels a dp), where the controls stand closest to the middle.
+class PlayOpens : public LevelPlay<std::tuple<int, bool>> {};
 
 TEST_P(PlayOpens, OnThePlayerInTheClear) {
-    open(1280, 720);
-    load_level(GetParam());
+    if (std::get<1>(GetParam())) {
+        eng.input().set_pixel_density(3);
+        eng.input().set_safe_area({141, 141, 63, 0});
+        open(2532, 1170);
+    } else {
+        open(1280, 720);
+    }
+    load_level(std::get<0>(GetParam()));
     // The first frame the stick shows, after the tour's Skip: the moment a player can act.
     for (int i = 0; i < 400 && !shown("Canvas/Gameplay/Stick"); ++i) {
         if (!close_ad() && shown("Canvas/Intro/Text/Skip")) run("press Canvas/Intro/Text/Skip");
@@ -65,8 +73,11 @@ TEST_P(PlayOpens, OnThePlayerInTheClear) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PlayOpens, testing::Range(1, 16),
-                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, PlayOpens, testing::Combine(testing::Range(1, 16), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return "Level" + std::to_string(std::get<0>(i.param)) +
+                                    (std::get<1>(i.param) ? "_Phone" : "_Window");
+                         });
 
 // ---- A held stick or key keeps its meaning
 
