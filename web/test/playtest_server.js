@@ -71,7 +71,7 @@ async function main() {
       if (!actions[name]) throw new Error('unknown action ' + name);
       await actions[name](Object.fromEntries(url.searchParams));
       const out = url.searchParams.get('out');
-      await page.screenshot({ path: out });
+      await page.screenshot({ path: out, scale: 'css' });
       await away();
       res.end(out);
     } catch (e) {
