@@ -17,6 +17,8 @@ KeyShortcut* add_key_shortcut(SceneObject* button_object, Key key) {
         case Key::space: k->pad = PadButton::a; break;
         case Key::e: k->pad = PadButton::x; break;
         case Key::escape: k->pad = PadButton::start; break;
+        case Key::q: k->pad = PadButton::left_trigger; break;
+        case Key::f: k->pad = PadButton::right_trigger; break;
         default: break;
     }
     return k;
