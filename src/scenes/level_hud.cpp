@@ -22,6 +22,7 @@
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
 #include "run/ChaseMark.h"
+#include "run/Coach.h"
 #include "run/GuidelineUi.h"
 #include "run/HideCue.h"
 #include "run/Timer.h"
@@ -283,6 +284,12 @@ void build_level_hud(LevelContext& ctx) {
     build_top_bar(ctx);
     build_framing(ctx, build_hint(ctx));
     build_chase_marks(ctx);
+    // The first levels say the trick past a guard as it is needed.
+    if (ctx.map.level <= 3 && ctx.pc) {
+        auto* coach = ctx.canvas->add_component<Coach>();
+        coach->player = ctx.pc;
+        coach->guards = ctx.watch;
+    }
 }
 
 }  // namespace scenes

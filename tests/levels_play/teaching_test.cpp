@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/ChaseMark.h"
+#include "run/Coach.h"
 #include "run/HideCue.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
@@ -101,6 +102,7 @@ protected:
         p->set_position({floor_point.x, p->position().y, floor_point.z});
         ASSERT_TRUE(run("frames 3"));
     }
+    std::string hint_text() const { return eng.find("Canvas/Hint/Text")->get_component<Text>()->text; }
     bool use_lit() const { return eng.find("Canvas/Gameplay/Interact")->get_component<Button>()->interactable; }
 };
 
@@ -144,12 +146,13 @@ TEST_P(UseReach, LightsFromTheNextCellOnEveryOpenSideAndNotFurther) {
             EXPECT_EQ(thing->outline->color, Interactable::kGreen) << "what Use acts on shows it";
         }
         EXPECT_TRUE(shown("Canvas/Hint"));
+        const std::string said = hint_text();
         if (*c.hint) {
-            EXPECT_EQ(eng.find("Canvas/Hint/Text")->get_component<Text>()->text, c.hint);
+            EXPECT_EQ(said, c.hint);
         }
         stand_at(map->world(map->player));
         EXPECT_FALSE(use_lit());
-        EXPECT_FALSE(shown("Canvas/Hint")) << "the hint goes with the player";
+        EXPECT_TRUE(!shown("Canvas/Hint") || hint_text() != said) << "the hint goes with the player";
         if (thing->outline) {
             EXPECT_EQ(thing->outline->color, Interactable::kRed);
         }
@@ -180,6 +183,11 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     ASSERT_TRUE(cue && mark);
     auto label = [&] { return eng.find("Canvas/Gameplay/HideCue/Label")->get_component<Text>()->text; };
     auto running = [&] { return guard->get_component<Animator>()->get_bool("Run"); };
+    // The first levels' coach speaks on the hint line.
+    auto says = [&] {
+        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->get_component<Text>()->text : std::string();
+    };
+    EXPECT_EQ(says(), "");
 
     // Well inside his reach: he comes, and his mark says so.
     player->set_position({guard->position().x - 14, player->position().y, guard->position().z});
@@ -188,6 +196,7 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
+    EXPECT_EQ(says(), Coach::kHide);
 
     // The press: under way at once, not yet counted, and he still comes.
     ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 1"));
@@ -199,6 +208,7 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     EXPECT_EQ(cue->fill->color, cue->gettingInColour);
     EXPECT_TRUE(running());
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
+    EXPECT_EQ(says(), "") << "the bar says the rest";
 
     // A second press before it counts starts the wait again, and the bar with it.
     ASSERT_TRUE(run("seconds 0.2"));
@@ -217,14 +227,18 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     EXPECT_TRUE(shown("Player/Box"));
     EXPECT_FALSE(running());
     EXPECT_EQ(mark->state, ChaseMark::State::frozen);
+    EXPECT_EQ(says(), Coach::kWalkOn);
 
     // Out again: the bar goes and he comes on.
     ASSERT_TRUE(run("seconds 0.5\npress Canvas/Gameplay/Hide\nframes 2"));
     EXPECT_FALSE(shown("Player/Box"));
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
     EXPECT_TRUE(running());
+    EXPECT_EQ(says(), Coach::kRunOn);
     for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
+    ASSERT_TRUE(run("seconds 3.5"));
+    EXPECT_EQ(says(), Coach::kHide) << "after a while out, the first line again";
 }
 
 }  // namespace
