@@ -9,6 +9,8 @@
 #include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
 #include "levels/CameraFraming.h"
+#include "levels/ChaseMark.h"
+#include "levels/Coach.h"
 #include "levels/GoalBeacon.h"
 #include "levels/Gun.h"
 #include "levels/PlayerController.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/gamepad_controls.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
-#include "run/ChaseMark.h"
-#include "run/Coach.h"
 #include "run/GuidelineUi.h"
 #include "run/HideCue.h"
 #include "run/Timer.h"
@@ -31,7 +31,7 @@
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

@@ -1,6 +1,6 @@
 // The pet house's sounds, and the wiring that sets what the builders made into the hubs.
 #include "ads/Iklanku.h"
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"

@@ -117,6 +117,24 @@ TEST_F(GameProcess, ARelativeHomeKeepsProgressInMemoryAndSaysSo) {
     EXPECT_TRUE(files().empty()) << "the game wrote below the folder it was started in: " << files().front();
 }
 
+TEST_F(GameProcess, HeadlessPlayHonoursItsLimitsWithOrWithoutADisplay) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frames", "7"}, "after 7 frames"},  // no display: the window's play goes headless
+        {{"--seconds", "0.25"}, "after 15 frames"},
+        {{"--headless", "--seconds", "1", "--frames", "20"}, "after 20 frames"},
+        {{"--headless"}, "after 180 frames"},
+    };
+    for (const auto& [args, says] : cases) {
+        std::vector<std::string> line = args;
+        line.insert(line.end(), {"--store", (dir_ / "progress").string()});
+        const Ran r = run_game(line, [] {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        });
+        EXPECT_NE(r.output.find(says), std::string::npos) << args.front() << "\n" << r.output;
+    }
+}
+
 TEST_F(GameProcess, AStoreMessageShowsTerminalCodesFromItsPathEscaped) {
     const std::string store = (dir_ / "p\x1b[2J\x1b]0;owned\x07").string();
     ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);

@@ -1,4 +1,4 @@
-#include "run/Coach.h"
+#include "levels/Coach.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "run/ChaseMark.h"
+#include "levels/ChaseMark.h"
 
 #include <algorithm>
 

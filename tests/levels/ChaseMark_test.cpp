@@ -6,7 +6,7 @@
 #include "levels/PlayerController.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
-#include "run/ChaseMark.h"
+#include "levels/ChaseMark.h"
 
 using namespace plat;
 
