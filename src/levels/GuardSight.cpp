@@ -14,8 +14,13 @@ void GuardSight::on_frame() {
     chasing = guard && guard->get_bool("Run");
     if (cone) cone->material.color = chasing ? chaseColour : calmColour;
     if (!ring) return;
+    // A guard at his post in a level of the second controller never chases: he has no reach to show.
+    if (!player_) {
+        ring->visible = false;
+        return;
+    }
     float strength = 0;
-    if (player_ && ringShowsWithin > 0) {
+    if (ringShowsWithin > 0) {
         const plat::vec3 d = player_->object().position() - object().position();
         const float to_edge = std::abs(glm::length(plat::vec2(d.x, d.z)) - range);
         strength = std::clamp(2.0f * (1.0f - to_edge / ringShowsWithin), 0.0f, 1.0f);

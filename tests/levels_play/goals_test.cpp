@@ -80,6 +80,21 @@ protected:
     void SetUp() override { open(1280, 720); }
 };
 
+// Guards at their posts (the second controller's levels) never chase, so no ring claims a reach
+// for them, in the tour or in play.
+using Level5 = Level1;  // the same scene fixture, another level
+
+TEST_F(Level5, PostsShowNoReach) {
+    load_level(5);
+    ASSERT_TRUE(run("seconds 2.5"));
+    std::vector<GuardSight*> posts = eng.find_all<GuardSight>();
+    ASSERT_FALSE(posts.empty());
+    for (GuardSight* s : posts) EXPECT_FALSE(s->ring && s->ring->visible) << s->object().name << " in the tour";
+    play_on();
+    ASSERT_TRUE(run("frames 10"));
+    for (GuardSight* s : posts) EXPECT_FALSE(s->ring && s->ring->visible) << s->object().name << " in play";
+}
+
 // The beacon breathes in game time: it changes over a second of play and holds still while the
 // game is frozen.
 TEST_F(Level1, TheBeaconPulsesInGameTime) {
