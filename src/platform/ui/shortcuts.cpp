@@ -61,6 +61,8 @@ void tap_centre(Button& b) {
 void ShortcutSystem::ui_pass() {
     Engine& e = engine();
     Input& in = e.input();
+    // A key that went down as a card came up was meant for the game, not the card.
+    if (e.ads().card_opened_this_frame()) return;
     // While the focus ring shows, A is the ring's.
     const bool ring = e.system<PadSystem>().focus_showing();
     // Collected first: a click may load a scene or hide other buttons; each key taps once a press.
