@@ -248,7 +248,7 @@ void build_levels_menu() {
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
-            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + k * 58.0f, 38},
+            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + kStarPlace[k] * 58.0f, 38},
                                       {54, 54}, {1, 0.9f, 0.2f, 1}, "star");
             star->get_component<Image>()->raycast_target = false;
             star->set_active(false);  // the button only switches stars on

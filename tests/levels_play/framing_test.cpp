@@ -57,11 +57,13 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
     Rect area = framing->playArea->screen_rect();
 
     // Nothing of the HUD above the controls reaches into the play area.
-    for (const char* path : {"Canvas/LevelNumber", "Canvas/Gameplay/Home", "Canvas/Gameplay/TimerBox",
-                             "Canvas/Gameplay/Pause", "Canvas/Gameplay/Settings", "Canvas/Gameplay/Shop",
-                             "Canvas/Gameplay/RemoveAds", "Canvas/Gameplay/Clock"}) {
+    for (const char* path : {"Canvas/Gameplay/LevelNumber", "Canvas/Gameplay/TimerBox", "Canvas/Gameplay/Pause",
+                             "Canvas/Gameplay/Clock"}) {
         SceneObject* o = eng.find(path);
-        if (!o) continue;
+        if (!o) {
+            EXPECT_STREQ(path, "Canvas/Gameplay/Clock") << "missing";  // only event-hub levels have the clock
+            continue;
+        }
         Rect r = o->get_component<RectWidget>()->screen_rect();
         EXPECT_LE(area.max.y, r.min.y + 0.5f) << path << " covers the top of the play area";
     }
