@@ -377,6 +377,7 @@ void build_pet_house() {
     auto* next = button(selected, "Next", ">", kCenter, {195, 10}, {h, h});
     previous->on_click.add_scene_listener([store] { store->PreviousProduct(); });
     next->on_click.add_scene_listener([store] { store->NextProduct(); });
+    selected->set_active(false);  // in the place of "Buy food in the fridge" once food is owned
     products->set_active(false);
     auto* openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-510, 105}, {280, h},
                               [pm] { pm->OpenFridge(); });

@@ -22,7 +22,7 @@ struct Screen {
     const char* name;
     int w, h;
 };
-constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
+constexpr Screen kScreens[] = {{"tall", 640, 1000}, {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 class LabelFit : public EngineTest {
 protected:
