@@ -80,11 +80,31 @@ void sample_button(SceneObject* parent, const std::string& name, const std::stri
     text(o, "Label", label, kCenter, {0, 0}, size, size.y * 0.4f)->color = Style::dark_text;
 }
 
-// How to play: the controls as they look in a level, each with what it does, and the goal.
+// How to play speaks of what is in the player's hand: the on-screen controls on a touch screen,
+// the keys in a window, a pad's buttons once one is used. Read again each frame it shows, so a
+// pad picked up with the panel open changes it.
+struct DeviceTexts : Component {
+    struct Line {
+        Ref<Text> text;
+        std::string touch, keys, pad;
+    };
+    std::vector<Line> lines;
+    void on_enable() override { show(); }
+    void on_frame() override { show(); }
+    void show() {
+        const InputDevice d = engine().input().device();
+        for (const Line& l : lines)
+            if (l.text) l.text->text = d == InputDevice::touch ? l.touch : d == InputDevice::pad ? l.pad : l.keys;
+    }
+};
+
+// How to play: the controls as they look in a level, each with what it does, and the goal. Its
+// Close is at the top right, clear of the menus' banner on every phone; opaque, so nothing of the
+// menu under it shows through its title.
 void build_help(SceneObject* canvas, HowtoPanel* howto) {
-    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 1});
     howto->Panel = help;
-    text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
+    text(help, "Title", "How to play", kTop, {0, -90}, {900, 120}, 84);
     SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
     stick->get_component<Image>()->raycast_target = false;
     image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
@@ -92,18 +112,30 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     sample_button(help, "Use", "Use", {0, 150}, {170, 170});
     sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
     const float font = 34;
-    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
-         {540, 170}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
-         {540, 170}, font);
-    text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
-         {560, -40}, {540, 170}, font);
+    auto* by_device = help->add_component<DeviceTexts>();
+    by_device->lines = {
+        {text(help, "StickText", "", kCenter, {-560, -40}, {540, 170}, font),
+         "Move: push the stick\nwith your thumb.\nDrag to look around.",
+         "Move: W A S D or\nthe arrows. Drag the\nmouse to look around.",
+         "Move: the left stick.\nLook around with\nthe right stick."},
+        {text(help, "UseText", "", kCenter, {0, -40}, {540, 170}, font),
+         "Use: take the bottle,\nput it on its stand,\npress a switch.",
+         "Use (E): take the bottle,\nput it on its stand,\npress a switch.",
+         "Use (X): take the bottle,\nput it on its stand,\npress a switch."},
+        {text(help, "HideText", "", kCenter, {560, -40}, {540, 170}, font),
+         "Hide: get in your box.\nGuards can't get you\nwhile you hide.",
+         "Hide (Space): get in\nyour box. Guards can't\nget you while you hide.",
+         "Hide (A): get in\nyour box. Guards can't\nget you while you hide."},
+        {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
+         "II at the top right pauses.", "Escape pauses.", "Start pauses."},
+    };
+    by_device->show();
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
                       "A guard who sees you runs after you: a red ! shows over his head.",
-                      kCenter, {0, -200}, {1760, 110}, font);
+                      kCenter, {0, -240}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -340}, {360, Style::touch}, [howto] { howto->OpenPanel(); }));
+    back_on_b(menu_button(help, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
