@@ -202,7 +202,9 @@ void build_start_menu() {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
+    // Back to the main menu with the character in use on show, not the last one browsed.
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads, roster] {
+        roster->SetPlayer();
         cinema->Go_back_toMenu();
         ads->ShawBanner();
         play_sound("whoosh")();
@@ -224,9 +226,10 @@ void build_start_menu() {
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    // Over the price, where the player is looking, never over the character's face.
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    // Under the cash it speaks of, clear of the name and price and of the character's face.
+    SceneObject* not_enough =
+        image(selection, "NotEnoughCash", kTopRight, {-330, -210}, {600, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {580, 100}, 54);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
     menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},

@@ -214,6 +214,21 @@ TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) 
     EXPECT_EQ(ads().counts.banner_shown, shown_before + 1);
 }
 
+// "Not enough cash!" leaves the character's name and price readable and the arrows pressable.
+TEST_P(BannerPlaces, TheNotEnoughCashNoteCoversNeitherNameNorPriceNorArrows) {
+    eng.input().set_screen_size(GetParam().x, GetParam().y);
+    open("01_Start_Menu");
+    auto rect = [&](const char* part) {
+        return eng.find(std::string("Canvas/CharacterSelection/") + part)->get_component<RectWidget>()->screen_rect();
+    };
+    const Rect note = rect("NotEnoughCash");
+    for (const char* part : {"Name", "Price", "PriceIcon", "Previous", "Next", "CashBox", "Buy"}) {
+        const Rect r = rect(part);
+        EXPECT_TRUE(note.max.x <= r.min.x || r.max.x <= note.min.x || note.max.y <= r.min.y || r.max.y <= note.min.y)
+            << "the note lies over " << part;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
                          ::testing::Values(plat::vec2{1024, 768}, plat::vec2{1920, 1080}, plat::vec2{2340, 1080},
                                            plat::vec2{2520, 1080}, plat::vec2{1080, 1920}));
