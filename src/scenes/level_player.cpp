@@ -11,6 +11,7 @@
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/engine.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/physics/colliders.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
@@ -51,6 +52,8 @@ void build_level_player(LevelContext& ctx) {
     // Floor to lid 1.6 m, room all round for a crouching figure, the tallest hat included.
     SceneObject* box = mesh(player_object, "Box", MeshKind::cube, {0, 0.8f - kPlayerCentre, 0}, {1.4f, 1.6f, 1.4f},
                             kCrateColour);
+    // Guards stand clear of it: its half-width and a little.
+    box->add_component<NavObstacle>()->radius = 0.8f;
     box->set_active(false);
     auto pocket = [&](const std::string& name, vec3 local) {
         SceneObject* o = bottle_mesh(player_object, name, local, {1, 1, 1, 1});

@@ -1,5 +1,5 @@
 // A player in the box, as the renderer poses and draws him in a real level, shows nothing of
-// himself above its lid or out of its sides, whichever character he plays.
+// himself above its lid or out of its sides, whichever character he plays; no guard stands in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,15 @@ TEST_F(FigureInBox, TheBoxCoversEveryCharacterHidingInIt) {
         EXPECT_GE(figure.lo.z, lid.lo.z);
         EXPECT_LE(figure.hi.z, lid.hi.z);
     }
+    // A guard that stood where the box now is stands clear of it, outside its sides.
+    SceneObject* guard = eng.find("Guard1");
+    ASSERT_TRUE(guard);
+    const vec3 player = eng.find("Player")->position();
+    guard->set_position(player + vec3(0.3f, 0, 0.2f));
+    step(2);
+    const vec3 d = guard->position() - player;
+    const float half = std::max(lid.hi.x - lid.lo.x, lid.hi.z - lid.lo.z) * 0.5f;
+    EXPECT_GT(glm::length(vec2(d.x, d.z)), half) << "the guard stands in the box";
 }
 
 }  // namespace

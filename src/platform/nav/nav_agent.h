@@ -19,6 +19,9 @@ public:
     float angular_speed = 360.0f;
     float stopping_distance = 0.0f;
     float radius = 0.3f;
+    // Keeps at least this far, centre to centre, from every other agent that keeps a distance
+    // (0: walks through others), so two never stand in one another.
+    float separation = 0.0f;
     bool is_stopped = false;
     bool update_rotation = true;
 
@@ -35,6 +38,13 @@ private:
     NavAgentState state_;
 };
 
+// A disc no agent stands in while its object is active (a box a player hides in): an agent is
+// moved out to its own radius beyond the edge, never into a wall.
+class NavObstacle : public Component {
+public:
+    float radius = 0.5f;
+};
+
 class NavSystem : public System {
 public:
     void build(const NavGridDef& def) { grid_.build(def); }
@@ -43,6 +53,7 @@ public:
     void on_scene_unloaded() override { grid_ = NavGrid(); }
 
 private:
+    void keep_apart(const std::vector<NavAgent*>& agents);
     NavGrid grid_;
 };
 
