@@ -1,6 +1,6 @@
 // The start menu (main menu and character selection joined by a camera move) and the level menu.
 #include "ads/Iklanku.h"
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "ads/NetworkAdsScript.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
@@ -15,7 +15,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "shell/SoundManager.h"
 
 using namespace plat;
@@ -120,12 +120,12 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
          "Move: the left stick.\nLook around with\nthe right stick."},
         {text(help, "UseText", "", kCenter, {0, -40}, {540, 170}, font),
          "Use: take the bottle,\nput it on its stand,\npress a switch.",
-         "Use (E): take the bottle,\nput it on its stand,\npress a switch.",
-         "Use (X): take the bottle,\nput it on its stand,\npress a switch."},
+         "Use (E): take the\nbottle to its stand,\npress a switch.",
+         "Use (X): take the\nbottle to its stand,\npress a switch."},
         {text(help, "HideText", "", kCenter, {560, -40}, {540, 170}, font),
          "Hide: get in your box.\nGuards can't get you\nwhile you hide.",
-         "Hide (Space): get in\nyour box. Guards can't\nget you while you hide.",
-         "Hide (A): get in\nyour box. Guards can't\nget you while you hide."},
+         "Hide (Space): get in\nyour box, and guards\ncan't get you there.",
+         "Hide (A): get in\nyour box, and guards\ncan't get you there."},
         {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
          "II at the top right pauses.", "Escape pauses.", "Start pauses."},
     };
@@ -228,8 +228,8 @@ void build_start_menu() {
     roster->BuyButton->set_active(false);
     // Under the cash it speaks of, clear of the name and price and of the character's face.
     SceneObject* not_enough =
-        image(selection, "NotEnoughCash", kTopRight, {-330, -210}, {600, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {580, 100}, 54);
+        image(selection, "NotEnoughCash", kTopRight, {-380, -210}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {680, 100}, 52);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
     menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
@@ -261,6 +261,16 @@ void build_start_menu() {
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
+
+    // A second game on one save plays on, but its player must know nothing of it is kept.
+    const std::string notice = engine().store().notice();
+    if (!notice.empty()) {
+        const size_t colon = notice.find(": ");
+        SceneObject* box = image(main, "NotSaved", kBottomLeft, {330, kAboveBanner + 70}, {620, 140},
+                                 {0.75f, 0.18f, 0.18f, 0.95f});
+        text(box, "Line1", notice.substr(0, colon + 1), kCenter, {0, 30}, {600, 60}, 36);
+        text(box, "Line2", colon == std::string::npos ? "" : notice.substr(colon + 2), kCenter, {0, -30}, {600, 60}, 26);
+    }
 }
 
 void build_levels_menu() {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
 #include "menus/Menu_Cinema.h"
@@ -15,7 +15,7 @@
 #include "run/canvasmanager.h"
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 
@@ -235,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
 
 }  // namespace
 
+namespace {
+
 // How to play names the controls of what the player holds: the on-screen controls after a finger,
 // keys after the mouse or a key, a pad's buttons once the pad is used; never the keys to a phone.
 TEST_F(MenuScenesTest, HowToPlayNamesTheControlsOfTheDeviceInHand) {
@@ -298,3 +300,26 @@ TEST_F(MenuScenesTest, TwoStarsReadAsTheFirstTwoLit) {
     canvasmanager::Instance->Win(1);
     lit_first(canvasmanager::Instance->Stars, "win panel");
 }
+
+}  // namespace
+
+namespace {
+
+// A store another running game holds: what this window plays is not kept.
+class HeldElsewhere : public MemoryStore {
+public:
+    std::string notice() const override { return "Tiptoe is already open: progress from this window is not saved"; }
+};
+
+TEST_F(MenuScenesTest, TheStartMenuSaysSoWhenProgressFromThisWindowIsNotSaved) {
+    open("01_Start_Menu");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved"), nullptr) << "a writing game shows no warning";
+    eng.set_store(std::make_unique<HeldElsewhere>());
+    open("01_Start_Menu");
+    ASSERT_TRUE(shown("Canvas/MainMenu/NotSaved"));
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line1")->get_component<Text>()->text, "Tiptoe is already open:");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line2")->get_component<Text>()->text,
+              "progress from this window is not saved");
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include "pet/ScreenPosition.h"
 #include "pet/ShowerManager.h"
 #include "pet/StoreManager.h"
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "platform/camera/camera.h"
 #include "scenes/scene_list.h"
 
