@@ -176,7 +176,10 @@ void build_start_menu() {
     // ---- Main menu
     SceneObject* main = group(canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    // The strip behind the menu runs the screen's full height, however tall the window.
+    auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
+    strip->anchor_min.y = 0;
+    strip->anchor_max.y = 1;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
