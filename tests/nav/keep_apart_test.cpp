@@ -54,27 +54,52 @@ TEST_F(KeepApart, TwoAgentsSentToOneSpotEndApartUnlessTheyKeepNoDistance) {
     }
 }
 
-TEST_F(KeepApart, NoAgentStandsInAnActiveObstacleNorIsPushedIntoAWall) {
-    NavAgent *a = nullptr, *by_wall = nullptr;
-    SceneObject* box = nullptr;
-    scene([&] {
-        navigation().build(map_def(kCorridor));
-        a = agent({3, 0, 2}, 0);
-        by_wall = agent({6, 0, 1.4f}, 0);
-        box = engine().create_object("Box");
-        box->transform.local_position = {3, 0, 2};
-        box->add_component<NavObstacle>()->radius = 0.6f;
-        box->set_active(false);
-    });
-    run(2, {a, by_wall});
-    EXPECT_LT(flat(a->object().position(), {3, 0, 2}), 0.01f) << "an inactive obstacle pushes no one";
-    box->set_active(true);
-    run(2, {a, by_wall});
-    EXPECT_GE(flat(a->object().position(), {3, 0, 2}), 0.6f + a->radius - 0.01f);
-    // Over the agent by the wall: pushed out along the corridor, not through the wall.
-    box->set_position({6, 0, 1.5f});
-    run(2, {a, by_wall});
-    EXPECT_GE(flat(by_wall->object().position(), {6, 0, 1.5f}), 0.6f + by_wall->radius - 0.01f);
+// An obstacle that comes up over an agent moves him out of it; one that moves (a player walking in
+// his box) moves him aside across its way, as far as the walls let, and never pushes him ahead of
+// it: in a corridor too narrow to clear it, it passes him by.
+TEST_F(KeepApart, NoAgentStandsInAnObstacleNorIsPushedAheadOfIt) {
+    const std::vector<std::string> open = {"............", "............", "............", "............",
+                                           "............", "............"};
+    const struct {
+        const char* name;
+        const std::vector<std::string>& map;
+        vec3 agent, from;  // the box walks from `from` along +x to x = 10, or stays there
+        bool walks, clear;  // clear: the agent stays outside the disc
+    } table[] = {
+        {"comes up over him", open, {4, 0, 3}, {4, 0, 3}, false, true},
+        {"walks past him in the open", open, {6, 0, 3.3f}, {1, 0, 3}, true, true},
+        {"walks at him dead ahead", open, {6, 0, 3}, {1, 0, 3}, true, true},
+        {"walks past him in a corridor", kCorridor, {6, 0, 2}, {1, 0, 2}, true, false},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        NavAgent* a = nullptr;
+        SceneObject* box = nullptr;
+        scene([&] {
+            navigation().build(map_def(c.map));
+            a = agent(c.agent, 0);
+            box = engine().create_object("Box");
+            box->transform.local_position = c.from;
+            box->add_component<NavObstacle>()->radius = 0.6f;
+            box->set_active(false);
+        });
+        run(2, {a});
+        EXPECT_LT(flat(a->object().position(), c.agent), 0.01f) << "a hidden obstacle pushes no one";
+        box->set_active(true);
+        float nearest = 1e9f;
+        for (vec3 at = c.from; at.x <= (c.walks ? 10 : c.from.x); at.x += 0.05f) {  // 3.2 m/s
+            box->set_position(at);
+            run(1, {a});
+            nearest = std::min(nearest, flat(a->object().position(), at));
+        }
+        const vec3 end = a->object().position();
+        if (c.walks) {
+            EXPECT_LT(std::abs(end.x - c.agent.x), 0.35f) << "pushed ahead to x " << end.x;
+        }
+        if (c.clear) {
+            EXPECT_GE(nearest, 0.6f + a->radius - 0.02f);
+        }
+    }
 }
 
 }  // namespace

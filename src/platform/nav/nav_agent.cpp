@@ -65,14 +65,32 @@ void NavSystem::keep_apart(const std::vector<NavAgent*>& agents) {
             shift(b, -dir * ((keep - gap) * 0.5f));
         }
     }
-    for (auto* obstacle : engine().find_all<NavObstacle>()) {
-        if (!obstacle->live()) continue;
+    for (auto* obstacle : engine().find_all<NavObstacle>(true)) {
+        if (!obstacle->live()) {
+            obstacle->seen_ = false;
+            continue;
+        }
         const vec3 c = obstacle->object().position();
+        vec3 moved = obstacle->seen_ ? c - obstacle->last_ : vec3(0);
+        moved.y = 0;
+        obstacle->last_ = c;
+        obstacle->seen_ = true;
         for (NavAgent* a : agents) {
             if (!a->live()) continue;
             const vec3 p = a->object().position(), d = p - c;
             const float keep = obstacle->radius + a->radius;
             if (glm::length(vec2(d.x, d.z)) >= keep) continue;
+            if (glm::length(moved) > 1e-4f) {
+                // Aside, on the side he stands (the left one when dead ahead), as far as the walls let.
+                const vec3 way = glm::normalize(moved);
+                vec3 flat_d(d.x, 0, d.z);
+                vec3 aside = flat_d - way * glm::dot(flat_d, way);
+                aside = glm::length(aside) > 1e-4f ? glm::normalize(aside) : vec3(-way.z, 0, way.x);
+                const float along = glm::dot(flat_d, aside);
+                const float t = -along + std::sqrt(std::max(0.0f, along * along - (glm::dot(flat_d, flat_d) - keep * keep)));
+                shift(a, aside * t);
+                continue;
+            }
             // Straight out; where a wall is that way, out along it to either side; else back.
             const vec3 out = away(d), side(-out.z, 0, out.x);
             vec3 best = p;

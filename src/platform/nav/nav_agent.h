@@ -39,10 +39,17 @@ private:
 };
 
 // A disc no agent stands in while its object is active (a box a player hides in): an agent is
-// moved out to its own radius beyond the edge, never into a wall.
+// moved out to its own radius beyond the edge, never into a wall. A moving disc moves an agent
+// aside, across its way, and never pushes one ahead of it: where there is no room to the side
+// (a doorway) it passes him by.
 class NavObstacle : public Component {
 public:
     float radius = 0.5f;
+
+private:
+    friend class NavSystem;
+    vec3 last_{0};
+    bool seen_ = false;
 };
 
 class NavSystem : public System {
