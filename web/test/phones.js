@@ -156,7 +156,9 @@ async function playLandscape(page, base, profile, look) {
 // Turned upright mid-level where the lock did not hold, the hint covers the game and the level
 // waits under it, as for a lost focus; turned back, it runs on.
 async function uprightPausesTheLevel(page) {
-  if (await page.evaluate(() => tiptoeTest.orientationLock()) === 'locked') return;  // the phone cannot turn it
+  // Where the lock held, leaving fullscreen releases it, as a player's back gesture does.
+  await page.evaluate(() => { if (document.fullscreenElement) document.exitFullscreen(); });
+  await until(page, 'the landscape lock to go', () => tiptoeTest.orientationLock() !== 'locked', undefined, 10000);
   const countdown = () => page.evaluate(() => tiptoeTest.widget('Canvas/Gameplay/Timer').text || '');
   const vp = page.viewportSize();
   await page.setViewportSize({ width: vp.height, height: vp.width });
