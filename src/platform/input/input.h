@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 #include "platform/math.h"
 
 namespace plat {
@@ -25,7 +25,7 @@ struct Insets {
     bool operator==(const Insets&) const = default;
 };
 
-enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, count };
+enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, q, f, count };
 
 // What the player plays with, for what the game tells him to press.
 enum class InputDevice : uint8_t { touch, keys, pad };
