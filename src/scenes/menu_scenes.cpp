@@ -80,11 +80,31 @@ void sample_button(SceneObject* parent, const std::string& name, const std::stri
     text(o, "Label", label, kCenter, {0, 0}, size, size.y * 0.4f)->color = Style::dark_text;
 }
 
-// How to play: the controls as they look in a level, each with what it does, and the goal.
+// How to play speaks of what is in the player's hand: the on-screen controls on a touch screen,
+// the keys in a window, a pad's buttons once one is used. Read again each frame it shows, so a
+// pad picked up with the panel open changes it.
+struct DeviceTexts : Component {
+    struct Line {
+        Ref<Text> text;
+        std::string touch, keys, pad;
+    };
+    std::vector<Line> lines;
+    void on_enable() override { show(); }
+    void on_frame() override { show(); }
+    void show() {
+        const InputDevice d = engine().input().device();
+        for (const Line& l : lines)
+            if (l.text) l.text->text = d == InputDevice::touch ? l.touch : d == InputDevice::pad ? l.pad : l.keys;
+    }
+};
+
+// How to play: the controls as they look in a level, each with what it does, and the goal. Its
+// Close is at the top right, clear of the menus' banner on every phone; opaque, so nothing of the
+// menu under it shows through its title.
 void build_help(SceneObject* canvas, HowtoPanel* howto) {
-    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 1});
     howto->Panel = help;
-    text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
+    text(help, "Title", "How to play", kTop, {0, -90}, {900, 120}, 84);
     SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
     stick->get_component<Image>()->raycast_target = false;
     image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
@@ -92,18 +112,30 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     sample_button(help, "Use", "Use", {0, 150}, {170, 170});
     sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
     const float font = 34;
-    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
-         {540, 170}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
-         {540, 170}, font);
-    text(help, "HideText", "Hide: get in your box.\nWhen its bar fills,\nguards freeze (Space).", kCenter,
-         {560, -40}, {540, 170}, font);
+    auto* by_device = help->add_component<DeviceTexts>();
+    by_device->lines = {
+        {text(help, "StickText", "", kCenter, {-560, -40}, {540, 170}, font),
+         "Move: push the stick\nwith your thumb.\nDrag to look around.",
+         "Move: W A S D or\nthe arrows. Drag the\nmouse to look around.",
+         "Move: the left stick.\nLook around with\nthe right stick."},
+        {text(help, "UseText", "", kCenter, {0, -40}, {540, 170}, font),
+         "Use: take the bottle,\nput it on its stand,\npress a switch.",
+         "Use (E): take the\nbottle to its stand,\npress a switch.",
+         "Use (X): take the\nbottle to its stand,\npress a switch."},
+        {text(help, "HideText", "", kCenter, {560, -40}, {540, 170}, font),
+         "Hide: get in your box.\nWhen its bar fills,\nguards freeze.",
+         "Hide (Space): get in\nyour box. When its bar\nfills, guards freeze.",
+         "Hide (A): get in your\nbox. When its bar\nfills, guards freeze."},
+        {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
+         "II at the top right pauses.", "Escape pauses.", "Start pauses."},
+    };
+    by_device->show();
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
                       "Inside a guard's ring he comes for you (red !): hide and walk by.",
-                      kCenter, {0, -200}, {1760, 110}, font);
+                      kCenter, {0, -240}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -340}, {360, Style::touch}, [howto] { howto->OpenPanel(); }));
+    back_on_b(menu_button(help, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
@@ -161,7 +193,10 @@ void build_main_menu(StartMenu& m) {
     HowtoPanel* howto = m.howto;
     SceneObject* main = m.main = group(m.canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    // The strip behind the menu runs the screen's full height, however tall the window.
+    auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
+    strip->anchor_min.y = 0;
+    strip->anchor_max.y = 1;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
@@ -193,7 +228,9 @@ void build_character_selection(StartMenu& m) {
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
+    // Back to the main menu with the character in use on show, not the last one browsed.
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads, roster] {
+        roster->SetPlayer();
         cinema->Go_back_toMenu();
         ads->ShawBanner();
         play_sound("whoosh")();
@@ -215,9 +252,10 @@ void build_character_selection(StartMenu& m) {
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    // Over the price, where the player is looking, never over the character's face.
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    // Under the cash it speaks of, clear of the name and price and of the character's face.
+    SceneObject* not_enough =
+        image(selection, "NotEnoughCash", kTopRight, {-380, -210}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {680, 100}, 52);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
     menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
@@ -299,7 +337,7 @@ void build_levels_menu() {
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
-            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + k * 58.0f, 38},
+            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + kStarPlace[k] * 58.0f, 38},
                                       {54, 54}, {1, 0.9f, 0.2f, 1}, "star");
             star->get_component<Image>()->raycast_target = false;
             star->set_active(false);  // the button only switches stars on

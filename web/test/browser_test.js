@@ -499,7 +499,7 @@ async function gamepad(browser, base, problems) {
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   assert.ok(moved > 0.3, 'the left stick did not walk the player (' + moved.toFixed(3) + ' m)');
   await page.evaluate((b) => __pad.press(b), START);
-  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/SettingsPanel').active, undefined, 5000);
+  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/PausePanel').active, undefined, 5000);
   await screenshot(page, 'gamepad_pause');
   await context.close();
 }
