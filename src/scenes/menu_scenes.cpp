@@ -16,6 +16,7 @@
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/MenuChanger.h"
+#include "shell/Notice.h"
 #include "shell/SoundManager.h"
 
 using namespace plat;
@@ -182,6 +183,8 @@ void build_start_menu() {
     image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
     Button* next = menu_button(selection, "Next", "", kRight, {-140, -60}, {150, 150}, [roster] { roster->NextPlayer(); });
     image(&next->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_right");
+    roster->PreviousButton = previous;
+    roster->NextButton = next;
     SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 105}, {420, Style::touch}, {0.3f, 0.75f, 0.4f, 1});
     text(in_use, "Label", "In use", kCenter, {0, 0}, {400, 110}, 56)->color = Style::dark_text;
     roster->SelectedButton = in_use;
@@ -205,6 +208,9 @@ void build_start_menu() {
         if (SoundManager::instance) SoundManager::instance->Play("buy");
     });
 
+    // Over the bottom row: a link that could not open says so there.
+    notice(canvas, kBottomRight, {-640, kAboveBanner + Style::touch + 100}, 1100);
+
     // ---- Help, settings and the reset confirmation, over both views
     build_help(canvas, howto);
     SettingsParts settings = build_settings_panel(canvas, false);
@@ -216,7 +222,10 @@ void build_start_menu() {
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
     text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
-    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 40}, {1600, 120}, 44);
+    text(confirm, "Detail",
+         "Cash, characters, levels and stars, the pet's coins and food,\nthe best treat score and the settings "
+         "all start again.",
+         kCenter, {0, 30}, {1600, 150}, 44);
     menu_button(confirm, "Yes", "Delete", kCenter, {-220, -140}, {360, Style::touch}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash
@@ -235,6 +244,8 @@ void build_levels_menu() {
     SceneObject* canvas = make_canvas("Canvas");
     panel(canvas, "Background", {0.12f, 0.42f, 0.34f, 1});  // dark enough for white text (6:1)
     text(canvas, "Title", "Levels", kTop, {0, -75}, {1000, 120}, 80);
+    // Under the rows, above the banner.
+    Notice* locked = notice(canvas, kBottom, {0, kAboveBanner + 70});
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
@@ -263,6 +274,11 @@ void build_levels_menu() {
         lock->get_component<Image>()->corner_px = 18;
         image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
         level->LockImage = lock;
+        level->LockedNotice = locked;
+        // The lock takes the tap the locked button refuses, and answers it.
+        lock->add_component<PointerArea>()->up.push_back([level = Ref<LevelSelectButton>(level)](const PointerEvent& e) {
+            if (!e.canceled && level) level->OnLockedTap();
+        });
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });

@@ -6,6 +6,9 @@
 #include "ads/Iklanku.h"
 #include "ads/MyAdsManager.h"
 #include "pet/CameraController.h"
+#include "pet/FeedHint.h"
+#include "pet/FridgeDoor.h"
+#include "pet/SleepDimmer.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
 #include "pet/ShowerManager.h"
@@ -13,9 +16,11 @@
 #include "pet/TreatGame.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
+#include "platform/anim/scene_lighting.h"
 #include "platform/audio/source.h"
 #include "platform/audio/synth.h"
 #include "platform/camera/camera.h"
+#include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
@@ -62,8 +67,16 @@ AudioSource* sound(SceneObject* parent, const std::string& name, const char* cli
     return s;
 }
 
-// A filled bar: a dark track with a fill image, neither of which takes the pointer.
-Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec4 color) {
+// A need's bar: a dark track with a fill image, the need's picture and name to its left; none of
+// them takes the pointer.
+Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec4 color,
+           const char* label, const char* picture) {
+    constexpr float kLabelW = 130, kIcon = 60, kGap = 14;
+    const float left = pos.x - size.x / 2;
+    text(parent, name + "Label", label, anchor, {left - kGap - kLabelW / 2, pos.y}, {kLabelW, 64}, 38)->align = 2;
+    image(parent, name + "Icon", anchor, {left - 2 * kGap - kLabelW - kIcon / 2, pos.y}, {kIcon, kIcon}, {1, 1, 1, 1},
+          picture)
+        ->get_component<Image>()->raycast_target = false;
     SceneObject* track = image(parent, name, anchor, pos, size, {0.05f, 0.05f, 0.08f, 0.8f});
     track->get_component<Image>()->raycast_target = false;
     track->get_component<Image>()->corner_px = size.y * 0.5f;
@@ -223,9 +236,22 @@ void build_pet_menu() {
     text(canvas, "Title", "Pet", kTop, {kColumn, -250}, {1000, 160}, 120)->color = kPlum;
     const float h = Style::touch;
     button(canvas, "Play", "Play", kCenter, {kColumn, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Privacy", "Privacy", kCenter, {kColumn - 190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
-    button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h}, [scripts] { scripts->keluar(); });
+    // A page cannot end itself: there Privacy stands alone.
+    const bool canQuit = engine().device().can_quit();
+    button(canvas, "Privacy", "Privacy", kCenter, {canQuit ? kColumn - 190 : kColumn, -230}, {340, h},
+           [scripts] { scripts->Privacyku(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
+    notice(canvas, kCenter, {kColumn, -400}, 1100);
+    if (canQuit) {
+        // Quit asks first: it stands beside Privacy, and ends the whole game.
+        Button* quit = button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h});
+        SceneObject* ask = panel(canvas, "QuitConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
+        text(ask, "Question", "Quit the game?", kCenter, {0, 120}, {1400, 140}, 84);
+        button(ask, "Yes", "Quit", kCenter, {-220, -100}, {360, h}, [scripts] { scripts->keluar(); });
+        back_on_b(button(ask, "No", "Keep playing", kCenter, {220, -100}, {420, h}, [ask] { ask->set_active(false); }));
+        ask->set_active(false);
+        quit->on_click.add_scene_listener([ask] { ask->set_active(true); });
+    }
     click_buttons();
 }
 
@@ -264,6 +290,13 @@ void build_pet_house() {
                                   {0.85f, 0.9f, 0.95f, 1});
     auto* leftDoorAnimator = leftDoor->add_component<Animator>();
     auto* rightDoorAnimator = rightDoor->add_component<Animator>();
+    // Hinged at their outer edges, they swing out towards the room.
+    auto* leftSwing = leftDoor->add_component<FridgeDoor>();
+    leftSwing->hingeX = -0.34f;
+    leftSwing->openDegrees = 110;
+    auto* rightSwing = rightDoor->add_component<FridgeDoor>();
+    rightSwing->hingeX = 0.34f;
+    rightSwing->openDegrees = -110;
 
     SceneObject* showerRoom = room("Shower", shower, {0.7f, 0.9f, 0.95f, 1}, {0.6f, 0.75f, 0.85f, 1});
     mesh(showerRoom, "Tub", MeshKind::cube, {0, 0.25f, 0.3f}, {2.6f, 0.5f, 1.6f}, {0.95f, 0.97f, 1, 1});
@@ -273,6 +306,10 @@ void build_pet_house() {
     mesh(bedroomRoom, "Bed", MeshKind::cube, {-2.2f, 0.35f, 2.5f}, {2.2f, 0.7f, 3}, {0.9f, 0.5f, 0.55f, 1});
     SceneObject* lamp = mesh(bedroomRoom, "Lamp", MeshKind::sphere, {2.8f, 2.2f, 3.6f}, {0.5f, 0.5f, 0.5f},
                              {1, 0.92f, 0.6f, 1}, 1.0f);
+    // The lamp lights the room while it is on; it goes out with the lamp.
+    auto* glow = engine().create_object("Light", lamp)->add_component<PointLight>();
+    glow->range = 6;
+    glow->intensity = 0.8f;
     SceneObject* window = mesh(bedroomRoom, "Window", MeshKind::cube, {0.5f, 2.2f, 4.35f}, {2, 1.3f, 0.05f},
                                {0.75f, 0.88f, 1, 1}, 0.8f);
 
@@ -320,9 +357,11 @@ void build_pet_house() {
     SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {190, barY}, {300, h}, Style::panel);
     coinsPanel->get_component<Image>()->corner_px = 50;
     image(coinsPanel, "Icon", kLeft, {55, 0}, {70, 70}, {1, 0.8f, 0.2f, 1}, "coin");
-    auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
-    auto* freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
-                             [ads] { ads->ShowRewardedVideo(); });
+    // Named: the pet's coins are not the stealth game's cash.
+    auto* coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 14}, {200, 80}, 56);
+    text(coinsPanel, "Name", "coins", kCenter, {35, -42}, {200, 44}, 30);
+    auto* freeCoins = button(canvas, "FreeCoins", "+50 coins", kTopLeft, {485, barY}, {230, h},
+                             [ads] { ads->ShowRewardedVideo(); }, 36);
     auto* back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
                                   [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
@@ -357,6 +396,10 @@ void build_pet_house() {
     recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
     SceneObject* recordIcon = image(&record->object(), "Icon", kLeft, {45, 0}, {56, 56}, {0.2f, 0.5f, 0.9f, 1}, "circle");
     recordIcon->get_component<Image>()->raycast_target = false;
+    // Above Record, and part of it: it hides wherever Record does.
+    auto* playAgain = button(&record->object(), "PlayAgain", "Play again", kTop, {0, Style::touch_gap + h / 2}, {300, h},
+                             [pm] { pm->PlayAgain(); }, 42);
+    playAgain->object().set_active(false);
 
     // Office: the mini-game button.
     auto* minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
@@ -364,7 +407,7 @@ void build_pet_house() {
     // Kitchen: the owned food and the fridge button.
     SceneObject* products = image(canvas, "Products", kBottomLeft, {320, 230}, {560, 400}, Style::panel);
     products->get_component<Image>()->corner_px = 30;
-    Image* kitchenBar = bar(products, "FoodBar", kTop, {0, -40}, {420, 34}, {0.4f, 0.85f, 0.35f, 1});
+    Image* kitchenBar = bar(products, "FoodBar", kTop, {95, -45}, {310, 34}, {0.4f, 0.85f, 0.35f, 1}, "Food", "apple");
     Text* storeText = text(products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
     SceneObject* selected = group(products, "Selected");
     SceneObject* productMiddle = point(selected, "Middle", kCenter, {0, 10});
@@ -384,7 +427,8 @@ void build_pet_house() {
 
     // Shower: soap and water at the bottom, the progress at the top.
     SceneObject* showerUI = group(canvas, "ShowerUI");
-    Image* showerProgress = bar(showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
+    // Clear of the room tabs above it.
+    Image* showerProgress = bar(showerUI, "Progress", kTop, {100, -245}, {640, 44}, {0.35f, 0.75f, 1, 1}, "Clean", "drop");
     SceneObject* soapMiddle = point(showerUI, "SoapMiddle", kBottom, {-220, 150});
     SceneObject* waterMiddle = point(showerUI, "WaterMiddle", kBottom, {220, 150});
     SceneObject* soap = image(showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
@@ -411,7 +455,7 @@ void build_pet_house() {
 
     // Bedroom: the sleep button with its bar.
     auto* sleep = button(canvas, "Sleep", "Sleep", kBottom, {0, 105}, {340, h}, [pm] { pm->Sleep(); });
-    Image* sleepBar = bar(&sleep->object(), "SleepBar", kCenter, {0, 130}, {520, 40}, {0.55f, 0.5f, 1, 1});
+    Image* sleepBar = bar(&sleep->object(), "SleepBar", kCenter, {100, 130}, {520, 40}, {0.55f, 0.5f, 1, 1}, "Rest", "moon");
     sleep->object().set_active(false);
 
     // The store behind the fridge, and the get-coins panel over it.
@@ -429,9 +473,11 @@ void build_pet_house() {
               {1, 1, 1, 1}, pictures[i])
             ->get_component<Image>()->raycast_target = false;
         button(storeUI, "Buy" + std::to_string(i),
-               std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); }, 40);
+               std::string(catalogue[i].first) + ": " + std::to_string(catalogue[i].second) + " coins", kCenter,
+               at + vec2(0, -60), {300, h}, [store, i] { store->Buy(i); }, 34);
     }
+    Text* bought = text(storeUI, "Bought", "", kBottom, {-380, 95}, {300, 80}, 48);
+    bought->color = {0.55f, 1, 0.5f, 1};
     auto* closeFridge = back_on_b(button(storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
                                          [pm] { pm->CloseFridge(); }));
     closeFridge->object().set_active(false);
@@ -440,7 +486,7 @@ void build_pet_house() {
     SceneObject* getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
     getCoins->get_component<Image>()->corner_px = 30;
     text(getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
-    button(getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); }, 44);
+    button(getCoins, "Watch", "Watch a video: +50 coins", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); }, 44);
     back_on_b(button(getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     getCoins->set_active(false);
 
@@ -476,6 +522,8 @@ void build_pet_house() {
     store->hideOnOpen = {&left->object(), &right->object(), &back->object(), &record->object(), rooms};
     store->hideOnClose = {storeUI};
     store->kitchenProgressBar = kitchenBar;
+    store->purchaseText = bought;
+    store->fallPerSecond = 1.0f / 240;  // a full bar lasts four minutes
 
     ads->gameManager = coins;
     ads->activateInterstitial = true;
@@ -520,6 +568,22 @@ void build_pet_house() {
     pm->maxRecordTime = 5;
     pm->recordText = recordCaption;
     pm->recordIcon = recordIcon->get_component<Image>();
+    pm->playAgainButton = &playAgain->object();
+
+    // The hand that shows the first meal, over everything but the panels.
+    SceneObject* hand = image(canvas, "FeedHint", kBottomLeft, {0, 0}, {110, 110}, {1, 1, 1, 1}, "hand");
+    hand->get_component<Image>()->raycast_target = false;
+    hand->get_component<RectWidget>()->pivot = {0.43f, 0.97f};  // the fingertip
+    auto* hint = house->add_component<FeedHint>();  // live while the hand is hidden
+    hint->playerManager = pm;
+    hint->storeManager = store;
+    hint->hand = hand;
+
+    // The light of the house, which the bedroom dims while the pet sleeps.
+    auto* lighting = house->add_component<SceneLighting>();
+    auto* dimmer = house->add_component<SleepDimmer>();
+    dimmer->playerManager = pm;
+    dimmer->lighting = lighting;
 
     shower_manager->playerManager = pm;
     shower_manager->floatingSoapImage = soap;
@@ -541,6 +605,7 @@ void build_pet_house() {
     shower_manager->maxWater = 0;
     shower_manager->fillAmount = 0.05f;
     shower_manager->min = 70;
+    shower_manager->fallPerSecond = 1.0f / 300;  // a clean pet stays so for five minutes
 
     // The rooms' buttons fill the bottom edge: no banner here.
     auto* banner = engine().create_object("Iklanku")->add_component<Iklanku>();
