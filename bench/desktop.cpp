@@ -20,6 +20,7 @@
 #include "platform/camera/camera.h"
 #include "platform/store.h"
 #include "platform/ui/ui.h"
+#include "scenes/game_setup.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ void BM_Scene(benchmark::State& state, const char* scene, const char* figure) {
     }
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    engine.set_store(std::make_unique<plat::MemoryStore>());
-    app::install_game(engine);
+    scenes::install_game(engine);
     engine.load_scene_now(engine.scene_index(scene));
     run_frames(state, engine);
     state.counters[figure] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

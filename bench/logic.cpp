@@ -23,6 +23,8 @@
 #include "levels/Enemy.h"
 #include "scenes/level_builder.h"
 #include "scenes/level_map.h"
+#include "scenes/game_setup.h"
+#include "scenes/scene_list.h"
 #define TIPTOE_HAVE_LEVEL_BUILDER 1
 #endif
 
@@ -160,7 +162,7 @@ std::unique_ptr<plat::MemoryStore> opened_store() {
 void level_logic(benchmark::State& state, int index) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    game_fixture::install_game(engine, opened_store());
+    scenes::install_game(engine, {.store = opened_store(), .first_scene = -1});
     engine.load_scene_now(1);
     const std::string name = engine.scene_list()[size_t(index)].name;
     const double us = play(state, engine, [&] { engine.load_scene_now(index); });
@@ -218,7 +220,7 @@ void guards_100(benchmark::State& state) {
         return;
     }
     plat::Engine engine;
-    game_fixture::install_game(engine, opened_store());
+    scenes::install_game(engine, {.store = opened_store(), .first_scene = -1});
     auto list = engine.scene_list();
     list[3].build = [&] { scenes::build_level_scene(*map); };
     engine.set_scene_list(list);

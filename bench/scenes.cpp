@@ -11,6 +11,8 @@
 
 #include "platform/store.h"
 #include "soak/player.h"
+#include "scenes/game_setup.h"
+#include "scenes/scene_list.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ void scene_load(benchmark::State& state, int index) {
     plat::Engine engine;
     auto store = std::make_unique<plat::MemoryStore>();
     for (int index = 3; index < 3 + 15; ++index) store->set("Level" + std::to_string(index), 1);
-    game_fixture::install_game(engine, std::move(store));
+    scenes::install_game(engine, {.store = std::move(store), .first_scene = -1});
     const std::string name = engine.scene_list()[size_t(index)].name;
     engine.load_scene_now(1);
     double total_ms = 0;
@@ -45,7 +47,7 @@ void scene_load(benchmark::State& state, int index) {
 void first_splash_load(benchmark::State& state) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    game_fixture::install_game(engine, std::make_unique<plat::MemoryStore>());
+    scenes::install_game(engine, {.first_scene = -1});
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

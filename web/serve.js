@@ -45,13 +45,14 @@ function pickEncoding(header) {
 }
 
 // The file for a URL path under `root`, or null when it would leave the root (by its name or by a
-// symbolic link on the way) or is not a file.
+// symbolic link on the way), is not a file, or is asked for as a folder ("index.html/"); `{ bad }`
+// when the path cannot be decoded.
 function resolve(root, urlPath) {
   let decoded;
   try {
     decoded = decodeURIComponent(urlPath);
   } catch (e) {
-    return null;
+    return { bad: true };
   }
   if (decoded.includes('\0')) return null;
   const file = path.resolve(root, '.' + path.posix.normalize('/' + decoded));
@@ -66,17 +67,23 @@ function resolve(root, urlPath) {
   }
   if (real !== realRoot && !real.startsWith(realRoot + path.sep)) return null;
   if (stat.isDirectory()) return resolve(root, path.posix.join(urlPath, 'index.html'));
+  // A name with a slash after it is a folder's; a file is never below one.
+  if (decoded.endsWith('/')) return null;
   return stat.isFile() ? { file: real, stat } : null;
 }
 
 function createServer(rootDir, options = {}) {
   const root = path.resolve(rootDir);
-  const cache = new Map();  // compressed bodies by file, encoding and change time
+  let cacheSize = () => 0;
+  // One body per file and encoding, replaced when the file changes: a rebuild must not add one.
+  const cache = new Map();
   const log = options.quiet ? () => {} : (line) => console.log(line);
 
   function body(file, stat, encoding) {
-    const key = file + '|' + encoding + '|' + stat.mtimeMs + '|' + stat.size;
-    let data = cache.get(key);
+    const key = file + '|' + encoding;
+    const version = stat.mtimeMs + '|' + stat.size;
+    const held = cache.get(key);
+    let data = held && held.version === version ? held.data : null;
     if (!data) {
       const raw = fs.readFileSync(file);
       if (encoding === 'br') {
@@ -86,10 +93,11 @@ function createServer(rootDir, options = {}) {
       } else {
         data = raw;
       }
-      cache.set(key, data);
+      cache.set(key, { version, data });
     }
     return data;
   }
+  cacheSize = () => cache.size;
 
   function answer(req, res) {
     const done = (status, text) => {
@@ -108,6 +116,7 @@ function createServer(rootDir, options = {}) {
       return done(405, 'method not allowed');
     }
     const found = resolve(root, url.pathname);
+    if (found && found.bad) return done(400, 'bad request');
     if (!found) return done(404, 'not found');
     const { file, stat } = found;
     const ext = path.extname(file).toLowerCase();
@@ -141,7 +150,7 @@ function createServer(rootDir, options = {}) {
   }
 
   // Whatever one request does wrong, the server answers it and keeps serving the others.
-  return http.createServer((req, res) => {
+  const server = http.createServer((req, res) => {
     try {
       answer(req, res);
     } catch (e) {
@@ -154,6 +163,9 @@ function createServer(rootDir, options = {}) {
       log(req.method + ' ' + req.url + ' 500 (' + e.message + ')');
     }
   });
+  // How many bodies are held (the test's check that rebuilds do not pile them up).
+  server.cachedBodies = () => cacheSize();
+  return server;
 }
 
 // Starts serving; resolves to the listening server (port 0 picks a free port).

@@ -51,7 +51,7 @@ list(FILTER WEB_BACKEND_SOURCES EXCLUDE REGEX "/glfw/gamepad\\.cpp$")
 add_library(tiptoe_web_backend STATIC ${WEB_BACKEND_SOURCES} ${WEB_FONT_OUT})
 target_link_libraries(tiptoe_web_backend PUBLIC tiptoe_platform)
 
-add_executable(tiptoe src/app/web_main.cpp src/app/play_loop.cpp src/app/log_echo.cpp)
+add_executable(tiptoe src/app/web_main.cpp src/app/web_test_hooks.cpp src/app/play_loop.cpp src/app/log_echo.cpp)
 target_link_libraries(tiptoe PRIVATE tiptoe_game tiptoe_web_backend)
 set(WEB_LINK_FLAGS
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal

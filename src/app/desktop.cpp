@@ -10,17 +10,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/log_echo.h"
+#include "app/options.h"
 #include "app/play_loop.h"
 #include "backend/al/al_audio.h"
 #include "platform/audio/baker.h"
-#include "platform/audio/mixer.h"
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
@@ -29,9 +27,9 @@
 #include "backend/glfw/window.h"
 #include "platform/device/desktop_device.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
-#include "platform/store_file.h"
+#include "platform/log.h"
 #include "platform/ui/ui.h"
+#include "scenes/game_setup.h"
 
 namespace {
 
@@ -39,39 +37,8 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
 
-const char* arg_after(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-    return nullptr;
-}
-
-bool parse_size(const char* text, int& w, int& h) {
-    char x = 0;
-    int used = 0;
-    return text && std::sscanf(text, "%d%c%d%n", &w, &x, &h, &used) == 3 && text[used] == '\0' &&
-           (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 8192 && h <= 8192;
-}
-
-int screenshot(int argc, char** argv, int at) {
-    if (at + 2 >= argc) {
-        std::fprintf(stderr, "usage: tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n");
-        return 2;
-    }
-    const std::string scene = argv[at + 1], out = argv[at + 2];
-    int frames = 30, w = 1280, h = 720;
-    if (const char* f = arg_after(argc, argv, "--frames")) {
-        char* end = nullptr;
-        long n = std::strtol(f, &end, 10);
-        if (*f == '\0' || *end != '\0' || n < 1 || n > 100000) {
-            std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
-            return 2;
-        }
-        frames = int(n);
-    }
-    if (const char* s = arg_after(argc, argv, "--size"); s && !parse_size(s, w, h)) {
-        std::fprintf(stderr, "tiptoe: --size wants WIDTHxHEIGHT, as 1280x720, not '%s'\n", s);
-        return 2;
-    }
+int screenshot(const app::Options& o) {
+    const int frames = int(o.frames.value_or(30)), w = o.width, h = o.height;
     app::echo_log_to_stdout();
 
     // The window stays hidden; the picture is drawn into a framebuffer of its own size.
@@ -83,11 +50,10 @@ int screenshot(int argc, char** argv, int at) {
     if (!target.create(w, h, 4)) return 1;
 
     plat::Engine engine;
-    engine.set_store(std::make_unique<plat::MemoryStore>());  // a screenshot never touches progress
-    app::install_game(engine);
-    const int index = engine.scene_index(scene);
+    scenes::install_game(engine);  // progress in memory: a screenshot never touches the player's
+    const int index = engine.scene_index(o.scene);
     if (index < 0) {
-        std::fprintf(stderr, "tiptoe: no scene named '%s'\n", scene.c_str());
+        std::fprintf(stderr, "tiptoe: no scene named '%s'\n", plat::printable(o.scene).c_str());
         return 2;
     }
     engine.load_scene_now(index);
@@ -106,12 +72,11 @@ int screenshot(int argc, char** argv, int at) {
     };
     run_frames(frames);
     // Each --press PATH taps that button's centre as a finger would, then runs --frames again.
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--press") != 0) continue;
-        const plat::SceneObject* o = engine.find(argv[i + 1]);
-        const auto* rect = o ? o->get_component<plat::RectWidget>() : nullptr;
-        if (!rect || !o->active_in_hierarchy()) {
-            std::fprintf(stderr, "tiptoe: --press %s: no such visible widget in %s\n", argv[i + 1],
+    for (const std::string& path : o.presses) {
+        const plat::SceneObject* obj = engine.find(path);
+        const auto* rect = obj ? obj->get_component<plat::RectWidget>() : nullptr;
+        if (!rect || !obj->active_in_hierarchy()) {
+            std::fprintf(stderr, "tiptoe: --press %s: no such visible widget in %s\n", plat::printable(path).c_str(),
                          engine.active_scene().name.c_str());
             return 2;
         }
@@ -124,9 +89,10 @@ int screenshot(int argc, char** argv, int at) {
         run_frames(frames);
     }
     std::vector<uint8_t> px = target.read_rgba();
-    if (!plat::write_png(out, px, w, h)) return 1;
+    if (!plat::write_png(o.out, px, w, h)) return 1;
     std::printf("screenshot: %s after %llu frames in %s (%dx%d)\n", engine.active_scene().name.c_str(),
-                (unsigned long long)loop.frames(), out.c_str(), w, h);
+                (unsigned long long)loop.frames(), plat::printable(o.out).c_str(), w, h);
+    app::flush_stdout();
     return 0;
 }
 
@@ -135,30 +101,14 @@ void print_first_frame_clock() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::printf("first frame shown at %.3f ms\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
-    std::fflush(stdout);
+    app::flush_stdout();
 }
 
-int play(int argc, char** argv) {
-    // --frames N ends the game after N frames (checks and measurements); without it, it plays until closed.
-    long frame_limit = 0;
-    if (const char* f = arg_after(argc, argv, "--frames")) {
-        char* end = nullptr;
-        frame_limit = std::strtol(f, &end, 10);
-        if (*f == '\0' || *end != '\0' || frame_limit < 1) {
-            std::fprintf(stderr, "tiptoe: --frames wants a whole number from 1, not '%s'\n", f);
-            return 2;
-        }
-    }
-    // --seconds S ends it after S seconds of real time, however fast the frames come.
-    double time_limit = 0;
-    if (const char* f = arg_after(argc, argv, "--seconds")) {
-        char* end = nullptr;
-        time_limit = std::strtod(f, &end);
-        if (*f == '\0' || *end != '\0' || !(time_limit > 0) || time_limit > 1e6) {
-            std::fprintf(stderr, "tiptoe: --seconds wants a positive number, not '%s'\n", f);
-            return 2;
-        }
-    }
+int play(const app::Options& o) {
+    // --frames N or --seconds S (of real time, however fast the frames come) end the game, for
+    // checks and measurements; without them it plays until closed.
+    const long frame_limit = o.frames.value_or(0);
+    const double time_limit = o.seconds.value_or(0);
     app::echo_log_to_stdout();
     plat::GlfwWindow window;
     if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
@@ -167,23 +117,18 @@ int play(int argc, char** argv) {
     if (!renderer.init(plat::gl::baked_font())) return 1;
 
     plat::Engine engine;
-    const char* store_path = arg_after(argc, argv, "--store");
-    auto store = std::make_unique<plat::FileStore>(store_path ? store_path : plat::FileStore::default_path());
-    store->load();
-    engine.set_store(std::move(store));
-    engine.settings().load_file(plat::Settings::default_path());
     auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
     plat::DesktopDevice& dev = *device;
-    engine.set_device(std::move(device));
     auto audio = std::make_unique<plat::AlAudio>();
     audio->init();  // no device: one log line, then silence
-    engine.set_audio(std::move(audio));
     // The sounds are made on a worker while the window shows its first frames.
     plat::ClipBaker::shared().start_worker();
-    engine.mixer().set_wait_for_clips(true);
-    app::install_game(engine);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--fullscreen") == 0) window.set_fullscreen(true);
+    scenes::install_game(engine, {.store = scenes::open_progress_file(o.store),
+                                  .settings_file = scenes::default_settings_file(),
+                                  .device = std::move(device),
+                                  .audio = std::move(audio),
+                                  .wait_for_clips = true});
+    if (o.fullscreen) window.set_fullscreen(true);
 
     app::PlayLoop loop(engine, &renderer);
     app::WindowInput in;
@@ -225,16 +170,15 @@ int play(int argc, char** argv) {
         const double seconds = glfwGetTime() - started;
         std::printf("played %llu frames in %.2f s, last scene %s\n", (unsigned long long)loop.frames(), seconds,
                     engine.active_scene().name.c_str());
+        app::flush_stdout();
     }
     return 0;
 }
 
 }  // namespace
 
-int run_desktop(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--screenshot") == 0) return screenshot(argc, argv, i);
-    return play(argc, argv);
+int run_desktop(const app::Options& options) {
+    return options.mode == app::Mode::screenshot ? screenshot(options) : play(options);
 }
 
 #endif

@@ -9,6 +9,8 @@
 namespace app {
 // Folds the log into `out`; one echo at a time, the last call wins.
 void echo_log(std::function<void(const plat::LogLine&)> out);
-// Errors marked "error: ".
+// Errors marked "error: ", control characters escaped.
 void echo_log_to_stdout();
+// Flushes stdout; the first failure (the reader went away, a full disk) is said once on stderr.
+void flush_stdout();
 }  // namespace app

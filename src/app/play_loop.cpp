@@ -2,22 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/render.h"
-#include "platform/settings.h"
-#include "scenes/scene_list.h"
 
 namespace app {
-
-void install_game(plat::Engine& engine) {
-    auto ads = std::make_shared<plat::HouseAds>();
-    engine.set_ads(ads);
-    engine.set_ad_network(ads);
-    scenes::install();
-    engine.load_scene_now(0);
-}
 
 PlayLoop::PlayLoop(plat::Engine& engine, plat::GlRenderer* renderer) : engine_(engine), renderer_(renderer) {
     if (!renderer_) return;

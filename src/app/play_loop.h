@@ -29,9 +29,6 @@ struct WindowInput {
 // Real frame time is clamped to this: a stall is not a jump.
 constexpr double max_frame_seconds = 0.1;
 
-// The game's services and scene list on `engine` (house ads, settings, the scenes), scene 0 loaded.
-void install_game(plat::Engine& engine);
-
 class PlayLoop {
 public:
     // Draws into whatever framebuffer is bound when frame() runs; `renderer` may be null (no GL).

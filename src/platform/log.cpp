@@ -1,6 +1,28 @@
 #include "platform/log.h"
 
+#include <cstdio>
+
 namespace plat {
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        // U+0080..U+009F, the C1 controls, are 0xC2 0x80..0x9F in UTF-8.
+        const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        if (u >= 0x20 && u != 0x7f && !c1) {
+            out += char(u);
+            continue;
+        }
+        char buf[16];
+        if (c1) std::snprintf(buf, sizeof buf, "\\xc2\\x%02x", static_cast<unsigned char>(text[++i]));
+        else std::snprintf(buf, sizeof buf, "\\x%02x", u);
+        out += buf;
+    }
+    return out;
+}
+
 
 Log& log() {
     static Log instance;

@@ -56,6 +56,10 @@ private:
 };
 
 Log& log();
+
+// Bytes as a message may show them: control characters (C0, DEL and C1) as \xNN, the rest as they
+// are, so a name from outside (a file, an argument) cannot drive the terminal.
+std::string printable(std::string_view text);
 inline void log_info(std::string_view text) { log().info(text); }
 inline void log_error(std::string_view text) { log().error(text); }
 

@@ -1,9 +1,15 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
+#include "platform/home.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -18,19 +24,39 @@ std::string trim(const std::string& s) {
 bool plausible_url(const std::string& v) { return v.rfind("https://", 0) == 0 || v.rfind("http://", 0) == 0; }
 }  // namespace
 
-std::string Settings::default_path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/tiptoe/settings";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config/tiptoe/settings";
+std::string Settings::default_path(std::string* why) {
+    std::string base = home_based_path("XDG_CONFIG_HOME", ".config", why);
+    return base.empty() ? base : base + "/tiptoe/settings";
 }
 
 bool Settings::load_file(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return true;  // no file: the built-in defaults
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path);
+    // Looked at before it is read: a FIFO would wait for a writer, a device could be endless.
+    auto refuse = [&](const std::string& what) {
+        log_error("[settings] " + path + ": " + what + ", the defaults are used");
+        return false;
+    };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return true;  // no file: the built-in defaults
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    if (st.st_size > off_t(kMaxFileBytes)) return refuse("larger than " + std::to_string(kMaxFileBytes / 1024) + " KB");
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::string("cannot open (") + std::strerror(errno) + ")");
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);  // swapped since the look
+    char buf[4096];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buf, size_t(n));
+        if (text.size() > kMaxFileBytes) ok = false;  // it grew since the look
+    }
+    ::close(fd);
+    if (!ok) return refuse("could not be read whole");
+    return parse(text, path);
 }
 
 bool Settings::parse(const std::string& text, const std::string& source_name) {

@@ -2,6 +2,7 @@
 // defaults. A bad line is reported and skipped; the rest of the file still applies.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace plat {
@@ -12,10 +13,14 @@ struct Settings {
     std::string privacy_pet_url = "https://tiptoe.example.com/pet-privacy";
     std::string ad_unit_id = "house-interstitial-1";
 
-    // Reads "key = value" lines (# comments). Returns false if the file exists but had bad lines.
+    // Reads "key = value" lines (# comments). Returns false if the file exists but had bad lines, or
+    // is not a regular file under kMaxFileBytes (then nothing of it applies).
     bool load_file(const std::string& path);
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
     bool parse(const std::string& text, const std::string& source_name);
-    static std::string default_path();
+    // `$XDG_CONFIG_HOME/tiptoe/settings`, else `$HOME/.config/tiptoe/settings`; "" (with the reason
+    // in `why`) when neither is an absolute path.
+    static std::string default_path(std::string* why = nullptr);
 };
 
 }  // namespace plat

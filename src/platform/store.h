@@ -32,6 +32,9 @@ public:
     // saved": the store stays dirty and the next flush tries again.
     bool flush();
 
+    // A sentence for the player when progress from this run will not be kept (empty when it will).
+    virtual std::string notice() const { return {}; }
+
     // Real time in seconds, set by the engine before each flush: it paces the failure reports.
     void set_clock(double seconds) { clock_ = seconds; }
 

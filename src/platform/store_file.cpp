@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/home.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -120,8 +121,9 @@ bool sync_dir(const std::string& dir, std::string* err) {
 }
 
 // `special`: a device, FIFO or socket, never read or replaced; `unreadable`: it exists but cannot
-// be opened or read (permissions, I/O), so it is left as it is. Only `read` can be damaged.
-enum class ReadState { missing, read, failed, unreadable, special };
+// be opened or read (permissions, I/O), so it is left as it is; `foreign`: a folder, or a file that
+// is not a progress file (someone's script, a document), left alone too. Only `read` can be damaged.
+enum class ReadState { missing, read, failed, unreadable, special, foreign };
 
 struct ReadResult {
     ReadState state;
@@ -136,6 +138,13 @@ std::string special_kind(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     return {};
+}
+
+// A damaged save still begins with the magic (or is empty, or a cut-short piece of it); anything
+// else at the store's name was never written by it.
+bool reads_as_ours(std::string_view bytes) {
+    const size_t n = std::min(bytes.size(), sizeof kMagic);
+    return bytes.substr(0, n) == std::string_view(kMagic, n);
 }
 
 ReadResult read_whole(const std::string& path) {
@@ -154,6 +163,8 @@ ReadResult read_whole(const std::string& path) {
         r = {ReadState::unreadable, {}, "cannot read (" + errno_text(errno) + ")"};
     } else if (!special_kind(st.st_mode).empty()) {  // swapped in since the look
         r = {ReadState::special, {}, "not a regular file (" + special_kind(st.st_mode) + ")"};
+    } else if (S_ISDIR(st.st_mode)) {
+        r = {ReadState::foreign, {}, "a folder, not a progress file"};
     } else if (!S_ISREG(st.st_mode)) {
         r = {ReadState::failed, {}, "not a regular file"};
     } else {
@@ -174,7 +185,28 @@ ReadResult read_whole(const std::string& path) {
         }
     }
     ::close(fd);
+    if (r.state == ReadState::read && !reads_as_ours(r.bytes))
+        r = {ReadState::foreign, {}, "not a progress file"};
     return r;
+}
+
+// The file a chain of links at `path` ends at (the path itself when it is no link). A synced copy
+// is often a link; writing through it keeps it one.
+std::string resolve_links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size()) return path;
+        target.resize(size_t(n));
+        if (target[0] != '/') {
+            const size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = std::move(target);
+    }
+    return path;  // a loop: opening it fails, and that is reported as any unreadable save
 }
 
 // rename() that fails with EEXIST instead of replacing `to`.
@@ -228,20 +260,63 @@ uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string FileStore::default_path() {
-    // Relative values are invalid by the XDG rules and are ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoe/progress";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
-    }
-    return std::string(home) + "/.local/share/tiptoe/progress";
+std::string FileStore::default_path(std::string* why) {
+    std::string base = home_based_path("XDG_DATA_HOME", ".local/share", why);
+    return base.empty() ? base : base + "/tiptoe/progress";
 }
 
 FileStore::FileStore(std::string path) : path_(std::move(path)) {
     assert(!path_.empty());
+}
+
+FileStore::~FileStore() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // closing releases the lock
+}
+
+std::string FileStore::notice() const {
+    if (!writer()) return "Tiptoe is already open: progress from this window is not saved";
+    return {};
+}
+
+void FileStore::take_lock() {
+    if (lock_fd_ >= 0) return;
+    std::string err;
+    const std::string name = path_ + ".lock";
+    if (!make_dirs(dir_name(path_), &err)) return;  // the first save reports the folder
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        // No lock can be had (a read-only folder, something odd at the name): write unguarded, as
+        // before locks; a second game is then not told apart.
+        log_error("[store] " + name + ": cannot lock (" + errno_text(errno) + "), another game may write too");
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log_error("[store] " + name + ": not a regular file, another game may write too");
+        return;
+    }
+    // A lock of the process (not of the descriptor): the game has one store, and a second store on
+    // the same file in one process (a test's later run) is the same writer.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int r;
+    do r = ::fcntl(fd, F_SETLK, &whole);
+    while (r != 0 && errno == EINTR);
+    if (r == 0) {
+        lock_fd_ = fd;
+        locked_out_ = false;
+        return;
+    }
+    const int e = errno;
+    ::close(fd);
+    if (e == EACCES || e == EAGAIN) {
+        locked_out_ = true;
+        log_error("[store] " + path_ + ": another game holds it, so progress from this one is not saved");
+    } else {
+        log_error("[store] " + name + ": cannot lock (" + errno_text(e) + "), another game may write too");
+    }
 }
 
 std::string FileStore::serialize(const std::map<std::string, int32_t>& values) {
@@ -307,8 +382,12 @@ std::optional<std::map<std::string, int32_t>> FileStore::parse(std::string_view 
 }
 
 bool FileStore::load() {
-    remove_stale_temps(path_);
+    path_ = resolve_links(path_);
+    take_lock();
+    // Half-written temps are stale only once no running game holds the lock: they may be its own.
+    if (lock_fd_ >= 0) remove_stale_temps(path_);
     refused_ = false;
+    foreign_ = false;
     failed_tries_ = unreported_tries_ = 0;
     std::string why;
 
@@ -324,8 +403,10 @@ bool FileStore::load() {
         why = main.why;
     }
     main_good_ = false;
-    // A save that is there but cannot be opened is not damaged: it stays, and so does its backup.
-    const bool blocked = main.state == ReadState::unreadable || main.state == ReadState::special;
+    // A save that is there but cannot be opened is not damaged: it stays, and so does its backup;
+    // so does what is not a save at all.
+    foreign_ = main.state == ReadState::foreign;
+    const bool blocked = main.state == ReadState::unreadable || main.state == ReadState::special || foreign_;
 
     const std::string bak = backup_path();
     ReadResult backup = read_whole(bak);
@@ -349,7 +430,8 @@ bool FileStore::load() {
     } else if (backup.state != ReadState::missing) {
         why = backup.why;
     }
-    const bool backup_blocked = backup.state == ReadState::unreadable || backup.state == ReadState::special;
+    const bool backup_blocked = backup.state == ReadState::unreadable || backup.state == ReadState::special ||
+                                backup.state == ReadState::foreign;
     if (recovered) {
         values_ = std::move(*recovered);
         // Write the main file back at the next flush, so two copies exist again.
@@ -410,8 +492,8 @@ void FileStore::report_failure(const std::string& err) {
 }
 
 bool FileStore::write_out() {
-    // Refused: the one line said so; the values live on in memory.
-    if (refused_) return true;
+    // Refused, or another game writes this store: the one line said so; the values live on in memory.
+    if (refused_ || !writer()) return true;
     const std::string bytes = serialize(values_);
     const std::string dir = dir_name(path_);
     std::string tmp = path_ + ".tmp-XXXXXX";

@@ -235,6 +235,16 @@ void build_start_menu() {
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
+
+    // A second game on one save plays on, but its player must know nothing of it is kept.
+    const std::string notice = engine().store().notice();
+    if (!notice.empty()) {
+        const size_t colon = notice.find(": ");
+        SceneObject* box = image(main, "NotSaved", kBottomLeft, {330, kAboveBanner + 70}, {620, 140},
+                                 {0.75f, 0.18f, 0.18f, 0.95f});
+        text(box, "Line1", notice.substr(0, colon + 1), kCenter, {0, 30}, {600, 60}, 36);
+        text(box, "Line2", colon == std::string::npos ? "" : notice.substr(colon + 2), kCenter, {0, -30}, {600, 60}, 26);
+    }
 }
 
 void build_levels_menu() {

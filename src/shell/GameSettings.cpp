@@ -42,8 +42,11 @@ void GameSettings::SetReduceMotion(bool on) { set_flag(ReduceMotionKey, on); }
 void GameSettings::SetLargeText(bool on) { set_flag(LargeTextKey, on); }
 
 void GameSettings::SetLookSpeed(float speed) {
-    if (std::isnan(speed) || std::lround(speed * 1000) == std::lround(LookSpeed() * 1000)) return;
-    store().set(LookSpeedKey, std::clamp(int(std::lround(speed * 1000)), kLookMin, kLookMax));
+    if (std::isnan(speed)) return;
+    // Clamped before it is rounded: a huge or infinite value must not overflow the int.
+    const int thousandths = int(std::lround(std::clamp(speed * 1000.0f, float(kLookMin), float(kLookMax))));
+    if (thousandths == std::lround(LookSpeed() * 1000)) return;
+    store().set(LookSpeedKey, thousandths);
 }
 
 void GameSettings::Apply() {

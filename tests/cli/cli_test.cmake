@@ -5,10 +5,13 @@ file(MAKE_DIRECTORY ${WORK}/a_folder)
 set(failures "")
 # Each case: a name, the arguments, and a text the output must hold.
 set(cases
-  "frames below 1|--headless --frames -7|--frames wants a whole number from 1, not '-7'"
-  "frames beyond an int|--headless --frames 3000000000|--frames wants a whole number from 1"
-  "frames not a number|--headless --frames abc|--frames wants a whole number from 1, not 'abc'"
-  "frames without a value|--headless --frames|--frames wants a whole number from 1"
+  "frames below 1|--headless --frames -7|--frames wants a whole number from 1 to 10000000, not '-7'"
+  "frames beyond the limit|--frames 3000000000|--frames wants a whole number from 1 to 10000000, not '3000000000'"
+  "frames without a value|--headless --frames|--frames wants a whole number from 1 to 10000000"
+  "a mistyped option|--screnshot 01_Start_Menu x.png|unknown option '--screnshot'"
+  "an unknown option|--bogus|usage: tiptoe"
+  "a size beyond an int|--screenshot 01_Start_Menu x.png --size 4294967297x10|not '4294967297x10'"
+  "a flag twice|--headless --frames 5 --frames 6|--frames is given twice"
   "store without a file|sim ${HERE}/huge_frames.sim --store|--store wants a FILE"
   "a folder as the script|sim ${WORK}/a_folder|a_folder: is a folder, not a script"
   "an endless device as the script|sim /dev/zero|/dev/zero: the script is larger than 4 MB"

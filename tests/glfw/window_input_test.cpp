@@ -17,6 +17,7 @@
 #include "app/play_loop.h"
 #include "engine_fixture.h"
 #include "platform/ui/ui.h"
+#include "scenes/game_setup.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(WindowInput, FastClicksAndAFastKeyTapPressTheirButtons) {
     ASSERT_TRUE(sh("command -v xdotool")) << "xdotool is missing (scripts/deps desktop installs it)";
-    app::install_game(eng);
+    scenes::install_game(eng);
     const auto play = x_point("01_Start_Menu", "Canvas/MainMenu/Play");
     const auto level1 = x_point("02_Levels_Menu", "Canvas/Level1");
     const auto skip = x_point("03_level01", "Canvas/Intro/Text/Skip");

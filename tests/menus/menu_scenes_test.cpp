@@ -207,3 +207,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
                                            plat::vec2{2520, 1080}));
 
 }  // namespace
+
+namespace {
+
+// A store another running game holds: what this window plays is not kept.
+class HeldElsewhere : public MemoryStore {
+public:
+    std::string notice() const override { return "Tiptoe is already open: progress from this window is not saved"; }
+};
+
+TEST_F(MenuScenesTest, TheStartMenuSaysSoWhenProgressFromThisWindowIsNotSaved) {
+    open("01_Start_Menu");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved"), nullptr) << "a writing game shows no warning";
+    eng.set_store(std::make_unique<HeldElsewhere>());
+    open("01_Start_Menu");
+    ASSERT_TRUE(shown("Canvas/MainMenu/NotSaved"));
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line1")->get_component<Text>()->text, "Tiptoe is already open:");
+    EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line2")->get_component<Text>()->text,
+              "progress from this window is not saved");
+}
+
+}  // namespace

@@ -34,13 +34,16 @@ protected:
         eng.input().set_pointer(p, false);
         step();
     }
-    // Plays the whole game with the finger under the lowest treat (or still, when `chase` is off).
-    void play(bool chase) {
+    // Plays the whole game with the finger under the lowest treat (or still, when `chase` is off),
+    // chasing only until `chase_until` are caught; then the finger parks at the field's left edge.
+    void play(bool chase, int chase_until = 1 << 30) {
         tap("Canvas/MiniGame");
         ASSERT_TRUE(game->playing());
         vec2 finger = eng.find("Canvas/TreatGame/Field")->get_component<RectWidget>()->screen_rect().center();
         for (int i = 0; i < 64 * 32 && game->playing(); ++i) {
-            if (chase) {
+            if (chase && game->caught() >= chase_until) {
+                finger.x = eng.find("Canvas/TreatGame/Field")->get_component<RectWidget>()->screen_rect().min.x + 1;
+            } else if (chase) {
                 // The next to come down: the lowest still above the pet's mouth.
                 const float mouth = pet::world_to_screen(pm->playerMouth->position()).y;
                 float lowest = 1e9f;
@@ -103,6 +106,35 @@ TEST_F(TreatGameTest, AQuickPlayerCatchesNearlyEveryTreatAndIsPaidACoinForEveryT
         EXPECT_EQ(coins->currentCoins, now + 2 * earned);
         EXPECT_FALSE(eng.find("Canvas/TreatGame")->active_in_hierarchy());
     }
+}
+
+// A game that only equals the best keeps it ("Best: N", no record), coins round down, and a video
+// that plays to its end pays twice the coins. The game is the same each time it is played from a
+// fresh scene with the same hands, so the tie is exact.
+TEST_F(TreatGameTest, ATieKeepsTheBestCoinsRoundDownAndAVideoDoublesThem) {
+    play(true, 7);
+    const int caught = game->caught();
+    ASSERT_GE(caught, 7);
+    ASSERT_NE(caught % 3, 0) << "pick a count that tells rounding down from up";
+    tap("Canvas/TreatGame/Result/Collect");
+
+    eng.store().set(TreatGame::bestKey, caught);
+    SetUp();
+    const int before = coins->currentCoins;
+    play(true, 7);
+    ASSERT_EQ(game->caught(), caught) << "the same hands play the same game";
+    EXPECT_EQ(text("Canvas/TreatGame/Result/Best"), "Best: " + std::to_string(caught));
+    EXPECT_EQ(text("Canvas/TreatGame/Result/Coins"), "+" + std::to_string(caught / 3) + " coins");
+    auto& ads = static_cast<ScriptedAds&>(eng.ads());
+    ads.pending_rewards.clear();
+    tap("Canvas/TreatGame/Result/Double");
+    ASSERT_EQ(ads.pending_rewards.size(), 1u);
+    auto done = ads.pending_rewards.back();
+    ads.pending_rewards.clear();
+    done(true, "test");
+    step();
+    EXPECT_EQ(coins->currentCoins, before + 2 * (caught / 3));
+    EXPECT_EQ(eng.store().get(TreatGame::bestKey), caught);
 }
 
 // The house's timed ad never cuts into a round: one falling due mid-game comes as the game ends,

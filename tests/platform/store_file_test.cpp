@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -64,10 +65,12 @@ void write_bytes(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// What a store left in a folder, less its lock file (which stays, empty, like any lock).
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() != ".lock") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -262,14 +265,15 @@ const Damage damages[] = {
      },
      "unknown version 2"},
     {"trailing bytes", [](const std::string& g) { return g + "x"; }, "wrong length"},
-    {"garbage",
+    {"garbage after the magic",
      [](const std::string&) {
          std::mt19937 rng(7);
-         std::string b = "<html>";
+         std::string b = "TPRG";
          for (int i = 0; i < 300; ++i) b.push_back(char(rng()));
          return b;
      },
-     "bad magic"},
+     "unknown version"},
+    {"magic cut short", [](const std::string&) { return std::string("TP"); }, "truncated header"},
     {"malformed body", [](const std::string&) { return with_body("\x05\x00\x00\x00"sv); }, "malformed"},
 };
 
@@ -373,7 +377,7 @@ TEST(FileStore, MissingOrDamagedBackupIsReportedInOneLine) {
 TEST(FileStore, KeptFilesNeverReplaceEachOther) {
     TempDir dir;
     const std::string path = dir / "progress";
-    const std::string damaged[] = {"first garbage", "second garbage", "third garbage"};
+    const std::string damaged[] = {"TPRG first garbage", "TPRG second garbage", "TPRG third garbage"};
     for (const std::string& bytes : damaged) {  // all within the same second, most likely
         write_bytes(path, bytes);
         FileStore s(path);
@@ -383,7 +387,7 @@ TEST(FileStore, KeptFilesNeverReplaceEachOther) {
     for (const auto& name : names_with(dir.path(), "progress.damaged-"))
         kept_bytes.push_back(read_bytes(dir / name));
     std::sort(kept_bytes.begin(), kept_bytes.end());
-    EXPECT_EQ(kept_bytes, (std::vector<std::string>{"first garbage", "second garbage", "third garbage"}));
+    EXPECT_EQ(kept_bytes, (std::vector<std::string>{"TPRG first garbage", "TPRG second garbage", "TPRG third garbage"}));
 }
 
 // --- Failed writes ---
@@ -681,6 +685,143 @@ Values value_set(int32_t n) {
         report(n);
     }
     ::_exit(0);
+}
+
+// --- One writer ---
+
+// Runs `check` in a forked child (another game, as far as the lock knows); its failures come back
+// as text through a pipe, empty when all held.
+std::string in_another_process(const std::function<std::string()>& check) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string result = check();
+        if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "the child died";
+}
+
+TEST(FileStore, ASecondGameOnTheSameStorePlaysWhatItReadsButWritesNothingAndLeavesTheFirstsTemps) {
+    TempDir dir;
+    const std::string path = dir / "progress";
+    auto first = std::make_unique<FileStore>(path);
+    ASSERT_TRUE(first->load());
+    first->set("cash", 150);
+    ASSERT_TRUE(first->flush());
+    EXPECT_TRUE(first->writer());
+    EXPECT_EQ(first->notice(), "");
+    // The first game is part-way through a save.
+    const std::string its_temp = path + ".tmp-Ab12Cd";
+    write_bytes(its_temp, "half a save");
+    const std::string saved = read_bytes(path);
+
+    EXPECT_EQ(in_another_process([&] {
+                  std::string failed;
+                  log().clear();
+                  FileStore second(path);
+                  second.load();
+                  if (second.writer()) failed += "the second game took the lock; ";
+                  if (second.get("cash") != 150) failed += "it did not read the first's progress; ";
+                  if (second.notice() != "Tiptoe is already open: progress from this window is not saved")
+                      failed += "notice '" + second.notice() + "'; ";
+                  if (log().lines().size() != 1 || log().lines()[0].text.find("another game holds it") == std::string::npos)
+                      failed += "log: " + joined_log();
+                  second.set("cash", 5);
+                  second.set("Character2", 1);
+                  if (!second.flush()) failed += "its flush failed instead of playing on; ";
+                  return failed;
+              }),
+              "");
+    EXPECT_EQ(read_bytes(path), saved) << "the second game wrote";
+    EXPECT_TRUE(fs::exists(its_temp)) << "the second game removed the first's temp";
+    first->set("cash", 300);
+    ASSERT_TRUE(first->flush());
+
+    // Once the first game is gone the next one writes, and the temp is stale.
+    first.reset();
+    EXPECT_EQ(in_another_process([&] {
+                  FileStore third(path);
+                  third.load();
+                  if (!third.writer()) return std::string("the lock was not released");
+                  if (third.get("cash") != 300) return std::string("the first's last save is lost");
+                  third.set("cash", 310);
+                  return third.flush() ? std::string() : std::string("not saved");
+              }),
+              "");
+    EXPECT_FALSE(fs::exists(its_temp));
+    FileStore check(path);
+    check.load();
+    EXPECT_EQ(check.get("cash"), 310);
+}
+
+TEST(FileStore, AFolderOrAFileThatIsNotAProgressFileIsLeftAloneAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::string& p) {
+             fs::create_directory(p);
+             write_bytes(p + "/holiday.mp4", "frames");
+         },
+         "a folder, not a progress file"},
+        {"a script", [](const std::string& p) { write_bytes(p, "scene 02_Levels_Menu\nframes 2\n"); }, "not a progress file"},
+        {"a page", [](const std::string& p) { write_bytes(p, "<html><body>hello</body></html>"); }, "not a progress file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "x.sim";
+        c.make(path);
+        const std::string before = fs::is_directory(path) ? read_bytes(path + "/holiday.mp4") : read_bytes(path);
+        log().clear();
+        FileStore s(path);
+        EXPECT_FALSE(s.load());
+        EXPECT_TRUE(s.foreign());
+        ASSERT_EQ(log().lines().size(), 1u) << joined_log();
+        EXPECT_NE(log().lines()[0].text.find(std::string(c.why) + ", left as it is"), std::string::npos)
+            << log().lines()[0].text;
+        s.set("cash", 10);
+        EXPECT_TRUE(s.flush());  // play goes on in memory
+        EXPECT_EQ(fs::is_directory(path) ? read_bytes(path + "/holiday.mp4") : read_bytes(path), before);
+        EXPECT_EQ(names_with(dir.path(), ".damaged-"), std::vector<std::string>{});
+        EXPECT_EQ(names_with(dir.path(), ".bak"), std::vector<std::string>{});
+    }
+}
+
+TEST(FileStore, ALinkedSaveIsWrittenThroughToItsTargetAndStaysALink) {
+    TempDir dir;
+    fs::create_directories(dir / "synced");
+    // A chain: progress -> relative link -> the synced file, which does not exist yet.
+    fs::create_symlink("synced/progress", dir / "hop");
+    fs::create_symlink(dir / "hop", dir / "progress");
+    {
+        FileStore s(dir / "progress");
+        EXPECT_TRUE(s.load());
+        EXPECT_EQ(s.path(), dir / "synced/progress");
+        s.set("cash", 1);
+        ASSERT_TRUE(s.flush());
+        s.set("cash", 2);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "progress"));
+    EXPECT_TRUE(fs::is_symlink(dir / "hop"));
+    EXPECT_EQ(names_in(dir / "synced"), (std::vector<std::string>{"progress", "progress.bak"}));
+    FileStore again(dir / "progress");
+    EXPECT_TRUE(again.load());
+    EXPECT_EQ(again.get("cash"), 2);
 }
 
 TEST(FileStore, WriterKilledAtAnyMomentLeavesTheLastOrTheNextValueSet) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/mixer.h"
@@ -342,6 +344,13 @@ TEST_F(ShellTest, AStoredLookSpeedOutsideTheSliderIsBroughtInside) {
     for (auto [stored, read] : table) {
         eng.store().set(GameSettings::LookSpeedKey, stored);
         EXPECT_FLOAT_EQ(GameSettings::LookSpeed(), read) << stored;
+    }
+    // And what the slider (or anything else) writes is inside too.
+    const std::pair<float, int> writes[] = {{5.0f, 1000}, {-2.0f, 50}, {1e9f, 1000}, {-INFINITY, 50}, {0.42f, 420}};
+    for (auto [speed, stored] : writes) {
+        eng.store().set(GameSettings::LookSpeedKey, 300);
+        GameSettings::SetLookSpeed(speed);
+        EXPECT_EQ(eng.store().get(GameSettings::LookSpeedKey), stored) << speed;
     }
 }
 

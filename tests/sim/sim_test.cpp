@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"until log\n", 1, "until log TEXT"},
                       BadLine{"expect played a b\n", 1, "expect played [NAME]"},
                       // Counts the runner cannot honour: refused, not run as 0 frames or forever.
+                      BadLine{"frames 10000001\n", 1, "N must be at most 10000000"},
                       BadLine{"frames 4294967296\n", 1, "N must be at most 10000000"},
                       BadLine{"frames 2147483648\n", 1, "N must be at most"},
                       BadLine{"frames 1000000000000\n", 1, "N must be at most"},
@@ -66,7 +67,7 @@ TEST(SimParseOk, ErrorsShowTheScriptsControlCharactersEscaped) {
     const std::string nul = "frames 1\nscene 01_St"s + '\0' + "art\n";
     ASSERT_FALSE(sim::parse(nul, "t.sim", error));  // it would cut the name short
     EXPECT_EQ(error.message(), "t.sim:2: a NUL byte in the line");
-    EXPECT_EQ(sim::printable("caf\xc3\xa9 \x7f\t"), "caf\xc3\xa9 \\x7f\\x09");  // UTF-8 stays
+    EXPECT_EQ(plat::printable("caf\xc3\xa9 \x7f\t"), "caf\xc3\xa9 \\x7f\\x09");  // UTF-8 stays
 }
 
 TEST(SimScriptFile, AFolderOrAnEndlessDeviceIsRefusedNotRead) {
@@ -94,6 +95,20 @@ TEST(SimParseOk, TextsRunToTheEndOfTheLineAndCommentsAreDropped) {
     EXPECT_EQ((*parsed)[0].args, (std::vector<std::string>{"Win Method!"}));
     EXPECT_EQ((*parsed)[1].args, (std::vector<std::string>{"a # b", "5"}));
     EXPECT_EQ((*parsed)[2].args, (std::vector<std::string>{"P", "Level 1"}));
+}
+
+// A long line is read word by word like any other, and refused by its shape (its cost is the
+// bench's sim_parse_4mb_line_ms).
+TEST(SimParseOk, AVeryLongLineIsRefusedByItsShapeAndTheLineAfterItStillCounts) {
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += " 1";
+    sim::ParseError error;
+    EXPECT_FALSE(sim::parse("frames 2\nframes" + words + "\n", "long.sim", error));
+    EXPECT_EQ(error.message(), "long.sim:2: expected 'frames N [DT]'");
+    auto parsed = sim::parse("expect log" + words + "\nframes 2\n", "long.sim", error);
+    ASSERT_TRUE(parsed) << error.message();
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].args[0].size(), words.size() - 1);
 }
 
 class SimRun : public EngineTest {

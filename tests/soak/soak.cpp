@@ -32,6 +32,7 @@
 #include "platform/store_file.h"
 #include "run/canvasmanager.h"
 #include "soak/player.h"
+#include "scenes/game_setup.h"
 
 namespace soak {
 
@@ -135,7 +136,7 @@ public:
         path_ = (fs::path(opt_.store_dir) / "progress").string();
         auto store = std::make_unique<plat::FileStore>(path_);
         store->load();
-        game_fixture::install_game(engine, std::move(store), ads_, house);
+        scenes::install_game(engine, {.store = std::move(store), .ads = ads_, .house_ads = house, .first_scene = -1});
         engine.set_ad_network(ads_);  // one object stepped once a frame
         set_up_progress();
         engine.load_scene_now(0);

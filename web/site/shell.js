@@ -114,7 +114,8 @@
   });
 
   function start() {
-    if (started) return;
+    // A tab that does not hold the save waits behind its "Play here".
+    if (started || !$('elsewhere').classList.contains('hidden')) return;
     started = true;
     cover.classList.add('hidden');
     if (Module._tiptoe_play) Module._tiptoe_play();
@@ -151,7 +152,44 @@
     if (e.persisted && window.Module && Module._tiptoe_page_hidden) Module._tiptoe_page_hidden(0);
   });
 
+  // One tab writes the save at a time (the Web Locks API): the tab holding the lock plays; another
+  // says the game is open elsewhere and offers "Play here", which asks the holder to write its last
+  // change and let go, then starts again with what it wrote. Without the API, every tab writes.
+  var saveHeld = !(navigator.locks && navigator.locks.request && window.BroadcastChannel);
+  var letGo = null;
+  var channel = saveHeld ? null : new BroadcastChannel('tiptoe.progress');
+  function showElsewhere(text) {
+    $('elsewhere-text').textContent = text;
+    $('elsewhere').classList.remove('hidden');
+  }
+  if (!saveHeld) {
+    navigator.locks.request('tiptoe.progress', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        showElsewhere('Tiptoe is open in another tab');
+        return undefined;
+      }
+      saveHeld = true;
+      return new Promise(function (resolve) { letGo = resolve; });
+    });
+    channel.onmessage = function (e) {
+      if (!e.data || e.data.type !== 'take-over' || !saveHeld) return;
+      // The last change is written before the lock goes; from then on this tab writes nothing.
+      if (window.Module && Module._tiptoe_flush_store) Module._tiptoe_flush_store();
+      saveHeld = false;
+      if (window.Module && Module._tiptoe_page_hidden) Module._tiptoe_page_hidden(1);
+      if (letGo) letGo();
+      showElsewhere('Tiptoe is now open in another tab');
+    };
+    $('play-here').addEventListener('click', function () {
+      $('play-here').disabled = true;
+      channel.postMessage({ type: 'take-over' });
+      // Granted once the holder has let go: the page starts again and reads what it wrote.
+      navigator.locks.request('tiptoe.progress', function () { location.reload(); });
+    });
+  }
+
   window.Module = {
+    tiptoeSaveGate: { held: function () { return saveHeld; } },
     canvas: canvas,
     instantiateWasm: instantiate,
     onFirstFrame: function () {
@@ -182,6 +220,7 @@
       firstFrameMs: function () { return firstFrameMs; },
       runtimeMs: function () { return runtimeMs; },
       started: function () { return started; },
+      saveHeld: function () { return saveHeld; },
       orientationLock: function () { return orientationLock; },
       audioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
       scene: function () { return call('tiptoe_test_scene'); },

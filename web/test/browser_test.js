@@ -282,11 +282,17 @@ async function damagedProgress(browser, base, problems) {
   await page.mouse.click(play.cx, play.cy);
   await waitScene(page, '02_Levels_Menu');
 
-  await page.evaluate(() => localStorage.setItem('tiptoe.progress', '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}'));
+  const odd = '{"version":1,"values":{"cash":1.5,"Level2":1,"x":"7"}}';
+  await page.evaluate((t) => localStorage.setItem('tiptoe.progress', t), odd);
   await open(page, base + '?test');
   assert.deepEqual(await page.evaluate(() => tiptoeTest.store()), { Level2: 1 });
+  // The save as it was is kept too, so the next write loses nothing.
+  const keptOdd = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tiptoe.progress.damaged.'))
+                                       .map((k) => localStorage.getItem(k)));
+  assert.ok(keptOdd.includes(odd), 'the save with odd values was not kept aside');
   await context.close();
-  const expected = [/damaged progress kept as/, /value of "cash" is not a 32-bit integer/, /value of "x" is not a 32-bit integer/];
+  const expected = [/damaged progress kept as/, /value of "cash" is not a 32-bit integer/, /value of "x" is not a 32-bit integer/,
+                    /the save as it was kept as/];
   for (const re of expected) assert.ok(seen.some((m) => re.test(m)), 'no error line like ' + re);
   problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
 }
@@ -324,6 +330,85 @@ async function fullStorage(browser, base, problems) {
   await press(page, /CharacterSelection\/Back$/);  // still playing
   await context.close();
   problems.push(...seen.filter((m) => !full.includes(m)));
+}
+
+// Two tabs on one save: the first holds it and plays; the second says the game is open elsewhere
+// and writes nothing; its "Play here" takes the save over once the first has written its last
+// change, and the first then says it is open elsewhere.
+async function twoTabs(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  problems.push(...await watch(context, 'two tabs:'));
+  const a = await context.newPage();
+  await open(a, base + '?test');
+  await until(a, 'tab A to hold the save', () => tiptoeTest.saveHeld());
+  await tapCover(a);
+  await waitScene(a, '01_Start_Menu');
+  const b = await context.newPage();
+  await open(b, base + '?test');
+  await until(b, 'tab B to say the game is open elsewhere', () => !document.getElementById('elsewhere').classList.contains('hidden'));
+  assert.equal(await b.evaluate(() => document.getElementById('elsewhere-text').textContent), 'Tiptoe is open in another tab');
+  assert.equal(await b.evaluate(() => tiptoeTest.saveHeld()), false);
+  // A earns cash while B stands by; B's page hiding writes nothing over it.
+  await a.bringToFront();
+  await press(a, /MainMenu\/Characters$/);
+  await press(a, /CharacterSelection\/WatchVideo$/);
+  await until(a, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
+  const earned = await a.evaluate(() => tiptoeTest.store().cash);
+  await b.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+  const stored = () => a.evaluate(() => (JSON.parse(localStorage.getItem('tiptoe.progress') || '{}').values || {}).cash);
+  await until(a, 'A\'s cash in the save', (c) => (JSON.parse(localStorage.getItem('tiptoe.progress') || '{}').values || {}).cash === c, earned, 10000);
+  // Play here in B: A lets go, B starts again with A's cash.
+  await b.bringToFront();
+  await b.locator('#play-here').click();
+  await until(a, 'tab A to say it is open elsewhere', () => !document.getElementById('elsewhere').classList.contains('hidden'), undefined, 10000);
+  assert.equal(await a.evaluate(() => tiptoeTest.saveHeld()), false);
+  await until(b, 'tab B to start again holding the save', () => window.tiptoeTest && tiptoeTest.firstFrameMs() !== null && tiptoeTest.saveHeld(), undefined, 30000);
+  assert.equal(await b.evaluate(() => tiptoeTest.store().cash), earned, 'tab B did not take over A\'s last change');
+  assert.equal(await b.evaluate(() => document.getElementById('elsewhere').classList.contains('hidden')), true);
+  assert.equal(await stored(), earned);
+  await context.close();
+}
+
+// A damaged save with no room to keep it aside stays untouched while the game plays in memory,
+// and is kept aside, then written over, once there is room.
+async function damagedAndFull(browser, base, problems) {
+  const context = await browser.newContext(PHONE);
+  const seen = await watch(context, 'damaged and full:');
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    window.__asideFull = true;
+    Storage.prototype.setItem = function (key, value) {
+      if (window.__asideFull && key.startsWith('tiptoe.progress.damaged.')) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(base + 'version.txt');
+  const damaged = '{"version":1,"values":{"cash":5000,"Level2":"1"}}';
+  await page.evaluate((t) => localStorage.setItem('tiptoe.progress', t), damaged);
+  await open(page, base + '?test');
+  await tapCover(page);
+  await waitScene(page, '01_Start_Menu');
+  assert.equal(await page.evaluate(() => tiptoeTest.object('Canvas/MainMenu/NotSaved').found), true,
+               'the start menu does not say progress is not saved');
+  await press(page, /MainMenu\/Characters$/);
+  await press(page, /CharacterSelection\/WatchVideo$/);
+  await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 5000, undefined, 30000);
+  await page.waitForTimeout(1500);  // a few retries
+  assert.equal(await page.evaluate(() => localStorage.getItem('tiptoe.progress')), damaged, 'the odd save was overwritten');
+  await page.evaluate(() => { window.__asideFull = false; });
+  const cash = await page.evaluate(() => tiptoeTest.store().cash);
+  await until(page, 'the save to be kept aside and then written', (c) => {
+    const kept = Object.keys(localStorage).filter((k) => k.startsWith('tiptoe.progress.damaged.'));
+    const now = JSON.parse(localStorage.getItem('tiptoe.progress') || '{}');
+    return kept.length === 1 && now.values && now.values.cash === c;
+  }, cash, 10000);
+  const kept = await page.evaluate(() => localStorage.getItem(Object.keys(localStorage).find((k) => k.startsWith('tiptoe.progress.damaged.'))));
+  assert.equal(kept, damaged);
+  await context.close();
+  const expected = [/value of "Level2" is not a 32-bit integer/, /no room to keep it aside/, /the old save is not kept aside yet/];
+  for (const re of expected) assert.ok(seen.some((m) => re.test(m)), 'no error line like ' + re + ': ' + JSON.stringify(seen));
+  problems.push(...seen.filter((m) => !expected.some((re) => re.test(m))));
 }
 
 // Each phone profile by touch; every screen's controls checked and the screen shot as
@@ -523,6 +608,12 @@ async function main() {
     await step('a full storage is reported, the game plays on and saves once there is room', () =>
       fullStorage(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
+    await step('two tabs: the second writes nothing until its Play here takes the save over', () =>
+      twoTabs(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
+    await step('a damaged save with no room to keep it aside is never overwritten', () =>
+      damagedAndFull(refusing, 'http://localhost:' + server.address().port + '/', problems));
+
     await step('a gamepad: the focus ring through the menus, the left stick walks, Start pauses', () =>
       gamepad(refusing, 'http://localhost:' + server.address().port + '/', problems));
 
@@ -542,7 +633,7 @@ async function main() {
   }
 }
 
-if (require.main !== module) module.exports = { launch, watch, phoneProfile, serve };
+if (require.main !== module) module.exports = { launch, watch, phoneProfile, serve, twoTabs, damagedAndFull, damagedProgress };
 else main().catch((e) => {
   console.error('FAIL ' + (e && e.stack || e));
   process.exit(1);

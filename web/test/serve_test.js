@@ -21,6 +21,23 @@ function rawGet(port, target) {
   });
 }
 
+// The body of a GET in `encoding`, decoded.
+function getBody(port, target, encoding) {
+  const http = require('http');
+  const zlib = require('zlib');
+  return new Promise((resolve, reject) => {
+    http.get({ port, host: '127.0.0.1', path: target, headers: { 'Accept-Encoding': encoding } }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => {
+        const raw = Buffer.concat(parts);
+        const e = res.headers['content-encoding'];
+        resolve((e === 'br' ? zlib.brotliDecompressSync(raw) : e === 'gzip' ? zlib.gunzipSync(raw) : raw).toString());
+      });
+    }).on('error', reject);
+  });
+}
+
 async function main() {
   const top = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoe-serve-'));
   const site = path.join(top, 'site');
@@ -34,6 +51,10 @@ async function main() {
   fs.symlinkSync(path.join(top, 'secret.txt'), path.join(site, 'leak.txt'));
   fs.symlinkSync(path.join(top, 'outside'), path.join(site, 'out'));
   fs.symlinkSync(path.join(site, 'sub', 'real.txt'), path.join(site, 'inner.txt'));
+  // A sibling whose name starts with the site's: inside only by a careless prefix test.
+  fs.mkdirSync(path.join(top, 'site-private'));
+  fs.writeFileSync(path.join(top, 'site-private', 'key.txt'), 'private');
+  fs.symlinkSync(path.join(top, 'site-private'), path.join(site, 'private'));
 
   // The site itself reached through a link: its real path is what counts.
   const linkedRoot = path.join(top, 'linked-site');
@@ -46,7 +67,10 @@ async function main() {
       // URLs a parser refuses: answered, and the server keeps serving.
       ['//', 400], ['//[', 400], ['http://[', 400], ['//a:99999/', 400], ['//@/', 400],
       ['/', 200], ['/sub/real.txt', 200], ['/inner.txt', 200],
-      ['/leak.txt', 404], ['/out/index.html', 404], ['/out/', 404], ['/%2e%2e/secret.txt', 404],
+      ['/leak.txt', 404], ['/private/key.txt', 404], ['/out/index.html', 404], ['/out/', 404], ['/%2e%2e/secret.txt', 404],
+      // A path it cannot decode is the client's fault; a path below a file names nothing.
+      ['/%', 400], ['/%zz', 400], ['/sub/%e0%a4%a', 400], ['/index.html/', 404], ['/sub/real.txt/x', 404],
+      ['/sub/', 404], ['/sub', 404],
     ];
     for (const [target, want] of cases) {
       let got;
@@ -58,6 +82,19 @@ async function main() {
       if (got !== want) failures.push('GET ' + target + ': ' + got + ', expected ' + want);
     }
     assert.equal(await rawGet(port, '/'), 200, 'still serving after the bad requests');
+
+    // A rebuild replaces a file's compressed bodies rather than adding to them.
+    const bundle = path.join(site, 'sub', 'bundle.js');
+    const before = server.cachedBodies();
+    for (let build = 0; build < 180; build++) {
+      fs.writeFileSync(bundle, 'var build = ' + build + ';\n'.repeat(1 + build));
+      fs.utimesSync(bundle, build + 1, build + 1);
+      for (const encoding of ['br', 'gzip']) {
+        const got = await getBody(port, '/sub/bundle.js', encoding);
+        if (got !== 'var build = ' + build + ';\n'.repeat(1 + build)) failures.push('build ' + build + ' ' + encoding + ': stale body');
+      }
+    }
+    assert.equal(server.cachedBodies() - before, 2, 'bodies held after 180 rebuilds of one file (one per encoding)');
   } finally {
     server.close();
     fs.rmSync(top, { recursive: true, force: true });

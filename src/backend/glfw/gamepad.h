@@ -4,8 +4,13 @@
 
 #include "platform/input/gamepad.h"
 
+struct GLFWgamepadstate;
+
 namespace plat {
 
 PadState read_glfw_gamepad();
+// One pad's state as GLFW reports it, in the engine's terms (the part of the read above that
+// needs no pad).
+PadState pad_state_from(const GLFWgamepadstate& s);
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/ads/ads.h"
 #include "platform/audio/recording_audio.h"
@@ -39,34 +40,35 @@ bool parse_long(const std::string& s, long& out) {
     return end && *end == '\0' && errno == 0;
 }
 
-std::string trim(const std::string& s) {
+std::string_view trim_view(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
+    if (b == std::string_view::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-// Takes the next word (or "quoted words") off the front of `rest`.
-bool take(std::string& rest, std::string& word) {
-    rest = trim(rest);
+// Takes the next word (or "quoted words") off the front of `rest`. A view, so a long line costs
+// its length once, not once a word.
+bool take(std::string_view& rest, std::string& word) {
+    rest = trim_view(rest);
     if (rest.empty()) return false;
     if (rest.front() == '"') {
         size_t close = rest.find('"', 1);
-        if (close == std::string::npos) return false;
+        if (close == std::string_view::npos) return false;
         word = rest.substr(1, close - 1);
         rest = rest.substr(close + 1);
         return true;
     }
     size_t sp = rest.find_first_of(" \t");
     word = rest.substr(0, sp);
-    rest = sp == std::string::npos ? std::string() : rest.substr(sp);
+    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp);
     return true;
 }
 
 // The rest of the line as one text (quotes optional).
-std::string rest_text(const std::string& rest) {
-    std::string t = trim(rest);
-    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return t.substr(1, t.size() - 2);
-    return t;
+std::string rest_text(std::string_view rest) {
+    std::string_view t = trim_view(rest);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return std::string(t.substr(1, t.size() - 2));
+    return std::string(t);
 }
 
 // What one line may ask for: longer runs than this are a typo, and they must still fit an int.
@@ -207,25 +209,6 @@ std::string check_args(const Command& c, const Shape& shape) {
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char u = static_cast<unsigned char>(text[i]);
-        // U+0080..U+009F, the C1 controls, are 0xC2 0x80..0x9F in UTF-8.
-        const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-        if (u >= 0x20 && u != 0x7f && !c1) {
-            out += char(u);
-            continue;
-        }
-        char buf[16];
-        if (c1) std::snprintf(buf, sizeof buf, "\\xc2\\x%02x", static_cast<unsigned char>(text[++i]));
-        else std::snprintf(buf, sizeof buf, "\\x%02x", u);
-        out += buf;
-    }
-    return out;
-}
-
 std::string ParseError::message() const { return file + ":" + std::to_string(line) + ": " + printable(what); }
 
 std::optional<std::string> read_script(const std::string& path, std::string& why) {
@@ -281,7 +264,7 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
                 break;
             }
         }
-        std::string rest = trim(line);
+        std::string_view rest = trim_view(line);
         if (rest.empty()) continue;
         if (quoted) {
             error = {file, number, "unclosed quote"};
@@ -312,12 +295,12 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
             std::string t = rest_text(rest);
             if (!t.empty()) c.args.push_back(t);
         } else if (c.verb == "until log") {
-            std::string t = trim(rest);
+            std::string_view t = trim_view(rest);
             size_t sp = t.find_last_of(" \t");
             double limit;
-            if (sp != std::string::npos && parse_number(t.substr(sp + 1), limit)) {
+            if (sp != std::string_view::npos && parse_number(std::string(t.substr(sp + 1)), limit)) {
                 c.args.push_back(rest_text(t.substr(0, sp)));
-                c.args.push_back(t.substr(sp + 1));
+                c.args.emplace_back(t.substr(sp + 1));
             } else if (!t.empty()) {
                 c.args.push_back(rest_text(t));
             }
@@ -326,12 +309,12 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
             if (take(rest, path)) {
                 c.args.push_back(path);
                 c.args.push_back(rest_text(rest));
-                if (trim(rest).empty()) c.args.pop_back();
+                if (trim_view(rest).empty()) c.args.pop_back();
             }
         } else {
             std::string w;
             while (take(rest, w)) c.args.push_back(w);
-            if (!trim(rest).empty()) {
+            if (!trim_view(rest).empty()) {
                 error = {file, number, "unclosed quote"};
                 return std::nullopt;
             }

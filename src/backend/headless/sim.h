@@ -28,9 +28,6 @@ struct ParseError {
     std::string message() const;
 };
 
-// Bytes as a message may show them: control characters (C0, DEL and C1) as \xNN, the rest as they are.
-std::string printable(std::string_view text);
-
 // The text of the script file at `path`, or nothing with the reason in `why`. A folder is refused
 // and the read stops at max_script_bytes, so a device such as /dev/zero cannot fill the memory.
 std::optional<std::string> read_script(const std::string& path, std::string& why);

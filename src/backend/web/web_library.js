@@ -1,13 +1,29 @@
 // The page's side of the web backend: storage, vibration, links and page events, called from C++
 // (src/backend/web/web_js.h). Linked with --js-library.
 mergeInto(LibraryManager.library, {
-  $tiptoeStore: { entries: [], status: 0, pending: null },
+  // `aside`: a save that could not be kept aside yet (its text and the key to keep it under); until
+  // it is, nothing is written over it.
+  $tiptoeStore: { entries: [], status: 0, pending: null, aside: null },
 
-  tiptoe_store_load__deps: ['$tiptoeStore'],
+  $tiptoeKeepAside__deps: ['$tiptoeStore'],
+  $tiptoeKeepAside: function () {
+    var a = tiptoeStore.aside;
+    if (!a) return true;
+    try {
+      window.localStorage.setItem(a.key, a.text);
+    } catch (e) {
+      return false;
+    }
+    tiptoeStore.aside = null;
+    return true;
+  },
+
+  tiptoe_store_load__deps: ['$tiptoeStore', '$tiptoeKeepAside'],
   tiptoe_store_load: function (keyPtr) {
     var key = UTF8ToString(keyPtr);
     tiptoeStore.entries = [];
     tiptoeStore.status = 0;
+    tiptoeStore.aside = null;
     var text;
     try {
       text = window.localStorage.getItem(key);
@@ -20,26 +36,36 @@ mergeInto(LibraryManager.library, {
     try {
       data = JSON.parse(text);
     } catch (e) {}
+    // Kept aside, never silently replaced, so a damaged or odd save can still be looked at.
+    var keepAside = function (what, then) {
+      tiptoeStore.status = 1;
+      tiptoeStore.aside = { key: key + '.damaged.' + Date.now(), text: text };
+      var where = tiptoeStore.aside.key;
+      if (!tiptoeKeepAside()) {
+        tiptoeStore.status = 2;
+        console.error('[store] localStorage "' + key + '": ' + what + ', and there is no room to keep it aside; ' +
+                      'it stays as it is and progress is kept in memory until there is');
+        return;
+      }
+      console.error('[store] localStorage "' + key + '": ' + what + ' kept as "' + where + '"' + then);
+    };
     if (!data || typeof data !== 'object' || data.version !== 1 || !data.values ||
         typeof data.values !== 'object' || Array.isArray(data.values)) {
-      // Kept aside, never silently replaced, so a damaged save can still be looked at.
-      var aside = key + '.damaged.' + Date.now();
-      try { window.localStorage.setItem(aside, text); } catch (e) { aside = '(could not keep it)'; }
-      console.error('[store] localStorage "' + key + '": damaged progress kept as "' + aside +
-                    '"; starting from the defaults');
-      tiptoeStore.status = 1;
+      keepAside('damaged progress', '; starting from the defaults');
       return 0;
     }
+    var odd = false;
     for (var k in data.values) {
       if (!Object.prototype.hasOwnProperty.call(data.values, k)) continue;
       var v = data.values[k];
       if (typeof v !== 'number' || !Number.isInteger(v) || v < -2147483648 || v > 2147483647) {
         console.error('[store] localStorage "' + key + '": value of "' + k + '" is not a 32-bit integer; using its default');
-        tiptoeStore.status = 1;
+        odd = true;
         continue;
       }
       tiptoeStore.entries.push([k, v]);
     }
+    if (odd) keepAside('the save as it was', '');
     return tiptoeStore.entries.length;
   },
 
@@ -61,10 +87,14 @@ mergeInto(LibraryManager.library, {
   tiptoe_store_put__deps: ['$tiptoeStore'],
   tiptoe_store_put: function (keyPtr, value) { tiptoeStore.pending[UTF8ToString(keyPtr)] = value; },
 
-  tiptoe_store_commit__deps: ['$tiptoeStore'],
+  // 0 saved; 1 storage full; 2 storage not available; 3 held: an old save still waits to be kept
+  // aside; 4 another tab holds the save (the page's gate, shell.js), so this one writes nothing.
+  tiptoe_store_commit__deps: ['$tiptoeStore', '$tiptoeKeepAside'],
   tiptoe_store_commit: function (keyPtr) {
     var text = JSON.stringify({ version: 1, values: tiptoeStore.pending || {} });
     tiptoeStore.pending = null;
+    if (Module.tiptoeSaveGate && !Module.tiptoeSaveGate.held()) return 4;
+    if (!tiptoeKeepAside()) return 3;
     try {
       window.localStorage.setItem(UTF8ToString(keyPtr), text);
       return 0;

@@ -18,6 +18,7 @@ public:
     // Reads the stored values (replacing any in memory). False when the entry was damaged or the
     // storage cannot be read; the store then holds what could be used (often nothing).
     bool load();
+    std::string notice() const override;
 
 protected:
     bool write_out() override;
@@ -25,6 +26,7 @@ protected:
 private:
     std::string key_;
     bool failing_ = false;    // the last write failed (logged once per run of failures)
+    bool held_ = false;       // a damaged save could not be kept aside: nothing is written over it yet
     bool persist_asked_ = false;
 };
 

@@ -1,0 +1,43 @@
+#include "scenes/game_setup.h"
+
+#include "platform/audio/mixer.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/store_file.h"
+#include "scenes/scene_list.h"
+
+namespace scenes {
+
+void install_game(plat::Engine& engine, GameServices s) {
+    auto house = s.house_ads ? s.house_ads : std::make_shared<plat::HouseAds>();
+    engine.set_ads(s.ads ? s.ads : house);
+    engine.set_ad_network(house);
+    engine.set_store(s.store ? std::move(s.store) : std::make_unique<plat::MemoryStore>());
+    if (!s.settings_file.empty()) engine.settings().load_file(s.settings_file);
+    if (s.device) engine.set_device(std::move(s.device));
+    if (s.audio) engine.set_audio(std::move(s.audio));
+    if (s.wait_for_clips) engine.mixer().set_wait_for_clips(true);
+    install();
+    if (s.first_scene >= 0) engine.load_scene_now(s.first_scene);
+}
+
+std::unique_ptr<plat::ProgressStore> open_progress_file(const std::string& path) {
+    std::string why;
+    const std::string file = path.empty() ? plat::FileStore::default_path(&why) : path;
+    if (file.empty()) {
+        plat::log_error("[store] " + why + ": progress is kept in memory only, not saved");
+        return std::make_unique<plat::MemoryStore>();
+    }
+    auto store = std::make_unique<plat::FileStore>(file);
+    store->load();
+    return store;
+}
+
+std::string default_settings_file() {
+    std::string why;
+    std::string file = plat::Settings::default_path(&why);
+    if (file.empty()) plat::log_error("[settings] " + why + ": the built-in settings are used");
+    return file;
+}
+
+}  // namespace scenes

@@ -1,0 +1,125 @@
+// The executable as a shell starts it: a reader that goes away, a file-size limit, a relative HOME.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+    int status = 0;      // as waitpid gives it
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the game with `args`; `before_exec` runs in the child. The signals the game must handle
+// itself start at their defaults, whatever this test was started with.
+Ran run_game(
+    const std::vector<std::string>& args, const std::function<void()>& before_exec = [] {},
+    bool output_reader_gone = false) {
+    int out[2], dead[2];
+    if (pipe(out) != 0 || pipe(dead) != 0) return {-1, "pipe failed"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+        close(out[0]);
+        close(dead[0]);  // stdout's pipe then has no reader at all: the first write fails
+        dup2(output_reader_gone ? dead[1] : out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        before_exec();
+        std::vector<char*> argv{const_cast<char*>(TIPTOE_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TIPTOE_EXE, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(dead[0]);
+    close(dead[1]);
+    Ran r;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.output.append(buf, size_t(n));
+    close(out[0]);
+    waitpid(pid, &r.status, 0);
+    return r;
+}
+
+std::string how_it_ended(const Ran& r) {
+    if (WIFSIGNALED(r.status)) return "killed by signal " + std::to_string(WTERMSIG(r.status));
+    return "exit " + std::to_string(WEXITSTATUS(r.status));
+}
+
+class GameProcess : public ::testing::Test {
+protected:
+    GameProcess() {
+        dir_ = fs::path(testing::TempDir()) / ("tiptoe_process_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~GameProcess() override { fs::remove_all(dir_); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    fs::path dir_;
+};
+
+TEST_F(GameProcess, AReaderThatGoesAwayIsReportedAndTheGamePlaysToItsEnd) {
+    const Ran r = run_game(
+        {"--headless", "--frames", "30", "--store", (dir_ / "progress").string()}, [] {}, true);
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << how_it_ended(r) << "\n" << r.output;
+    EXPECT_NE(r.output.find("tiptoe: cannot write the output (Broken pipe); the game plays on"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(GameProcess, ASaveOverTheFileSizeLimitIsReportedAndLeavesNoTemporaryFile) {
+    const Ran r = run_game(
+        {"sim", TIPTOE_SOURCE_DIR "/tests/cli/save_over_limit.sim", "--store", (dir_ / "progress").string()},
+        [] {
+            const rlimit limit{8, 8};  // bytes: less than any save
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << how_it_ended(r) << "\n" << r.output;
+    for (const std::string& name : files()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+}
+
+TEST_F(GameProcess, ARelativeHomeKeepsProgressInMemoryAndSaysSo) {
+    const fs::path cwd = dir_;
+    const Ran r = run_game({"--headless", "--frames", "5"}, [cwd] {
+        setenv("HOME", "not/absolute", 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+    });
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << how_it_ended(r) << "\n" << r.output;
+    EXPECT_NE(
+        r.output.find("error: [store] HOME is not an absolute path ('not/absolute'): progress is kept in "
+                      "memory only, not saved"),
+        std::string::npos)
+        << r.output;
+    EXPECT_TRUE(files().empty()) << "the game wrote below the folder it was started in: " << files().front();
+}
+
+TEST_F(GameProcess, AStoreMessageShowsTerminalCodesFromItsPathEscaped) {
+    const std::string store = (dir_ / "p\x1b[2J\x1b]0;owned\x07").string();
+    ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+    const Ran r = run_game({"--headless", "--frames", "1", "--store", store});
+    EXPECT_NE(r.output.find("p\\x1b[2J\\x1b]0;owned\\x07: not a regular file (a FIFO)"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+}
+
+}  // namespace
