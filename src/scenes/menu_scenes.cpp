@@ -168,16 +168,18 @@ void build_start_menu() {
     // ---- Character selection, shown by the camera move
     SceneObject* selection = group(canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
+    // The stealth game's cash, a banknote and its name: not the pet's coins.
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
-    image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
-    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
+    image(selection, "CashIcon", kTopRight, {-410, -80}, {90, 90}, {1, 1, 1, 1}, "cash");
+    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-250, -68}, {220, 70}, 56);
+    text(selection, "CashName", "cash", kTopRight, {-250, -118}, {220, 34}, 28);
     back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
         cinema->Go_back_toMenu();
         ads->ShawBanner();
         play_sound("whoosh")();
     }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
-    image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
+    image(selection, "PriceIcon", kBottom, {-650, 230}, {70, 70}, {1, 1, 1, 1}, "cash");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
     Button* previous = menu_button(selection, "Previous", "", kLeft, {140, -60}, {150, 150}, [roster] { roster->PreviousPlayer(); });
     image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
@@ -200,7 +202,7 @@ void build_start_menu() {
     text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
+    menu_button(selection, "WatchVideo", "Video: +150 cash", kBottomRight, {-330, 105}, {560, Style::touch},
                 [menu] { menu->watchAds10Coins(); });
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});

@@ -133,8 +133,12 @@ void build_pet_top_bar(PetHouseContext& ctx) {
     // Named: the pet's coins are not the stealth game's cash.
     ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 14}, {200, 80}, 56);
     text(coinsPanel, "Name", "coins", kCenter, {35, -42}, {200, 44}, 30);
-    ctx.freeCoins = button(canvas, "FreeCoins", "+50 coins", kTopLeft, {485, barY}, {230, h},
-                           [ads] { ads->ShowRewardedVideo(); }, 36);
+    // A video for coins: the coin's picture on it, as on the balance.
+    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {475, barY}, {210, h},
+                           [ads] { ads->ShowRewardedVideo(); }, 50);
+    label_of(ctx.freeCoins)->object().get_component<RectWidget>()->anchored_position = {30, 0};
+    image(&ctx.freeCoins->object(), "Icon", kLeft, {45, 0}, {56, 56}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
     ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
                                 [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
