@@ -169,10 +169,10 @@ void build_start_menu() {
     SceneObject* selection = group(canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
     // The stealth game's cash, a banknote and its name: not the pet's coins.
-    image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
-    image(selection, "CashIcon", kTopRight, {-410, -80}, {90, 90}, {1, 1, 1, 1}, "cash");
-    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-250, -68}, {220, 70}, 56);
-    text(selection, "CashName", "cash", kTopRight, {-250, -118}, {220, 34}, 28);
+    image(selection, "CashBox", kTopRight, {-260, -90}, {420, 140}, Style::panel);
+    image(selection, "CashIcon", kTopRight, {-410, -90}, {90, 90}, {1, 1, 1, 1}, "cash");
+    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -72}, {240, 80}, 50);
+    text(selection, "CashName", "cash", kTopRight, {-230, -132}, {240, 40}, 26);
     back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
         cinema->Go_back_toMenu();
         ads->ShawBanner();
@@ -202,8 +202,9 @@ void build_start_menu() {
     text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "Video: +150 cash", kBottomRight, {-330, 105}, {560, Style::touch},
-                [menu] { menu->watchAds10Coins(); });
+    Button* video = menu_button(selection, "WatchVideo", "Video: +150 cash", kBottomRight, {-330, 105},
+                                {560, Style::touch}, [menu] { menu->watchAds10Coins(); });
+    video->object().find("Label")->get_component<Text>()->font_size = 40;
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
     roster->OnBuySuccessfullEvents.add([] {
@@ -223,17 +224,17 @@ void build_start_menu() {
            clicked([settings_panel] { settings_panel->set_active(true); }), 40);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
-    text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
+    text(confirm, "Question", "Delete all progress?", kCenter, {0, 180}, {1400, 140}, 84);
     text(confirm, "Detail",
-         "Cash, characters, levels and stars, the pet's coins and food,\nthe best treat score and the settings "
+         "Cash, characters, levels and stars,\nthe pet's coins and food, the best treat score\nand the settings "
          "all start again.",
-         kCenter, {0, 30}, {1600, 150}, 44);
-    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -140}, {360, Style::touch}, [menu, roster, confirm] {
+         kCenter, {0, 10}, {1600, 180}, 40);
+    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -170}, {360, Style::touch}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash
         confirm->set_active(false);
     });
-    menu_button(confirm, "No", "Keep", kCenter, {220, -140}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
+    menu_button(confirm, "No", "Keep", kCenter, {220, -170}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });

@@ -180,7 +180,7 @@ void build_pet_room_controls(PetHouseContext& ctx) {
     ctx.recordIcon->get_component<Image>()->raycast_target = false;
     // Above Record, and part of it: it hides wherever Record does.
     ctx.playAgain = button(&ctx.record->object(), "PlayAgain", "Play again", kTop, {0, Style::touch_gap + h / 2},
-                           {300, h}, [pm] { pm->PlayAgain(); }, 42);
+                           {320, h}, [pm] { pm->PlayAgain(); }, 38);
     ctx.playAgain->object().set_active(false);
 
     ctx.minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
@@ -194,7 +194,7 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
     const float h = Style::touch;
     ctx.products = image(canvas, "Products", kBottomLeft, {320, 230}, {560, 400}, Style::panel);
     ctx.products->get_component<Image>()->corner_px = 30;
-    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {95, -45}, {310, 34}, {0.4f, 0.85f, 0.35f, 1}, "Food", "apple");
+    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {115, -45}, {290, 34}, {0.4f, 0.85f, 0.35f, 1}, "Food", "apple");
     ctx.storeText = text(ctx.products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
     ctx.selected = group(ctx.products, "Selected");
     ctx.productMiddle = point(ctx.selected, "Middle", kCenter, {0, 10});
@@ -273,8 +273,8 @@ void build_pet_store_ui(PetHouseContext& ctx) {
               {1, 1, 1, 1}, pictures[i])
             ->get_component<Image>()->raycast_target = false;
         button(ctx.storeUI, "Buy" + std::to_string(i),
-               std::string(catalogue[i].first) + ": " + std::to_string(catalogue[i].second) + " coins", kCenter,
-               at + vec2(0, -60), {300, h}, [store, i] { store->Buy(i); }, 34);
+               std::string(catalogue[i].first) + "\n" + std::to_string(catalogue[i].second) + " coins", kCenter,
+               at + vec2(0, -60), {300, h}, [store, i] { store->Buy(i); }, 36);
     }
     ctx.bought = text(ctx.storeUI, "Bought", "", kBottom, {-380, 95}, {300, 80}, 48);
     ctx.bought->color = {0.55f, 1, 0.5f, 1};
@@ -286,8 +286,8 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     ctx.getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
     ctx.getCoins->get_component<Image>()->corner_px = 30;
     text(ctx.getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
-    button(ctx.getCoins, "Watch", "Watch a video: +50 coins", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); },
-           44);
+    button(ctx.getCoins, "Watch", "Watch a video: +50 coins", kCenter, {0, 20}, {740, h},
+           [ads] { ads->ShowRewardedVideo(); }, 36);
     back_on_b(button(ctx.getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     ctx.getCoins->set_active(false);
 }

@@ -43,9 +43,9 @@ AudioSource* sound(SceneObject* parent, const std::string& name, const char* cli
 
 Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec4 color,
            const char* label, const char* picture) {
-    constexpr float kLabelW = 130, kIcon = 60, kGap = 14;
+    constexpr float kLabelW = 150, kIcon = 60, kGap = 12;
     const float left = pos.x - size.x / 2;
-    text(parent, name + "Label", label, anchor, {left - kGap - kLabelW / 2, pos.y}, {kLabelW, 64}, 38)->align = 2;
+    text(parent, name + "Label", label, anchor, {left - kGap - kLabelW / 2, pos.y}, {kLabelW, 64}, 34);
     image(parent, name + "Icon", anchor, {left - 2 * kGap - kLabelW - kIcon / 2, pos.y}, {kIcon, kIcon}, {1, 1, 1, 1},
           picture)
         ->get_component<Image>()->raycast_target = false;

@@ -83,8 +83,9 @@ void build_pet_menu() {
         Button* quit = button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h});
         SceneObject* ask = panel(canvas, "QuitConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
         text(ask, "Question", "Quit the game?", kCenter, {0, 120}, {1400, 140}, 84);
-        button(ask, "Yes", "Quit", kCenter, {-220, -100}, {360, h}, [scripts] { scripts->keluar(); });
-        back_on_b(button(ask, "No", "Keep playing", kCenter, {220, -100}, {420, h}, [ask] { ask->set_active(false); }));
+        button(ask, "Yes", "Quit", kCenter, {-270, -100}, {360, h}, [scripts] { scripts->keluar(); });
+        back_on_b(button(ask, "No", "Keep playing", kCenter, {250, -100}, {460, h}, [ask] { ask->set_active(false); },
+                         46));
         ask->set_active(false);
         quit->on_click.add_scene_listener([ask] { ask->set_active(true); });
     }
