@@ -1,7 +1,7 @@
 # Runs a `tiptoe sim` script twice, each time with `print hash` after every command, and fails
 # unless both runs print the same hashes. -DTIPTOE=binary -DSCRIPT=file -DWORK=folder
 get_filename_component(name ${SCRIPT} NAME_WE)
-file(STRINGS ${SCRIPT} lines)
+file(STRINGS ${SCRIPT} lines ENCODING UTF-8)  # a caption may hold any character, not only ASCII
 set(traced "")
 foreach(line IN LISTS lines)
   string(APPEND traced "${line}\n")
