@@ -323,7 +323,8 @@ void AlAudio::drain_capture() {
     // A browser opens the device at once and asks for the microphone afterwards: a refusal shows
     // here, as a device that is no longer valid.
     if (alcGetError(capture_) == ALC_INVALID_DEVICE) {
-        if (!mic_logged_) log_error("[audio] microphone refused: recording off");
+        // The player said no: a fact to note, not a fault.
+        if (!mic_logged_) log_info("[audio] microphone refused: recording off");
         mic_logged_ = true;
         capture_failed_ = true;
         close_capture();
