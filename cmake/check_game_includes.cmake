@@ -1,21 +1,66 @@
-# Fails when game code includes a backend: no GL, GLES, EGL, GLFW, OpenAL, Emscripten or
-# src/backend header under src/shell|menus|levels|run|pet|ads|scenes of ROOT.
+# Fails when code of ROOT/src includes what lies above it:
+# - game code (and the engine) a backend: no GL, GLES, EGL, GLFW, OpenAL, Emscripten or src/backend
+#   header under src/platform|shell|menus|levels|run|pet|ads|scenes;
+# - a folder a folder that is not below it in the order
+#     platform <- shell <- ads <- {menus, pet, run <- levels} <- scenes
+#   (menus, pet and run stand side by side and do not include each other).
 set(bad_pattern "^[ \t]*#[ \t]*include[ \t]*[<\"]((GL|GLES[0-9]*|EGL|KHR|GLFW|AL|emscripten)/|backend/|emscripten\\.h|al\\.h|alc\\.h|glfw)")
+set(include_pattern "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+
+# What each folder may include besides itself.
+set(below_platform "")
+set(below_shell platform)
+set(below_ads platform shell)
+set(below_menus platform shell ads)
+set(below_pet platform shell ads)
+set(below_run platform shell ads)
+set(below_levels platform shell ads run)
+set(below_scenes platform shell ads menus pet run levels)
+set(ordered platform shell ads menus pet run levels scenes)
+# Folders of src that stand above every game folder.
+set(above app backend tools)
+
 set(found "")
-foreach(dir shell menus levels run pet ads scenes)
+set(upward "")
+foreach(dir ${ordered})
   file(GLOB_RECURSE files ${ROOT}/src/${dir}/*.h ${ROOT}/src/${dir}/*.hpp ${ROOT}/src/${dir}/*.cpp ${ROOT}/src/${dir}/*.inc)
   foreach(f ${files})
     file(STRINGS ${f} lines REGEX "#[ \t]*include")
     foreach(line ${lines})
+      string(STRIP "${line}" shown)
       if(line MATCHES "${bad_pattern}")
-        string(STRIP "${line}" line)
-        list(APPEND found "${f}: ${line}")
+        list(APPEND found "${f}: ${shown}")
+      elseif(line MATCHES "${include_pattern}")
+        # "../levels/Enemy.h" names the same folder as "levels/Enemy.h".
+        string(REGEX REPLACE "^(\\.\\.?/)+" "" target "${CMAKE_MATCH_1}")
+        if(target MATCHES "^([^/]+)/")
+          set(to "${CMAKE_MATCH_1}")
+          list(FIND ordered "${to}" in_order)
+          list(FIND above "${to}" is_above)
+          list(FIND below_${dir} "${to}" allowed)
+          if(NOT to STREQUAL dir AND allowed EQUAL -1 AND (NOT in_order EQUAL -1 OR NOT is_above EQUAL -1))
+            string(REPLACE ";" ", " may "${below_${dir}}")
+            if(NOT may)
+              set(may "nothing else")
+            endif()
+            list(APPEND upward "${f}: ${shown} (${dir} may include ${may})")
+          endif()
+        endif()
       endif()
     endforeach()
   endforeach()
 endforeach()
+
+set(text "")
 if(found)
-  list(JOIN found "\n" text)
-  message(FATAL_ERROR "game code includes a backend header:\n${text}")
+  list(JOIN found "\n" lines)
+  string(APPEND text "code below the backends includes a backend header:\n${lines}\n")
 endif()
-message(STATUS "game code includes no backend header")
+if(upward)
+  list(JOIN upward "\n" lines)
+  string(APPEND text "a folder includes a folder above it:\n${lines}\n")
+endif()
+if(text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "game code includes no backend header and no folder above its own")

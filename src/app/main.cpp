@@ -78,6 +78,13 @@ int main(int argc, char** argv) {
     const app::ParsedOptions parsed = app::parse_options(argc, argv);
     if (!parsed.error.empty()) return usage(parsed.error);
     const app::Options& o = parsed.options;
+    // A store named on the command line that is someone's folder or file is a slip of the hand:
+    // refused before anything is read or moved.
+    if (!o.store.empty())
+        if (const std::string why = plat::FileStore::not_ours(o.store); !why.empty()) {
+            std::fprintf(stderr, "tiptoe: --store %s: %s, left as it is\n", plat::printable(o.store).c_str(), why.c_str());
+            return 2;
+        }
     switch (o.mode) {
     case app::Mode::help:
         std::fputs(app::usage_text, stdout);

@@ -1,6 +1,6 @@
 #include "pet/CameraController.h"
 
-#include "pet/PlayerManager.h"
+#include "pet/HouseRooms.h"
 
 using plat::vec3;
 

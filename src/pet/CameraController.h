@@ -6,7 +6,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 
-class PlayerManager;
+class HouseRooms;
 
 class CameraController : public plat::Component {
 public:
@@ -18,7 +18,7 @@ public:
     plat::vec3 cameraDefaultPosition{0, 0, 0};  // computed: the kitchen marker's position
     plat::Ref<plat::SceneObject> fridge;
     plat::Ref<plat::SceneObject> kitchenCamera;
-    plat::Ref<PlayerManager> playerManager;
+    plat::Ref<HouseRooms> playerManager;
 
     void on_start() override;
     void on_physics_step() override;

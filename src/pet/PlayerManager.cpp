@@ -36,10 +36,6 @@ void PlayerManager::on_start() {
     productMinX = -a;
 }
 
-bool PlayerManager::InProductSquare(const vec3& d) const {
-    return pet::in_window(d, productMinX, productMaxX, productMinY, productMaxY);
-}
-
 void PlayerManager::DropFood(bool meal) {
     if (meal) {
         if (playerAnimator) playerAnimator->set_trigger("Eat");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pet/HouseRooms.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/source.h"
 #include "platform/math.h"
@@ -17,12 +18,11 @@ class CameraController;
 class StoreManager;
 class ShowerManager;
 
-class PlayerManager : public plat::Component {
+class PlayerManager : public HouseRooms {
 public:
     static constexpr int recordSampleRate = 44100;
 
     // ---- Rooms
-    std::string currentRoom = "office";
     plat::Ref<plat::SceneObject> myCamera;
     plat::Ref<plat::SceneObject> officeCamera, kitchenCamera, showerCamera, bedroomCamera;  // pose markers
     plat::Ref<plat::SceneObject> player;
@@ -45,7 +45,6 @@ public:
     bool isRecording = false;
     plat::Ref<plat::SceneObject> floatingFoodImage;
     plat::Ref<plat::SceneObject> productMiddle;
-    float productMaxY = 0, productMinY = 0, productMaxX = 0, productMinX = 0;  // computed
     plat::Ref<plat::AudioSource> eatingAudio;
     plat::Ref<plat::AudioSource> switchAudio;
     plat::Ref<plat::Animator> playerAnimator;
@@ -86,8 +85,6 @@ public:
     void Record();
     void PlayAgain();
 
-    // The product square, shared by the food, the mouth and the shower's grabs.
-    bool InProductSquare(const plat::vec3& d) const;
     plat::vec4 record_icon_color() const { return recordIconColor; }
 
 private:

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pet/PlayerManager.h"
+#include "pet/HouseRooms.h"
 #include "pet/ScreenPosition.h"
 #include "platform/engine.h"
 

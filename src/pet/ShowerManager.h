@@ -9,11 +9,11 @@
 #include "platform/ref.h"
 #include "platform/ui/ui.h"
 
-class PlayerManager;
+class HouseRooms;
 
 class ShowerManager : public plat::Component {
 public:
-    plat::Ref<PlayerManager> playerManager;
+    plat::Ref<HouseRooms> playerManager;
     bool isHoldingSoap = false;
     bool isHoldingWater = false;
     bool touched = false;  // the press is past its first frame: no grab until released

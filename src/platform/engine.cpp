@@ -11,13 +11,6 @@
 #include "platform/device/device.h"
 #include "platform/render.h"
 #include "platform/settings.h"
-#include "platform/anim/animator.h"
-#include "platform/anim/mesh_renderer.h"
-#include "platform/camera/camera.h"
-#include "platform/nav/nav_agent.h"
-#include "platform/physics/colliders.h"
-#include "platform/ui/gamepad_controls.h"
-#include "platform/ui/ui.h"
 
 namespace plat {
 
@@ -58,7 +51,7 @@ std::vector<SceneObject*> Scene::roots() const {
     return out;
 }
 
-Engine::Engine()
+Engine::Engine(CoreOnly)
     : active_(std::make_unique<Scene>()),
       persistent_(std::make_unique<Scene>()),
       store_(std::make_unique<MemoryStore>()),
@@ -74,15 +67,6 @@ Engine::Engine()
     ad_network_ = scripted;
     previous_ = g_current;
     g_current = this;
-    // Fixed order: the frame's passes visit systems in it (agents move before cameras follow).
-    systems_.push_back(std::make_unique<UiSystem>());
-    systems_.push_back(std::make_unique<PhysicsSystem>());
-    systems_.push_back(std::make_unique<NavSystem>());
-    systems_.push_back(std::make_unique<AnimationSystem>());
-    systems_.push_back(std::make_unique<CameraSystem>());
-    systems_.push_back(std::make_unique<RenderSystem>());
-    // After the interface: its ring is drawn over the widgets, its fingers follow the frame's taps.
-    systems_.push_back(std::make_unique<PadSystem>());
 }
 
 Engine::~Engine() {

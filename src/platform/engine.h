@@ -182,6 +182,9 @@ public:
 
 private:
     struct Waiter;
+    // The core and its default services, without systems (engine.cpp); Engine() adds the systems.
+    struct CoreOnly {};
+    explicit Engine(CoreOnly);
     void tear_down(Scene& scene);
     void build_scene(int index);
     void run_waiters(std::vector<Waiter>& list, bool end_of_frame);

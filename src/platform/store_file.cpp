@@ -265,6 +265,23 @@ std::string FileStore::default_path(std::string* why) {
     return base.empty() ? base : base + "/tiptoe/progress";
 }
 
+std::string FileStore::not_ours(const std::string& path) {
+    const std::string target = resolve_links(path);
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "a folder, not a progress file";
+    if (!S_ISREG(st.st_mode)) return {};  // a device or FIFO: load leaves it alone and says so
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    char head[sizeof kMagic];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0 || reads_as_ours(std::string_view(head, size_t(n)))) return {};
+    return "not a progress file";
+}
+
 FileStore::FileStore(std::string path) : path_(std::move(path)) {
     assert(!path_.empty());
 }

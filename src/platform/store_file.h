@@ -26,6 +26,10 @@ public:
     // reason in `why`) when neither is an absolute path.
     static std::string default_path(std::string* why = nullptr);
 
+    // Why `path` may not be given as a store: a folder, or a file that does not read as a progress
+    // file, stands there ("" when it is free, or a progress file, or something the load reports).
+    static std::string not_ours(const std::string& path);
+
     explicit FileStore(std::string path);
     ~FileStore() override;
     FileStore(const FileStore&) = delete;

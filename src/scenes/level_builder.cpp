@@ -9,7 +9,7 @@
 #include "run/UiManager.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

@@ -29,7 +29,7 @@
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

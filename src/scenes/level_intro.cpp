@@ -8,7 +8,7 @@
 #include "run/CameraEffect.h"
 #include "run/GameManager.h"
 #include "run/IntroManager.h"
-#include "run/Intro_Level_8_NewMap.h"
+#include "levels/Intro_Level_8_NewMap.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"

@@ -21,7 +21,7 @@
 #include "scenes/panel_effects.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

@@ -6,7 +6,7 @@
 #include "scenes/level_builder.h"
 #include "scenes/level_map.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

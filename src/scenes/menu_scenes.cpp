@@ -1,6 +1,6 @@
 // The start menu (main menu and character selection joined by a camera move) and the level menu.
 #include "ads/Iklanku.h"
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "ads/NetworkAdsScript.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
@@ -15,7 +15,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "shell/Notice.h"
 #include "shell/SoundManager.h"
 

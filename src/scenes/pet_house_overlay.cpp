@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "pet/PlayerManager.h"
 #include "pet/StoreManager.h"
 #include "pet/TreatGame.h"
@@ -14,7 +14,7 @@
 #include "scenes/pet_kit.h"
 #include "scenes/scene_kit.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

@@ -1,7 +1,7 @@
 // The pet house's sounds, the wiring that sets what the builders made into the hubs, and the hints
 // that show the care without words.
 #include "ads/Iklanku.h"
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
 #include "pet/FeedHint.h"
 #include "pet/GameManagerku.h"

@@ -1,6 +1,6 @@
 // The pet house's world: its hubs, the four rooms side by side along x, the camera markers with the
 // one camera that glides between them, and the pet.
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
 #include "pet/FridgeDoor.h"
 #include "pet/GameManagerku.h"
@@ -16,7 +16,7 @@
 #include "scenes/pet_house_context.h"
 #include "scenes/pet_kit.h"
 #include "scenes/scene_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

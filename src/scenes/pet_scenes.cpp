@@ -15,7 +15,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/sound_cues.h"
 #include "scenes/ui_kit.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

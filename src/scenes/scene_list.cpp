@@ -2,7 +2,7 @@
 
 #include "scenes/builders.h"
 #include "shell/GameSettings.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 namespace scenes {
 

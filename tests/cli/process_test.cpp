@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -113,6 +117,24 @@ TEST_F(GameProcess, ARelativeHomeKeepsProgressInMemoryAndSaysSo) {
     EXPECT_TRUE(files().empty()) << "the game wrote below the folder it was started in: " << files().front();
 }
 
+TEST_F(GameProcess, HeadlessPlayHonoursItsLimitsWithOrWithoutADisplay) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frames", "7"}, "after 7 frames"},  // no display: the window's play goes headless
+        {{"--seconds", "0.25"}, "after 15 frames"},
+        {{"--headless", "--seconds", "1", "--frames", "20"}, "after 20 frames"},
+        {{"--headless"}, "after 180 frames"},
+    };
+    for (const auto& [args, says] : cases) {
+        std::vector<std::string> line = args;
+        line.insert(line.end(), {"--store", (dir_ / "progress").string()});
+        const Ran r = run_game(line, [] {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        });
+        EXPECT_NE(r.output.find(says), std::string::npos) << args.front() << "\n" << r.output;
+    }
+}
+
 TEST_F(GameProcess, AStoreMessageShowsTerminalCodesFromItsPathEscaped) {
     const std::string store = (dir_ / "p\x1b[2J\x1b]0;owned\x07").string();
     ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
@@ -120,6 +142,74 @@ TEST_F(GameProcess, AStoreMessageShowsTerminalCodesFromItsPathEscaped) {
     EXPECT_NE(r.output.find("p\\x1b[2J\\x1b]0;owned\\x07: not a regular file (a FIFO)"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+}
+
+// A store named on the command line where someone's folder or script stands is refused in one
+// line, and what stands there is left exactly as it was.
+TEST_F(GameProcess, AStoreAtAFolderOrAScriptIsRefusedAndLeftAsItIs) {
+    fs::create_directories(dir_ / "Videos");
+    {
+        std::FILE* f = std::fopen((dir_ / "Videos" / "holiday.mp4").c_str(), "w");
+        std::fputs("frames", f);
+        std::fclose(f);
+        f = std::fopen((dir_ / "x.sim").c_str(), "w");
+        std::fputs("scene 02_Levels_Menu\n", f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> before = files();
+    for (const char* name : {"Videos", "x.sim"}) {
+        for (const char* mode : {"--headless", "sim"}) {
+            std::vector<std::string> args = std::string(mode) == "sim"
+                                                ? std::vector<std::string>{"sim", (dir_ / "x.sim").string()}
+                                                : std::vector<std::string>{"--headless", "--frames", "2"};
+            args.push_back("--store");
+            args.push_back((dir_ / name).string());
+            const Ran r = run_game(args);
+            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << name << " " << how_it_ended(r) << "\n" << r.output;
+            EXPECT_NE(r.output.find("tiptoe: --store " + (dir_ / name).string() + ": "), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(", left as it is\n"), std::string::npos) << r.output;
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        }
+    }
+    EXPECT_EQ(files(), before);
+}
+
+// Two games on one save: the second plays what the first saved but writes nothing, however long it
+// runs; the first's save stands.
+TEST_F(GameProcess, ASecondGameOnTheSameSaveWritesNothing) {
+    const std::string store = (dir_ / "progress").string();
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    // The first game: a long headless run, held open until this test has run the second.
+    const pid_t first = fork();
+    if (first == 0) {
+        close(hold[1]);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(hold[0], STDIN_FILENO);
+        execl(TIPTOE_EXE, TIPTOE_EXE, "--headless", "--frames", "10000000", "--store", store.c_str(), nullptr);
+        _exit(127);
+    }
+    close(hold[0]);
+    // The first game has the lock once its lock file exists and a second start says so.
+    Ran second;
+    for (int i = 0; i < 200; ++i) {
+        second = run_game({"--headless", "--frames", "2", "--store", store});
+        if (second.output.find("another game holds it") != std::string::npos) break;
+        usleep(20000);
+    }
+    EXPECT_NE(second.output.find("[store] " + store + ": another game holds it, so progress from this one is not saved"),
+              std::string::npos)
+        << second.output;
+    EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << how_it_ended(second);
+    EXPECT_FALSE(fs::exists(store)) << "the second game wrote the save";
+    kill(first, SIGINT);
+    int status = 0;
+    waitpid(first, &status, 0);
+    close(hold[1]);
+    // With the first gone, the next game writes again.
+    const Ran third = run_game({"--headless", "--frames", "2", "--store", store});
+    EXPECT_EQ(third.output.find("another game holds it"), std::string::npos) << third.output;
 }
 
 }  // namespace

@@ -1,15 +1,37 @@
 # Runs a `tiptoe sim` script twice, each time with `print hash` after every command, and fails
 # unless both runs print the same hashes. -DTIPTOE=binary -DSCRIPT=file -DWORK=folder
 get_filename_component(name ${SCRIPT} NAME_WE)
-file(STRINGS ${SCRIPT} lines ENCODING UTF-8)  # a caption may hold any character, not only ASCII
-set(traced "")
-foreach(line IN LISTS lines)
-  string(APPEND traced "${line}\n")
-  string(STRIP "${line}" bare)
-  if(NOT bare STREQUAL "" AND NOT bare MATCHES "^#")
-    string(APPEND traced "print hash\n")
+
+# The script traced, with its includes in their place (as the runner reads them) so that every
+# command of an included script is traced too.
+function(trace_script path depth out_var)
+  if(depth GREATER 8)
+    message(FATAL_ERROR "${path}: includes nest deeper than 8")
   endif()
-endforeach()
+  get_filename_component(dir ${path} DIRECTORY)
+  file(STRINGS ${path} script_lines ENCODING UTF-8)  # a caption may hold any character
+  set(text "")
+  foreach(line IN LISTS script_lines)
+    string(STRIP "${line}" bare)
+    if(bare MATCHES "^include[ \t]+\"?([^\"#]*[^\"# \t])\"?")
+      set(part "${CMAKE_MATCH_1}")
+      if(NOT IS_ABSOLUTE "${part}")
+        set(part "${dir}/${part}")
+      endif()
+      math(EXPR deeper "${depth} + 1")
+      trace_script("${part}" ${deeper} included)
+      string(APPEND text "${included}")
+      continue()
+    endif()
+    string(APPEND text "${line}\n")
+    if(NOT bare STREQUAL "" AND NOT bare MATCHES "^#")
+      string(APPEND text "print hash\n")
+    endif()
+  endforeach()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+trace_script(${SCRIPT} 0 traced)
 file(MAKE_DIRECTORY ${WORK})
 set(traced_script ${WORK}/${name}.traced.sim)
 file(WRITE ${traced_script} "${traced}")

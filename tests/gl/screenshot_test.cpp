@@ -85,3 +85,22 @@ TEST(Screenshot, AFullDiskFailsWithTheReason) {
     EXPECT_NE(out.find("cannot write /dev/full (No space left on device)"), std::string::npos) << out;
     EXPECT_EQ(out.find("screenshot: "), std::string::npos) << out;
 }
+
+TEST(Screenshot, NamesInItsMessagesShowTerminalCodesEscaped) {
+    const std::string out = temp_png("escaped");
+    const std::pair<std::string, const char*> requests[] = {
+        {"\"$(printf 'No\\033[2J')\" " + out, "no scene named 'No\\x1b[2J'"},
+        {"01_Start_Menu " + out + " --frames 2 --press \"$(printf 'A\\033]0;x\\007')\"",
+         "--press A\\x1b]0;x\\x07: no such visible widget"},
+    };
+    for (const auto& [args, says] : requests) {
+        FILE* p = popen((std::string(TIPTOE_EXE) + " --screenshot " + args + " 2>&1").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string text;
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+        pclose(p);
+        EXPECT_NE(text.find(says), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    }
+}

@@ -7,7 +7,7 @@
 #include "levels/PlayerController_fixture.h"
 #include "platform/camera/camera.h"
 #include "platform/nav/nav_agent.h"
-#include "run/Intro_Level_8_NewMap.h"
+#include "levels/Intro_Level_8_NewMap.h"
 
 using plat::vec3;
 

@@ -110,9 +110,9 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
 }
 
 // Once the butel is carried the goal is where it goes: level 1's stand, level 2's exit.
-TEST_P(Framing, ACarriedButelMakesItsDropTheGoal) {
+using CarriedButel = Framing;
+TEST_P(CarriedButel, MakesItsDropTheGoal) {
     const int n = GetParam().level;
-    if (n != 1 && n != 2) GTEST_SKIP() << "levels 1 and 2 cover the stand and the exit";
     start_level(n);
     auto* framing = eng.find("Canvas/Gameplay/PlayArea")->get_component<CameraFraming>();
     auto* pc = eng.find("Player")->get_component<PlayerController>();
@@ -129,18 +129,27 @@ TEST_P(Framing, ACarriedButelMakesItsDropTheGoal) {
                 framing->goalMarker->object().active_in_hierarchy());
 }
 
+std::string screen_name(const testing::TestParamInfo<Screen>& i) {
+    return "Level" + std::to_string(i.param.level) + "_" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+}
+
+// Level 1 on the screens a phone may have; the others on one.
+const Screen kLevel1Screens[] = {Screen{1, 1280, 720}, Screen{1, 2340, 1080}, Screen{1, 1024, 768},
+                                 // A phone held sideways: the notch at one side, the home bar below.
+                                 Screen{1, 2532, 1170, 3, {141, 141, 63, 0}}};
+
 INSTANTIATE_TEST_SUITE_P(Levels, Framing,
-                         testing::Values(Screen{1, 1280, 720}, Screen{1, 2340, 1080}, Screen{1, 1024, 768},
-                                         // A phone held sideways: the notch at one side, the home bar below.
-                                         Screen{1, 2532, 1170, 3, {141, 141, 63, 0}},
+                         testing::Values(kLevel1Screens[0], kLevel1Screens[1], kLevel1Screens[2], kLevel1Screens[3],
                                          Screen{2, 1280, 720}, Screen{3, 1280, 720}, Screen{4, 1280, 720},
                                          Screen{5, 1280, 720}, Screen{6, 1280, 720}, Screen{7, 1280, 720},
                                          Screen{8, 1280, 720}, Screen{9, 1280, 720}, Screen{10, 1280, 720},
                                          Screen{11, 1280, 720}, Screen{12, 1280, 720}, Screen{13, 1280, 720},
                                          Screen{14, 1280, 720}, Screen{15, 1280, 720}),
-                         [](const testing::TestParamInfo<Screen>& i) {
-                             return "Level" + std::to_string(i.param.level) + "_" +
-                                    std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-                         });
+                         screen_name);
+// Level 1 has the stand, level 2 the exit.
+INSTANTIATE_TEST_SUITE_P(Levels, CarriedButel,
+                         testing::Values(kLevel1Screens[0], kLevel1Screens[1], kLevel1Screens[2], kLevel1Screens[3],
+                                         Screen{2, 1280, 720}),
+                         screen_name);
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "game_fixture.h"
 #include "platform/ads/ads.h"
 #include "platform/engine.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 template <class Param>
 class LevelPlay : public testing::TestWithParam<Param> {

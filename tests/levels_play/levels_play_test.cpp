@@ -28,7 +28,7 @@
 #include "run/canvasmanager.h"
 #include "scenes/level_map.h"
 #include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 using scenes::Cell;
@@ -89,11 +89,13 @@ public:
     std::string last_output() const { return out.str(); }
     // Adds lines to the recording that do nothing to the game (comments, expectations).
     void note(const std::string& lines) { recorded += lines + "\n"; }
-    // Everything the hands did, as a script for `tiptoe sim`; runs of frames are joined.
-    void save(const std::string& path) const {
+    // Everything the hands did, as a script for `tiptoe sim`.
+    void save(const std::string& path) const { write_script(path, recorded); }
+    // Script lines to `path`, runs of frames joined.
+    static void write_script(const std::string& path, const std::string& lines) {
         FILE* f = std::fopen(path.c_str(), "w");
         if (!f) return;
-        std::istringstream in(recorded);
+        std::istringstream in(lines);
         std::string line;
         int pending = 0;
         while (std::getline(in, line)) {
@@ -108,6 +110,14 @@ public:
         if (pending) std::fprintf(f, "frames %d\n", pending);
         std::fclose(f);
     }
+    // What the hands did since begin_part(), taken out of the recording.
+    void begin_part() { part_from = recorded.size(); }
+    std::string take_part() {
+        std::string part = recorded.substr(part_from);
+        recorded.resize(part_from);
+        return part;
+    }
+    size_t part_from = 0;
     std::string recorded;
 
     bool shown(const std::string& path) const {
@@ -624,10 +634,11 @@ bool main_way(const Case& c) {
     return false;
 }
 
-// One script per level, from the run below: level01.sim is written by hand, the others are recorded.
+// Each level's play (play/levelNN.sim) and the script around it (levelNN.sim), from the run below;
+// level01.sim is written by hand, so only its play is recorded.
 const char* record_dir(const Case& c) {
     const char* dir = std::getenv("TIPTOE_PLAY_RECORD_DIR");
-    return dir && main_way(c) && c.level > 1 ? dir : nullptr;
+    return dir && main_way(c) ? dir : nullptr;
 }
 
 std::string expect_win(int level, int stars, int cash, const bool (&lit)[3]) {
@@ -659,7 +670,13 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
     ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
     ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
 
+    // The play itself goes to a script of its own, which game.sim runs too.
+    hands->begin_part();
     play(c);
+    const std::string played = hands->take_part();
+    char play_name[32];
+    std::snprintf(play_name, sizeof play_name, "play/level%02d.sim", c.level);
+    hands->note(std::string("include ") + play_name);
     hands->stick({0, 0});
     hands->frames(2);
     const bool won = hands->shown("Canvas/WinPanel");
@@ -743,9 +760,20 @@ TEST_P(LevelPlaythrough, IsWonWithThePlayersOwnControls) {
                 (c.level < 15 ? MenuChanger::LevelSceneName(c.level + 1) : "02_Levels_Menu") +
                 "\nexpect timescale 1\nexpect store cash " + std::to_string(cash));
     if (const char* dir = record_dir(c)) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/level%02d.sim", c.level);
-        hands->save(dir + std::string(name));
+        LevelPlayer::write_script(dir + std::string("/") + play_name,
+                                  "# Level " + std::to_string(c.level) + " from its first frames to the win, " +
+                                      ways[int(c.plan)] + ": the closed-loop player's hands (stick, look\n"
+                                      "# drag and buttons only). level" + (c.level < 10 ? "0" : "") +
+                                      std::to_string(c.level) + ".sim runs it on a fresh install, game.sim after the "
+                                      "levels before it.\n"
+                                      "# To record again: TIPTOE_PLAY_RECORD_DIR=tests/scenes build/dev/test_levels_play "
+                                      "--gtest_filter='Levels/*'\n" + played);
+        // level01.sim is written by hand.
+        if (c.level > 1) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/level%02d.sim", c.level);
+            hands->save(dir + std::string(name));
+        }
     }
 }
 
@@ -790,27 +818,18 @@ INSTANTIATE_TEST_SUITE_P(EventHub, CaughtByAGuard, testing::Values(Case{5, Plan:
 
 // The whole game in one run, as a new player would go: the splash, the start menu, the level menu,
 // then each level from the one before through the win panel's Next, and back to the level menu.
+// The closed loop plays each level here; tests/scenes/game.sim replays the recorded plays.
 TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
-    hands->note(
-        "# The whole game headless, as a new player: the splash, the start menu, the level menu, then\n"
-        "# every level won in turn, each opened by the win panel's Next, and back to the level menu.\n"
-        "# Recorded from the closed-loop player of tests/levels_play (TIPTOE_PLAY_RECORD=FILE\n"
-        "# test_levels_play --gtest_filter=WholeGame.*): the stick, the look drag and buttons only.\n"
-        "expect scene 00_Splash");
     ASSERT_EQ(eng.active_scene().name, "00_Splash");
     ASSERT_TRUE(hands->run("until log Load 10\nframes 5"));
     ASSERT_EQ(eng.active_scene().name, "01_Start_Menu");
-    hands->note("expect scene 01_Start_Menu");
     ASSERT_TRUE(hands->run("press Canvas/MainMenu/Play\nframes 2"));
     ASSERT_EQ(eng.active_scene().name, "02_Levels_Menu");
-    hands->note("expect scene 02_Levels_Menu");
     ASSERT_TRUE(hands->run("press Canvas/Level1\nframes 2"));
     int cash = 0;
     for (const Case& c : kMainWays) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         ASSERT_EQ(eng.active_scene().name, MenuChanger::LevelSceneName(c.level));
-        hands->note("# level " + std::to_string(c.level) + "\nexpect scene " + MenuChanger::LevelSceneName(c.level) +
-                    "\nexpect timescale 1");
         auto m = scenes::load_level_map(c.level);
         ASSERT_TRUE(m);
         map = *m;
@@ -819,10 +838,6 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
         const int stars = eng.store().get("LevelStars" + std::to_string(c.level + 2), 0);
         cash += (c.plan == Plan::shoot ? 1 : 2) * map.WinCashPrize + map.star_prize(stars);
         EXPECT_EQ(eng.store().get("cash", 0), cash);
-        hands->note("expect active Canvas/WinPanel true\nexpect store Level " + std::to_string(c.level) +
-                    "\nexpect store Level" + std::to_string(c.level + 3) + " 1\nexpect store LevelStars" +
-                    std::to_string(c.level + 2) + " " + std::to_string(stars) + "\nexpect store cash " +
-                    std::to_string(cash));
         close_ads();
         ASSERT_TRUE(hands->press("Canvas/WinPanel/Next")) << hands->last_output();
         hands->frames(2);
@@ -831,19 +846,17 @@ TEST_F(WholeGame, FromTheSplashThroughEveryLevel) {
     EXPECT_EQ(eng.store().get("Level", 0), 15);
     hands->frames(2);
     for (int n = 1; n <= 15; ++n) EXPECT_FALSE(hands->shown("Canvas/Level" + std::to_string(n) + "/Lock")) << n;
-    hands->note("expect scene 02_Levels_Menu\nexpect active Canvas/Level15/Lock false");
-    if (const char* path = std::getenv("TIPTOE_PLAY_RECORD")) hands->save(path);
 }
 
 // The player at a person's pace plays each level by its main way TIPTOE_HUMAN_RUNS times, each run
 // with its own seed, and appends "level run won seconds stars" lines to TIPTOE_HUMAN_REPORT (the
-// sweep of `scripts/bench human`). Without TIPTOE_HUMAN_RUNS only level 1 is played, once.
+// sweep of `scripts/bench human`). Without TIPTOE_HUMAN_RUNS only level 1 is played, once, and the
+// other levels are not instances at all.
 class HumanPace : public LevelPlaythrough {};
 
 TEST_P(HumanPace, PlaysEachLevel) {
     const Case& c = GetParam();
     const char* env = std::getenv("TIPTOE_HUMAN_RUNS");
-    if (!env && c.level != 1) GTEST_SKIP() << "the sweep is scripts/bench human";
     const int runs = env ? std::max(1, std::atoi(env)) : 1;
     const char* report_path = std::getenv("TIPTOE_HUMAN_REPORT");
     for (int run = 0; run < runs; ++run) {
@@ -869,6 +882,12 @@ TEST_P(HumanPace, PlaysEachLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Human, HumanPace, testing::ValuesIn(kMainWays), case_name);
+// Level 1 in every test run; the other levels only in the sweep, which sets TIPTOE_HUMAN_RUNS.
+std::vector<Case> human_cases() {
+    if (std::getenv("TIPTOE_HUMAN_RUNS")) return {std::begin(kMainWays), std::end(kMainWays)};
+    return {kMainWays[0]};
+}
+
+INSTANTIATE_TEST_SUITE_P(Human, HumanPace, testing::ValuesIn(human_cases()), case_name);
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "menus/LevelSelectButton.h"
 #include "menus/MainMenuController.h"
 #include "menus/Menu_Cinema.h"
@@ -13,7 +13,7 @@
 #include "platform/anim/animator.h"
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "shell/Notice.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"

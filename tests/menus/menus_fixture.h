@@ -7,7 +7,7 @@
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/ui/ui.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 class MenusTest : public EngineTest {
 protected:

@@ -7,7 +7,7 @@
 #include "pet/ScreenPosition.h"
 #include "pet/ShowerManager.h"
 #include "pet/StoreManager.h"
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "platform/anim/scene_lighting.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"

@@ -2,7 +2,7 @@
 // treat on the screen.
 #include <gtest/gtest.h>
 
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 #include "engine_fixture.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"

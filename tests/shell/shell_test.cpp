@@ -11,7 +11,7 @@
 #include "platform/ui/ui.h"
 #include "scenes/sound_cues.h"
 #include "shell/GameSettings.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 #include "shell/PlayerPrefHelper.h"
 #include "shell/SoundManager.h"
 #include "shell/Splash.h"

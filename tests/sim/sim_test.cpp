@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "backend/headless/sim.h"
@@ -234,6 +236,114 @@ TEST_F(SimRun, ExpectPlayedLooksAtWhatStartedSinceTheLastCheck) {
     EXPECT_NE(out.str().find("t.sim:6: expect played: no sound started since the last check (only tune (music))"),
               std::string::npos);
     EXPECT_NE(out.str().find("t.sim:7: expect played: no 'tune' started"), std::string::npos) << out.str();
+}
+
+// ---- include
+
+// Scripts in a fresh folder, each written from its text.
+class SimInclude : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("sim_include_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "play");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::optional<std::vector<sim::Command>> parse_file(const std::string& path) {
+        std::string why;
+        auto text = sim::read_script(path, why);
+        EXPECT_TRUE(text) << why;
+        return sim::parse(*text, path, error);
+    }
+    std::filesystem::path dir;
+    sim::ParseError error;
+};
+
+TEST_F(SimInclude, TheIncludedCommandsStandInItsPlaceEachWithItsOwnFileAndLine) {
+    write("play/inner.sim", "# inner\nframes 3\n");
+    write("play/middle.sim", "frames 2\ninclude inner.sim\n");  // beside the including script
+    const std::string top = write("top.sim", "frames 1\ninclude \"play/middle.sim\"\nframes 4\n");
+    auto parsed = parse_file(top);
+    ASSERT_TRUE(parsed) << error.message();
+    std::vector<std::string> got;
+    for (auto& c : *parsed)
+        got.push_back(std::filesystem::path(c.file).filename().string() + ":" + std::to_string(c.line) + " " + c.args[0]);
+    EXPECT_EQ(got, (std::vector<std::string>{":1 1", "middle.sim:1 2", "inner.sim:2 3", ":3 4"}));
+}
+
+TEST_F(SimInclude, AFailureInAnIncludedScriptNamesThatScript) {
+    write("part.sim", "frames 1\nexpect scene Elsewhere\n");
+    const std::string top = write("top.sim", "include part.sim\n");
+    auto parsed = parse_file(top);
+    ASSERT_TRUE(parsed) << error.message();
+    Engine eng;
+    eng.open_empty_scene("Here");
+    std::ostringstream out;
+    sim::Runner runner(eng, out, top);
+    EXPECT_EQ(runner.run(*parsed).failed, 1);
+    EXPECT_NE(out.str().find((dir / "part.sim").string() + ":2: expect scene"), std::string::npos) << out.str();
+}
+
+struct BadInclude {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;  // the first is run
+    const char* file;  // where the error is: its name and line
+    int line;
+    const char* what;
+};
+
+class SimBadInclude : public SimInclude, public ::testing::WithParamInterface<BadInclude> {};
+
+TEST_P(SimBadInclude, IsRefusedAtItsLineWithWhatWasWrong) {
+    std::string first;
+    for (auto& [name, text] : GetParam().files) {
+        std::string path = write(name, text);
+        if (first.empty()) first = path;
+    }
+    EXPECT_FALSE(parse_file(first));
+    EXPECT_EQ(std::filesystem::path(error.file).filename().string(), GetParam().file);
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.what.find(GetParam().what), std::string::npos) << error.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBadInclude,
+    ::testing::Values(
+        BadInclude{"Missing", {{"a.sim", "frames 1\ninclude gone.sim\n"}}, "a.sim", 2,
+                   "include 'gone.sim': cannot open the script (No such file or directory)"},
+        BadInclude{"Folder", {{"a.sim", "include play\n"}}, "a.sim", 1, "include 'play': is a folder"},
+        BadInclude{"Itself", {{"a.sim", "frames 1\n\ninclude a.sim\n"}}, "a.sim", 3, "goes round: a.sim -> a.sim"},
+        BadInclude{"Cycle",
+                   {{"a.sim", "include b.sim\n"}, {"b.sim", "frames 1\ninclude play/../a.sim\n"}},
+                   "b.sim", 2, "goes round: a.sim -> b.sim -> a.sim"},
+        BadInclude{"BadLineInside", {{"a.sim", "include b.sim\n"}, {"b.sim", "frames 1\njump\n"}}, "b.sim", 2,
+                   "unknown command 'jump'"},
+        BadInclude{"NoFile", {{"a.sim", "include\n"}}, "a.sim", 1, "expected 'include FILE'"},
+        BadInclude{"TooDeep",
+                   {{"d0.sim", "include d1.sim\n"}, {"d1.sim", "include d2.sim\n"}, {"d2.sim", "include d3.sim\n"},
+                    {"d3.sim", "include d4.sim\n"}, {"d4.sim", "include d5.sim\n"}, {"d5.sim", "include d6.sim\n"},
+                    {"d6.sim", "include d7.sim\n"}, {"d7.sim", "include d8.sim\n"}, {"d8.sim", "include d9.sim\n"},
+                    {"d9.sim", "frames 1\n"}},
+                   "d8.sim", 1, "includes nest deeper than 8"}),
+    [](const ::testing::TestParamInfo<BadInclude>& info) { return std::string(info.param.name); });
+
+TEST_F(SimInclude, EightNestedIncludesAreFineAndTheTextReadIsCappedOverAll) {
+    for (int i = 0; i < 8; ++i) write("n" + std::to_string(i) + ".sim", "include n" + std::to_string(i + 1) + ".sim\n");
+    write("n8.sim", "frames 1\n");
+    EXPECT_TRUE(parse_file((dir / "n0.sim").string())) << error.message();
+
+    // Each part within the limit, together over it: a script that fans out cannot fill the memory.
+    const std::string part(sim::max_script_bytes / 3, '\n');
+    for (const char* name : {"p1.sim", "p2.sim", "p3.sim", "p4.sim"}) write(name, part);
+    const std::string top = write("fan.sim", "include p1.sim\ninclude p2.sim\ninclude p3.sim\ninclude p4.sim\n");
+    EXPECT_FALSE(parse_file(top));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_NE(error.what.find("the scripts come to more than 4 MB"), std::string::npos) << error.message();
 }
 
 }  // namespace

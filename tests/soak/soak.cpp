@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "backend/headless/sim.h"
 #include "levels/ButelTargets.h"
 #include "levels/Butels.h"

@@ -34,9 +34,23 @@ async function newPage(context, profile) {
   return page;
 }
 
-// The controls on screen now, each checked; returns the smallest side of any control in CSS px.
+// The controls on screen, each checked; returns the smallest side of any control in CSS px. A
+// screen still settling (a panel sliding in, a frame late on a loaded machine) is looked at again
+// for up to SETTLE_MS; what stays wrong longer than that fails.
+const SETTLE_MS = 1500;
 async function checkControls(page, profile, screen) {
-  const c = await page.evaluate(() => tiptoeTest.controls());
+  const start = Date.now();
+  for (;;) {
+    try {
+      return checkControlsNow(await page.evaluate(() => tiptoeTest.controls()), page, profile, screen);
+    } catch (e) {
+      if (!(e instanceof assert.AssertionError) || Date.now() - start > SETTLE_MS) throw e;
+      await page.waitForTimeout(150);
+    }
+  }
+}
+
+function checkControlsNow(c, page, profile, screen) {
   const shown = c.controls.filter((k) => k.onTop);
   assert.ok(shown.length > 0, screen + ': no control on screen');
   const where = (k) => screen + ': ' + k.path + ' (' + k.width.toFixed(1) + 'x' + k.height.toFixed(1) + ' CSS px)';

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/ads/ads.h"
 #include "platform/audio/recording_audio.h"
@@ -116,6 +119,7 @@ const Shape kShapes[] = {
     {"print", 1, 1, "print store|log|tree|hash"},
     {"pad", 1, 4, "pad BUTTON | pad hold|release BUTTON | pad stick left|right X Y | pad trigger left|right V | pad off"},
     {"expect focus", 1, 1, "expect focus PATH|none"},
+    {"include", 1, 1, "include FILE"},
 };
 
 // The gamepad's buttons as scripts name them.
@@ -243,8 +247,65 @@ std::optional<std::string> read_script(const std::string& path, std::string& why
     return text;
 }
 
-std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error) {
-    std::vector<Command> out;
+namespace {
+
+// The scripts being read, outermost first, and how much text they came to.
+struct Inclusion {
+    std::vector<std::filesystem::path> open;
+    size_t bytes = 0;
+};
+
+bool parse_into(const std::string& text, const std::string& file, ParseError& error, std::vector<Command>& out,
+                Inclusion& inclusion);
+
+std::filesystem::path identity(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
+    return ec ? std::filesystem::path(file).lexically_normal() : p;
+}
+
+// `include FILE` at `c`: the commands of FILE (found beside the including script unless absolute)
+// in its place, each naming its own file.
+bool include_script(const Command& c, const std::string& file, ParseError& error, std::vector<Command>& out,
+                    Inclusion& inclusion) {
+    const std::filesystem::path named(c.args[0]);
+    const std::string path =
+        named.is_absolute() ? named.string() : (std::filesystem::path(file).parent_path() / named).lexically_normal().string();
+    const std::filesystem::path id = identity(path);
+    for (size_t i = 0; i < inclusion.open.size(); ++i) {
+        if (inclusion.open[i] != id) continue;
+        std::string round;
+        for (size_t k = i; k < inclusion.open.size(); ++k) round += inclusion.open[k].filename().string() + " -> ";
+        error = {file, c.line, "include '" + c.args[0] + "' goes round: " + round + id.filename().string()};
+        return false;
+    }
+    if (inclusion.open.size() > max_include_depth) {
+        error = {file, c.line, "include '" + c.args[0] + "': includes nest deeper than " + std::to_string(max_include_depth)};
+        return false;
+    }
+    std::string why;
+    std::optional<std::string> text = read_script(path, why);
+    if (!text) {
+        error = {file, c.line, "include '" + c.args[0] + "': " + why};
+        return false;
+    }
+    inclusion.bytes += text->size();
+    if (inclusion.bytes > max_script_bytes) {
+        error = {file, c.line, "include '" + c.args[0] + "': the scripts come to more than " +
+                                   std::to_string(max_script_bytes >> 20) + " MB"};
+        return false;
+    }
+    inclusion.open.push_back(id);
+    const size_t first = out.size();
+    const bool ok = parse_into(*text, path, error, out, inclusion);
+    inclusion.open.pop_back();
+    for (size_t i = first; i < out.size(); ++i)
+        if (out[i].file.empty()) out[i].file = path;
+    return ok;
+}
+
+bool parse_into(const std::string& text, const std::string& file, ParseError& error, std::vector<Command>& out,
+                Inclusion& inclusion) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -253,7 +314,7 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
         // A NUL would silently cut the word it sits in wherever the text goes next.
         if (line.find('\0') != std::string::npos) {
             error = {file, number, "a NUL byte in the line"};
-            return std::nullopt;
+            return false;
         }
         // '#' starts a comment unless it sits inside quotes.
         bool quoted = false;
@@ -268,7 +329,7 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
         if (rest.empty()) continue;
         if (quoted) {
             error = {file, number, "unclosed quote"};
-            return std::nullopt;
+            return false;
         }
         Command c;
         c.line = number;
@@ -279,7 +340,7 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
             std::string second;
             if (!take(rest, second)) {
                 error = {file, number, "'" + first + "' needs a second word"};
-                return std::nullopt;
+                return false;
             }
             c.verb = first + " " + second;
         }
@@ -288,10 +349,11 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
             if (c.verb == s.verb) shape = &s;
         if (!shape) {
             error = {file, number, "unknown command '" + c.verb + "'"};
-            return std::nullopt;
+            return false;
         }
         // Texts run to the end of the line; a trailing number after `until log` text is the limit.
-        if (c.verb == "expect log" || c.verb == "expect nolog" || c.verb == "scene" || c.verb == "expect scene") {
+        if (c.verb == "expect log" || c.verb == "expect nolog" || c.verb == "scene" || c.verb == "expect scene" ||
+            c.verb == "include") {
             std::string t = rest_text(rest);
             if (!t.empty()) c.args.push_back(t);
         } else if (c.verb == "until log") {
@@ -316,24 +378,43 @@ std::optional<std::vector<Command>> parse(const std::string& text, const std::st
             while (take(rest, w)) c.args.push_back(w);
             if (!trim_view(rest).empty()) {
                 error = {file, number, "unclosed quote"};
-                return std::nullopt;
+                return false;
             }
         }
         if (int(c.args.size()) < shape->min_args || int(c.args.size()) > shape->max_args) {
             error = {file, number, std::string("expected '") + shape->usage + "'"};
-            return std::nullopt;
+            return false;
         }
         if (std::string why = check_args(c, *shape); !why.empty()) {
             error = {file, number, why};
-            return std::nullopt;
+            return false;
+        }
+        if (c.verb == "include") {
+            if (!include_script(c, file, error, out, inclusion)) return false;
+            continue;
         }
         out.push_back(std::move(c));
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error) {
+    std::vector<Command> out;
+    Inclusion inclusion;
+    inclusion.open.push_back(identity(file));
+    inclusion.bytes = text.size();
+    if (!parse_into(text, file, error, out, inclusion)) return std::nullopt;
     return out;
 }
 
 void Runner::fail(const Command& c, const std::string& what) {
-    out_ << file_ << ":" << c.line << ": " << c.verb << ": " << printable(what) << "\n";
+    out_ << (c.file.empty() ? file_ : c.file) << ":" << c.line << ": " << c.verb << ": " << printable(what) << "\n";
+}
+
+std::string Runner::where(const Command& c) const {
+    return "line " + std::to_string(c.line) + (c.file.empty() ? std::string() : " of " + c.file);
 }
 
 void Runner::frames(int n, double dt) {
@@ -556,147 +637,232 @@ bool Runner::drag(const Command& c, const std::string& path, vec2 delta) {
     return true;
 }
 
-bool Runner::exec(const Command& c) {
-    const auto& a = c.args;
-    const std::string& v = c.verb;
-    auto num = [&](size_t i) { return std::strtod(a[i].c_str(), nullptr); };
-    auto expect = [&](bool ok, const std::string& what) {
-        if (ok) ++result_.passed;
+// One handler a verb. Each returns false when its command could not run (the script stops there);
+// an expectation that does not hold counts as failed and the script goes on.
+struct Runner::Verbs {
+    using Handler = bool (*)(Runner&, const Command&);
+    static constexpr double kDefaultDt = 1.0 / 60.0;
+
+    static double num(const Command& c, size_t i) { return std::strtod(c.args[i].c_str(), nullptr); }
+    static bool expect(Runner& r, const Command& c, bool ok, const std::string& what) {
+        if (ok) ++r.result_.passed;
         else {
-            ++result_.failed;
-            fail(c, what);
+            ++r.result_.failed;
+            r.fail(c, what);
         }
         return true;
-    };
-    const double default_dt = 1.0 / 60.0;
-    if (v == "scene") {
-        if (engine_.scene_index(a[0]) < 0) {
-            fail(c, "no scene named '" + a[0] + "'");
+    }
+
+    // ---- Time and scenes
+    static bool scene(Runner& r, const Command& c) {
+        if (r.engine_.scene_index(c.args[0]) < 0) {
+            r.fail(c, "no scene named '" + c.args[0] + "'");
             return false;
         }
-        engine_.load_scene(a[0]);
-        frames(1, default_dt);
-    } else if (v == "frames") {
-        frames(int(std::strtol(a[0].c_str(), nullptr, 10)), a.size() > 1 ? num(1) : default_dt);
-    } else if (v == "seconds") {
-        double dt = a.size() > 1 ? num(1) : default_dt;
-        frames(int(frames_for(num(0), dt)), dt);
-    } else if (v == "until log") {
-        double limit = a.size() > 1 ? num(1) : 60.0;
+        r.engine_.load_scene(c.args[0]);
+        r.frames(1, kDefaultDt);
+        return true;
+    }
+    static bool frames(Runner& r, const Command& c) {
+        r.frames(int(std::strtol(c.args[0].c_str(), nullptr, 10)), c.args.size() > 1 ? num(c, 1) : kDefaultDt);
+        return true;
+    }
+    static bool seconds(Runner& r, const Command& c) {
+        double dt = c.args.size() > 1 ? num(c, 1) : kDefaultDt;
+        r.frames(int(frames_for(num(c, 0), dt)), dt);
+        return true;
+    }
+    static bool until_log(Runner& r, const Command& c) {
+        const auto& a = c.args;
+        double limit = a.size() > 1 ? num(c, 1) : 60.0;
         double waited = 0;
         auto seen = [&] {
-            const auto& lines = engine_.log().lines();
-            for (size_t i = log_cursor_; i < lines.size(); ++i)
+            const auto& lines = r.engine_.log().lines();
+            for (size_t i = r.log_cursor_; i < lines.size(); ++i)
                 if (lines[i].text.find(a[0]) != std::string::npos) return true;
             return false;
         };
         while (!seen()) {
             if (waited >= limit) {
-                fail(c, "no log line with '" + a[0] + "' within " + (a.size() > 1 ? a[1] : std::string("60")) + " s");
+                r.fail(c, "no log line with '" + a[0] + "' within " + (a.size() > 1 ? a[1] : std::string("60")) + " s");
                 return false;
             }
-            frames(1, default_dt);
-            waited += default_dt;
+            r.frames(1, kDefaultDt);
+            waited += kDefaultDt;
         }
-    } else if (v == "press") {
-        return press(c, a[0]);
-    } else if (v == "tap") {
-        finger_down(pointer_finger, {float(num(0)), float(num(1))});
-        frames(1, default_dt);
-        finger_up(pointer_finger);
-        frames(1, default_dt);
-    } else if (v == "pointer") {
-        vec2 p{float(num(1)), float(num(2))};
-        if (a[0] == "up") {
-            fingers_[pointer_finger].position = p;
-            if (!fingers_[pointer_finger].down()) pointer_ = p;
-            finger_up(pointer_finger);
-        } else if (a[0] == "down" && !fingers_[pointer_finger].down()) {
-            finger_down(pointer_finger, p);
+        return true;
+    }
+    static bool store(Runner& r, const Command& c) {
+        r.engine_.store().set(c.args[0], int32_t(std::strtol(c.args[1].c_str(), nullptr, 10)));
+        return true;
+    }
+    static bool timescale(Runner& r, const Command& c) {
+        r.engine_.set_time_scale(float(num(c, 0)));
+        return true;
+    }
+    static bool focus(Runner& r, const Command& c) {
+        r.engine_.set_focused(c.args[0] == "back");
+        return true;
+    }
+
+    // ---- Fingers and the gamepad
+    static bool press(Runner& r, const Command& c) { return r.press(c, c.args[0]); }
+    static bool tap(Runner& r, const Command& c) {
+        r.finger_down(pointer_finger, {float(num(c, 0)), float(num(c, 1))});
+        r.frames(1, kDefaultDt);
+        r.finger_up(pointer_finger);
+        r.frames(1, kDefaultDt);
+        return true;
+    }
+    static bool pointer(Runner& r, const Command& c) {
+        vec2 p{float(num(c, 1)), float(num(c, 2))};
+        Finger& f = r.fingers_[pointer_finger];
+        if (c.args[0] == "up") {
+            f.position = p;
+            if (!f.down()) r.pointer_ = p;
+            r.finger_up(pointer_finger);
+        } else if (c.args[0] == "down" && !f.down()) {
+            r.finger_down(pointer_finger, p);
         } else {
-            finger_move(pointer_finger, p);
+            r.finger_move(pointer_finger, p);
         }
-        frames(1, default_dt);
-    } else if (v == "stick") {
-        return stick(c, {float(num(0)), float(num(1))});
-    } else if (v == "pad") {
-        pad(a);
-    } else if (v == "expect focus") {
-        const PadSystem& pads = engine_.system<PadSystem>();
+        r.frames(1, kDefaultDt);
+        return true;
+    }
+    static bool stick(Runner& r, const Command& c) { return r.stick(c, {float(num(c, 0)), float(num(c, 1))}); }
+    static bool drag(Runner& r, const Command& c) { return r.drag(c, c.args[0], {float(num(c, 1)), float(num(c, 2))}); }
+    static bool pad(Runner& r, const Command& c) {
+        r.pad(c.args);
+        return true;
+    }
+
+    // ---- Expectations
+    static bool expect_focus(Runner& r, const Command& c) {
+        const PadSystem& pads = r.engine_.system<PadSystem>();
         const Component* f = pads.focus_showing() ? pads.focused() : nullptr;
         const std::string at = f ? f->object().path() : "none";
-        expect(at == a[0], "the focus ring is on '" + at + "', expected '" + a[0] + "'");
-    } else if (v == "drag") {
-        return drag(c, a[0], {float(num(1)), float(num(2))});
-    } else if (v == "store") {
-        engine_.store().set(a[0], int32_t(std::strtol(a[1].c_str(), nullptr, 10)));
-    } else if (v == "timescale") {
-        engine_.set_time_scale(float(num(0)));
-    } else if (v == "focus") {
-        engine_.set_focused(a[0] == "back");
-    } else if (v == "expect log" || v == "expect nolog") {
-        const auto& lines = engine_.log().lines();
+        return expect(r, c, at == c.args[0], "the focus ring is on '" + at + "', expected '" + c.args[0] + "'");
+    }
+    static bool expect_log(Runner& r, const Command& c) {
+        const auto& lines = r.engine_.log().lines();
         size_t found = lines.size();
-        for (size_t i = log_cursor_; i < lines.size(); ++i)
-            if (lines[i].text.find(a[0]) != std::string::npos) {
+        for (size_t i = r.log_cursor_; i < lines.size(); ++i)
+            if (lines[i].text.find(c.args[0]) != std::string::npos) {
                 found = i;
                 break;
             }
-        if (v == "expect log") {
-            expect(found < lines.size(), "no log line with '" + a[0] + "' after the cursor");
-            if (found < lines.size()) log_cursor_ = found + 1;
+        if (c.verb == "expect log") {
+            expect(r, c, found < lines.size(), "no log line with '" + c.args[0] + "' after the cursor");
+            if (found < lines.size()) r.log_cursor_ = found + 1;
         } else {
-            expect(found == lines.size(), "a log line has '" + a[0] + "': '" +
-                                              (found < lines.size() ? lines[found].text : "") + "'");
+            expect(r, c, found == lines.size(),
+                   "a log line has '" + c.args[0] + "': '" + (found < lines.size() ? lines[found].text : "") + "'");
         }
-    } else if (v == "expect store") {
-        int32_t want = int32_t(std::strtol(a[1].c_str(), nullptr, 10));
-        int32_t got = engine_.store().get(a[0], 0);
-        expect(got == want, "'" + a[0] + "' is " + std::to_string(got) + ", expected " + a[1]);
-    } else if (v == "expect active") {
-        SceneObject* o = engine_.find(a[0]);
-        bool want = a[1] == "true";
-        if (!o) expect(!want, "no object at '" + a[0] + "'");
-        else expect(o->active_in_hierarchy() == want, "'" + a[0] + "' is " + (want ? "not active" : "active"));
-    } else if (v == "expect text") {
-        SceneObject* o = engine_.find(a[0]);
-        Text* t = o ? o->get_component<Text>() : nullptr;
-        std::string want = a.size() > 1 ? a[1] : std::string();
-        if (!t) expect(false, "no text at '" + a[0] + "'");
-        else expect(t->text == want, "'" + a[0] + "' shows '" + t->text + "', expected '" + want + "'");
-    } else if (v == "expect scene") {
-        expect(engine_.active_scene().name == a[0],
-               "the scene is '" + engine_.active_scene().name + "', expected '" + a[0] + "'");
-    } else if (v == "expect timescale") {
-        float want = float(num(0));
-        expect(std::fabs(engine_.time().scale - want) < 1e-6f,
-               "the time scale is " + std::to_string(engine_.time().scale) + ", expected " + a[0]);
-    } else if (v == "expect played") {
-        expect_played(c, a.empty() ? std::string() : a[0]);
-    } else if (v == "print") {
-        if (a[0] == "hash") {
-            // Equal runs print equal hashes: the determinism check compares two runs' lines.
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(state_hash(engine_)));
-            out_ << "hash " << hex << " at line " << c.line << "\n";
-        } else if (a[0] == "store") {
-            for (auto& [k, val] : engine_.store().values()) out_ << "store " << printable(k) << " = " << val << "\n";
-        } else if (a[0] == "log") {
-            for (auto& l : engine_.log().lines())
-                out_ << (l.level == LogLevel::error ? "error: " : "info: ") << printable(l.text) << "\n";
-        } else {
-            std::function<void(SceneObject*, int)> walk = [&](SceneObject* o, int depth) {
-                out_ << std::string(size_t(depth) * 2, ' ') << o->path() << (o->active_self() ? "" : " (inactive)");
-                if (o->tag != "Untagged") out_ << " [" << o->tag << "]";
-                out_ << "\n";
-                for (auto* ch : o->children()) walk(ch, depth + 1);
-            };
-            out_ << "scene " << engine_.active_scene().name << "\n";
-            for (auto* r : engine_.active_scene().roots()) walk(r, 1);
-            for (auto* r : engine_.persistent_scene().roots()) walk(r, 1);
-        }
+        return true;
     }
-    return true;
+    static bool expect_store(Runner& r, const Command& c) {
+        int32_t want = int32_t(std::strtol(c.args[1].c_str(), nullptr, 10));
+        int32_t got = r.engine_.store().get(c.args[0], 0);
+        return expect(r, c, got == want, "'" + c.args[0] + "' is " + std::to_string(got) + ", expected " + c.args[1]);
+    }
+    static bool expect_active(Runner& r, const Command& c) {
+        SceneObject* o = r.engine_.find(c.args[0]);
+        bool want = c.args[1] == "true";
+        if (!o) return expect(r, c, !want, "no object at '" + c.args[0] + "'");
+        return expect(r, c, o->active_in_hierarchy() == want,
+                      "'" + c.args[0] + "' is " + (want ? "not active" : "active"));
+    }
+    static bool expect_text(Runner& r, const Command& c) {
+        SceneObject* o = r.engine_.find(c.args[0]);
+        Text* t = o ? o->get_component<Text>() : nullptr;
+        std::string want = c.args.size() > 1 ? c.args[1] : std::string();
+        if (!t) return expect(r, c, false, "no text at '" + c.args[0] + "'");
+        return expect(r, c, t->text == want, "'" + c.args[0] + "' shows '" + t->text + "', expected '" + want + "'");
+    }
+    static bool expect_scene(Runner& r, const Command& c) {
+        const std::string& name = r.engine_.active_scene().name;
+        return expect(r, c, name == c.args[0], "the scene is '" + name + "', expected '" + c.args[0] + "'");
+    }
+    static bool expect_timescale(Runner& r, const Command& c) {
+        float want = float(num(c, 0));
+        float scale = r.engine_.time().scale;
+        return expect(r, c, std::fabs(scale - want) < 1e-6f,
+                      "the time scale is " + std::to_string(scale) + ", expected " + c.args[0]);
+    }
+    static bool expect_played(Runner& r, const Command& c) {
+        r.expect_played(c, c.args.empty() ? std::string() : c.args[0]);
+        return true;
+    }
+
+    // ---- Output
+    static bool print(Runner& r, const Command& c) {
+        const std::string& what = c.args[0];
+        if (what == "hash") print_hash(r, c);
+        else if (what == "store") print_store(r);
+        else if (what == "log") print_log(r);
+        else print_tree(r);
+        return true;
+    }
+    // Equal runs print equal hashes: the determinism check compares two runs' lines.
+    static void print_hash(Runner& r, const Command& c) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(state_hash(r.engine_)));
+        r.out_ << "hash " << hex << " at " << r.where(c) << "\n";
+    }
+    static void print_store(Runner& r) {
+        for (auto& [k, val] : r.engine_.store().values()) r.out_ << "store " << printable(k) << " = " << val << "\n";
+    }
+    static void print_log(Runner& r) {
+        for (auto& l : r.engine_.log().lines())
+            r.out_ << (l.level == LogLevel::error ? "error: " : "info: ") << printable(l.text) << "\n";
+    }
+    static void print_tree(Runner& r) {
+        std::function<void(SceneObject*, int)> walk = [&](SceneObject* o, int depth) {
+            r.out_ << std::string(size_t(depth) * 2, ' ') << o->path() << (o->active_self() ? "" : " (inactive)");
+            if (o->tag != "Untagged") r.out_ << " [" << o->tag << "]";
+            r.out_ << "\n";
+            for (auto* ch : o->children()) walk(ch, depth + 1);
+        };
+        r.out_ << "scene " << r.engine_.active_scene().name << "\n";
+        for (auto* root : r.engine_.active_scene().roots()) walk(root, 1);
+        for (auto* root : r.engine_.persistent_scene().roots()) walk(root, 1);
+    }
+
+    static Handler handler(const std::string& verb) {
+        static const std::unordered_map<std::string_view, Handler> table = {
+            {"scene", scene},
+            {"frames", frames},
+            {"seconds", seconds},
+            {"until log", until_log},
+            {"press", press},
+            {"tap", tap},
+            {"pointer", pointer},
+            {"stick", stick},
+            {"pad", pad},
+            {"expect focus", expect_focus},
+            {"drag", drag},
+            {"store", store},
+            {"timescale", timescale},
+            {"focus", focus},
+            {"expect log", expect_log},
+            {"expect nolog", expect_log},
+            {"expect store", expect_store},
+            {"expect active", expect_active},
+            {"expect text", expect_text},
+            {"expect scene", expect_scene},
+            {"expect timescale", expect_timescale},
+            {"expect played", expect_played},
+            {"print", print},
+        };
+        auto it = table.find(verb);
+        return it == table.end() ? nullptr : it->second;
+    }
+};
+
+// The parser lets through only the verbs of kShapes, and each of those has a handler.
+bool Runner::exec(const Command& c) {
+    Verbs::Handler h = Verbs::handler(c.verb);
+    return h ? h(*this, c) : true;
 }
 
 // Without a name only sounds count: the music runs on its own, not because the player did something.

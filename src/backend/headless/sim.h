@@ -15,6 +15,7 @@
 namespace plat::sim {
 
 struct Command {
+    std::string file;  // the included script it comes from; empty: the script run
     int line = 0;
     std::string verb;               // e.g. "frames", "expect log"
     std::vector<std::string> args;  // parsed arguments
@@ -32,8 +33,12 @@ struct ParseError {
 // and the read stops at max_script_bytes, so a device such as /dev/zero cannot fill the memory.
 std::optional<std::string> read_script(const std::string& path, std::string& why);
 constexpr size_t max_script_bytes = 4u << 20;
+constexpr size_t max_include_depth = 8;
 
-// Parses a whole script; on error returns nothing and fills `error`.
+// Parses a whole script; on error returns nothing and fills `error`. `include FILE` puts the commands
+// of FILE (a path beside `file` unless absolute) in its place; an include that comes back round to a
+// script still being read, nests deeper than max_include_depth, or brings the text read past
+// max_script_bytes is refused at its line.
 std::optional<std::vector<Command>> parse(const std::string& text, const std::string& file, ParseError& error);
 
 struct Result {
@@ -52,8 +57,11 @@ public:
     static uint64_t state_hash(Engine& engine);
 
 private:
+    struct Verbs;  // the handlers, one a verb
     bool exec(const Command& c);
     void fail(const Command& c, const std::string& what);
+    // "line N", and the included script's name for a command from one.
+    std::string where(const Command& c) const;
     void frames(int n, double dt);
     // The object at `path` if a player could see it; else fails `c` and gives null.
     SceneObject* shown(const Command& c, const std::string& path);

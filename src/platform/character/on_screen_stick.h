@@ -9,11 +9,12 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
 namespace plat {
 
-class OnScreenStick : public Component, public PointerHandler {
+class OnScreenStick : public PadStick, public PointerHandler {
 public:
     // How far the handle travels from the centre, in radii of the base.
     float handle_range = 1.0f;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/ads/ads.h"
-#include "platform/character/on_screen_stick.h"
 #include "platform/render.h"
 #include "platform/ui/shortcuts.h"
 
@@ -108,7 +107,7 @@ bool PadSystem::hold(Finger& f, const RectWidget* target, vec2 v) {
     return false;
 }
 
-void PadSystem::move_stick_finger(const PadState& pad, OnScreenStick* stick) {
+void PadSystem::move_stick_finger(const PadState& pad, PadStick* stick) {
     const vec2 v = pad_stick_value(pad.left_stick);
     const RectWidget* r = stick ? stick->get_component<RectWidget>() : nullptr;
     if (hold(stick_finger_, r, v)) {
@@ -152,7 +151,7 @@ void PadSystem::ui_pass() {
     if (pad.connected && any_pad_input(in)) pad_used_ = true;
 
     // The on-screen stick a finger could reach now.
-    OnScreenStick* stick = first_reachable<OnScreenStick>();
+    PadStick* stick = first_reachable<PadStick>();
     if (pad.connected) {
         move_stick_finger(pad, stick);
         move_look_finger(pad);

@@ -17,7 +17,9 @@
 
 namespace plat {
 
-class OnScreenStick;
+// What the left stick puts a finger on: the on-screen stick derives from it, so the interface
+// finds the stick without knowing the character that reads it.
+class PadStick : public Component {};
 
 // Marks the widget the right stick drags a finger across (scene data).
 class PadLook : public Component {
@@ -49,7 +51,7 @@ private:
         vec2 centre{0, 0};
     };
     static bool hold(Finger& f, const RectWidget* target, vec2 v);
-    void move_stick_finger(const PadState& pad, OnScreenStick* stick);
+    void move_stick_finger(const PadState& pad, PadStick* stick);
     void move_look_finger(const PadState& pad);
     void update_focus(const Input& in, bool stick_reachable);
     void move_focus(vec2 direction);

@@ -1,4 +1,4 @@
-#include "ads/MyAdsManager.h"
+#include "pet/MyAdsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/Intro_Level_8_NewMap.h"
+#include "levels/Intro_Level_8_NewMap.h"
 
 #include "platform/engine.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "engine_fixture.h"
 #include "menus/MainMenuController.h"
 #include "platform/ads/ads.h"
 #include "platform/ui/ui.h"
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
 using namespace plat;
 

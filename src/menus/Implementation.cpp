@@ -1,4 +1,4 @@
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 
 #include "menus/MainMenuController.h"
 #include "platform/ads/ads.h"

@@ -1,6 +1,6 @@
-#include "shell/MenuChanger.h"
+#include "scenes/MenuChanger.h"
 
-#include "ads/Implementation.h"
+#include "menus/Implementation.h"
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
