@@ -89,7 +89,11 @@ TreatGame* make_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* m
     result->get_component<Image>()->corner_px = 30;
     text(result, "Title", "Time's up!", kTop, {0, -80}, {800, 100}, 72);
     game->resultText = text(result, "Caught", "", kTop, {0, -185}, {800, 80}, 52);
-    game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
+    // The coins won, after the coin's picture.
+    game->coinsText = text(result, "Coins", "", kTop, {130, -265}, {400, 80}, 52);
+    game->coinsText->align = 0;
+    image(result, "CoinIcon", kTop, {-115, -265}, {60, 60}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
     game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 275}, {620, Style::touch},
                            [game] { game->DoubleWithVideo(); }, 40);
