@@ -12,7 +12,9 @@ void FeedHint::on_start() {
     if (hand) hand->set_active(false);
 }
 
-bool FeedHint::showing() const { return hand && hand->active_self(); }
+bool FeedHint::showing() const {
+    return hand && hand->active_self();
+}
 
 void FeedHint::on_frame() {
     if (!hand || !playerManager || !storeManager) return;
@@ -21,8 +23,8 @@ void FeedHint::on_frame() {
     // Only where the drag can be made now: the kitchen's display up, food in it, no finger on it.
     const bool wanted = plat::store().get(StoreManager::fedKey, 0) == 0 && pm.currentRoom == "kitchen" &&
                         !store.myProducts.empty() && store.availableProductsUI &&
-                        store.availableProductsUI->active_in_hierarchy() && !pm.isHoldingFood && pm.productMiddle &&
-                        pm.playerMouth;
+                        store.availableProductsUI->active_in_hierarchy() && !pm.isHoldingFood &&
+                        pm.productMiddle && pm.playerMouth;
     if (!wanted) {
         if (hand->active_self()) hand->set_active(false);
         clock_ = 0;

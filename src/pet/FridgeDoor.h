@@ -9,8 +9,8 @@
 
 class FridgeDoor : public plat::Component {
 public:
-    float hingeX = 0;        // the hinge's local x from the door's middle (its outer edge)
-    float openDegrees = 0;   // the swing about y when open; its sign picks the way
+    float hingeX = 0;       // the hinge's local x from the door's middle (its outer edge)
+    float openDegrees = 0;  // the swing about y when open; its sign picks the way
     float swingSeconds = 0.4f;
 
     void on_start() override;
