@@ -38,7 +38,13 @@ void StoreManager::on_frame() {
 void StoreManager::LoadProducts() {
     myProducts.clear();
     const plat::ProgressStore& st = plat::store();
-    const int count = st.get(foodCountKey, 0);
+    int count = st.get(foodCountKey, 0);
+    // The game writes one place a food: more than the catalogue holds is not its count.
+    if (count > int(productsName.size())) {
+        plat::log_error("[StoreManager] load: " + std::to_string(count) + " owned foods for a store of " +
+                        std::to_string(productsName.size()) + ": the rest dropped");
+        count = int(productsName.size());
+    }
     for (int place = 0; place < count; ++place) {
         const int index = st.get(FoodIndexKey(place), -1);
         const int quantity = st.get(FoodQuantityKey(place), 0);

@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoredFoodCase{"MissingEntry", {{"PetFoodCount", 2}, {"PetFoodIndex0", 2}, {"PetFoodQuantity0", 3}}, {{2, 3}}, true},
         StoredFoodCase{"OneFoodTwice", {{"PetFoodCount", 2}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2},
                                         {"PetFoodIndex1", 1}, {"PetFoodQuantity1", 3}}, {{1, 5}}, false},
-        StoredFoodCase{"NegativeCount", {{"PetFoodCount", -3}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2}}, {}, false}),
+        StoredFoodCase{"NegativeCount", {{"PetFoodCount", -3}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2}}, {}, false},
+        // A count no game wrote is not walked to its end (the loop would take minutes).
+        StoredFoodCase{"CountBeyondTheCatalogue", {{"PetFoodCount", 2000000000}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2}},
+                       {{1, 2}}, true}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(StoreTest, BalanceSaturatesInsteadOfWrapping) {
