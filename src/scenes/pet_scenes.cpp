@@ -77,7 +77,7 @@ void build_pet_menu() {
     button(canvas, "Privacy", "Privacy", kCenter, {canQuit ? kColumn - 190 : kColumn, -230}, {340, h},
            [scripts] { scripts->Privacyku(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
-    notice(canvas, kCenter, {kColumn, -400}, 1100);
+    notice(canvas, kCenter, {kColumn, -368}, 1100);  // between the last row and the banner
     if (canQuit) {
         // Quit asks first: it stands beside Privacy, and ends the whole game.
         Button* quit = button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h});
