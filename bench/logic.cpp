@@ -5,6 +5,7 @@
 //   logic_us_per_frame_<scene>           each level scene in the list
 //   logic_us_per_frame_max_level         the heaviest of them
 //   logic_us_per_frame_100_guards        an open arena built by the level builder, 100 guards chasing
+//   logic_us_per_guard_10, _100, _1000   what each guard adds to one larger arena's frame
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,23 +179,24 @@ void level_logic_max(benchmark::State& state) {
 }
 
 #ifdef TIPTOE_HAVE_LEVEL_BUILDER
-// An open arena of 34 x 26 cells (2 m each) with walls round it and a few crates, the player in the
-// middle and 100 guards spread round it, every one within chase distance (30 m).
-std::string arena_map() {
-    const int cols = 34, rows = 26, pc = 17, pr = 13;
-    std::vector<std::pair<int, int>> spots;  // free cells 4 to 13 cells from the player
+// An open arena of `cols` x `rows` cells (2 m each) with walls round it and a few crates, the player
+// in the middle and `guards` spread evenly over the free cells from `near` to `far` cells away.
+std::string arena_map(int cols, int rows, int guards, int near, int far) {
+    const int pc = cols / 2, pr = rows / 2;
+    std::vector<std::pair<int, int>> spots;
     for (int r = 1; r < rows - 1; ++r)
         for (int c = 1; c < cols - 1; ++c) {
             const int d2 = (c - pc) * (c - pc) + (r - pr) * (r - pr);
-            if (d2 >= 16 && d2 <= 169 && (c + r) % 2 == 0 && !(r % 6 == 3 && c % 8 == 4)) spots.push_back({c, r});
+            if (d2 >= near * near && d2 <= far * far && (c + r) % 2 == 0 && !(r % 6 == 3 && c % 8 == 4))
+                spots.push_back({c, r});
         }
     std::vector<std::string> grid(size_t(rows), std::string(size_t(cols), '.'));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1) grid[size_t(r)][size_t(c)] = '#';
             else if (r % 6 == 3 && c % 8 == 4) grid[size_t(r)][size_t(c)] = '=';
-    for (int i = 0; i < 100 && !spots.empty(); ++i) {  // evenly through the candidates
-        auto [c, r] = spots[size_t(i) * spots.size() / 100];
+    for (int i = 0; i < guards && !spots.empty(); ++i) {  // evenly through the candidates
+        auto [c, r] = spots[size_t(i) * spots.size() / size_t(guards)];
         grid[size_t(r)][size_t(c)] = '!';
     }
     grid[size_t(pr)][size_t(pc)] = '@';
@@ -207,17 +209,18 @@ std::string arena_map() {
     return text;
 }
 
-void guards_100(benchmark::State& state) {
+// The mean logic frame of a level built from `text` with `guards` guards, or -1 (with the error).
+double arena_frame_us(benchmark::State& state, const std::string& text, size_t guards) {
     plat::log().set_echo(nullptr);
     scenes::MapError error;
-    auto map = scenes::parse_level_map(arena_map(), "arena.map", error);
+    auto map = scenes::parse_level_map(text, "arena.map", error);
     if (!map) {
         state.SkipWithError(error.message().c_str());
-        return;
+        return -1;
     }
-    if (map->guards.size() != 100) {
+    if (map->guards.size() != guards) {
         state.SkipWithError(("the arena has " + std::to_string(map->guards.size()) + " guards").c_str());
-        return;
+        return -1;
     }
     plat::Engine engine;
     scenes::install_game(engine, {.store = opened_store(), .first_scene = -1});
@@ -225,8 +228,28 @@ void guards_100(benchmark::State& state) {
     list[3].build = [&] { scenes::build_level_scene(*map); };
     engine.set_scene_list(list);
     engine.load_scene_now(1);
-    const double us = play(state, engine, [&] { engine.load_scene_now(3); });
-    state.counters["logic_us_per_frame_100_guards"] = us;
+    return play(state, engine, [&] { engine.load_scene_now(3); });
+}
+
+// 100 guards in a 34 x 26 arena, every one within chase distance (30 m) of the player.
+void guards_100(benchmark::State& state) {
+    const double us = arena_frame_us(state, arena_map(34, 26, 100, 4, 13), 100);
+    if (us >= 0) state.counters["logic_us_per_frame_100_guards"] = us;
+}
+
+// One 70 x 70 arena with 0, 10, 100 and 1000 guards spread over it in the same way (about a third
+// of them within chase distance): what each guard adds to the frame, which must not grow with
+// how many there are. logic_us_per_guard_N = (frame with N - frame with none) / N.
+std::map<int, double> g_arena_us;
+void guards_scaling(benchmark::State& state, int guards) {
+    const double us = arena_frame_us(state, arena_map(70, 70, guards, 3, 34), size_t(guards));
+    if (us < 0) return;
+    g_arena_us[guards] = us;
+    if (guards == 0) {
+        state.counters["logic_us_per_frame_arena_no_guards"] = us;
+    } else if (g_arena_us.count(0)) {
+        state.counters["logic_us_per_guard_" + std::to_string(guards)] = (us - g_arena_us[0]) / guards;
+    }
 }
 #endif
 
@@ -241,6 +264,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("logic_max_level", level_logic_max)->Iterations(1);
 #ifdef TIPTOE_HAVE_LEVEL_BUILDER
     benchmark::RegisterBenchmark("logic/100_guards", guards_100)->UseManualTime()->MinTime(0.5);
+    for (int n : {0, 10, 100, 1000})
+        benchmark::RegisterBenchmark(("logic/arena_" + std::to_string(n) + "_guards").c_str(), guards_scaling, n)
+            ->UseManualTime()
+            ->MinTime(0.5);
 #endif
     return true;
 }();

@@ -47,7 +47,7 @@ add_custom_command(
 file(GLOB_RECURSE WEB_BACKEND_SOURCES CONFIGURE_DEPENDS
   src/backend/gl/*.cpp src/backend/al/*.cpp src/backend/glfw/*.cpp src/backend/web/*.cpp)
 # Emscripten's GLFW has no gamepad API; the page reads pads through the Gamepad API (web_gamepad).
-list(FILTER WEB_BACKEND_SOURCES EXCLUDE REGEX "/glfw/gamepad\\.cpp$")
+list(FILTER WEB_BACKEND_SOURCES EXCLUDE REGEX "/glfw/glfw_gamepad\\.cpp$")
 add_library(tiptoe_web_backend STATIC ${WEB_BACKEND_SOURCES} ${WEB_FONT_OUT})
 target_link_libraries(tiptoe_web_backend PUBLIC tiptoe_platform)
 

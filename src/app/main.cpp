@@ -1,27 +1,36 @@
 // tiptoe: the game. With no arguments it opens the window (desktop builds) or plays headless;
 // `tiptoe sim SCRIPT [--store FILE]` runs a script headless.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "app/launch_clock.h"
 #include "app/log_echo.h"
 #include "app/options.h"
 #include "backend/headless/sim.h"
+#include "backend/posix/progress_file.h"
+#include "backend/posix/store_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/store_file.h"
 #include "scenes/game_setup.h"
 
-int run_desktop(const app::Options& options);  // desktop.cpp; -1 when there is no window to play in
+// desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
+// no window to play in.
+int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store);
+
+namespace app {
+namespace {
+const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+}  // namespace
+double ms_since_launch() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+}
+}  // namespace app
 
 namespace {
-
-int usage(const std::string& why) {
-    std::fprintf(stderr, "tiptoe: %s\n%s", why.c_str(), app::usage_text);
-    return 2;
-}
 
 int run_sim(const std::string& script, const std::string& store_path) {
     std::string why;
@@ -39,7 +48,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
     plat::Engine engine;
     plat::log().clear();
     scenes::GameServices services;
-    if (!store_path.empty()) services.store = scenes::open_progress_file(store_path);
+    if (!store_path.empty()) services.store = plat::open_progress_file(store_path);
     scenes::install_game(engine, std::move(services));
     plat::sim::Runner runner(engine, std::cout, script);
     auto result = runner.run(*commands);
@@ -55,11 +64,9 @@ long headless_frames(const app::Options& o) {
     return frames;
 }
 
-int run_headless(const app::Options& o) {
-    app::echo_log_to_stdout();
+int run_headless(const app::Options& o, std::unique_ptr<plat::ProgressStore> store) {
     plat::Engine engine;
-    scenes::install_game(engine, {.store = scenes::open_progress_file(o.store),
-                                  .settings_file = scenes::default_settings_file()});
+    scenes::install_game(engine, {.store = std::move(store), .settings_file = scenes::default_settings_file()});
     const long frames = headless_frames(o);
     for (long i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
     std::printf("scene: %s after %ld frames\n", engine.active_scene().name.c_str(), frames);
@@ -76,7 +83,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     const app::ParsedOptions parsed = app::parse_options(argc, argv);
-    if (!parsed.error.empty()) return usage(parsed.error);
+    if (!parsed.error.empty()) return app::usage_error(parsed.error);
     const app::Options& o = parsed.options;
     // A store named on the command line that is someone's folder or file is a slip of the hand:
     // refused before anything is read or moved.
@@ -94,10 +101,17 @@ int main(int argc, char** argv) {
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return 0;
     case app::Mode::sim: return run_sim(o.script, o.store);
-    case app::Mode::headless: return run_headless(o);
-    case app::Mode::play:
-    case app::Mode::screenshot: break;
+    case app::Mode::screenshot: {
+        std::unique_ptr<plat::ProgressStore> none;
+        return run_desktop(o, none);
     }
-    const int rc = run_desktop(o);
-    return rc >= 0 ? rc : run_headless(o);
+    case app::Mode::play:
+    case app::Mode::headless: break;
+    }
+    // Opened once, whichever way the game then plays: a window, or headless where there is none.
+    app::echo_log_to_stdout();
+    std::unique_ptr<plat::ProgressStore> store = plat::open_progress_file(o.store);
+    if (o.mode == app::Mode::play)
+        if (const int rc = run_desktop(o, store); rc >= 0) return rc;
+    return run_headless(o, std::move(store));
 }

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/log.h"
@@ -30,6 +32,11 @@ const char* const help_text =
     "  --version         print the version and quit\n";
 
 namespace {
+
+// What a refused value was asked to be.
+const std::string kFramesWanted = "a whole number from 1 to " + std::to_string(max_frames);
+const std::string kSecondsWanted = "a number above 0 and at most " + std::to_string(long(max_seconds));
+const std::string kSizeWanted = "WIDTHxHEIGHT, each from 1 to " + std::to_string(max_side) + ", as 1280x720";
 
 std::string quoted(std::string_view s) {
     return "'" + plat::printable(s) + "'";
@@ -68,8 +75,10 @@ public:
         int i = 1;
         if (argc_ > 1 && std::strcmp(argv_[1], "sim") == 0) {
             set_mode(Mode::sim, "sim");
-            if (argc_ < 3 || std::string_view(argv_[2]).starts_with("--")) return fail("sim wants a SCRIPT");
-            r_.options.script = argv_[2];
+            if (argc_ < 3 || std::string_view(argv_[2]).starts_with("--"))
+                refuse("sim wants a SCRIPT");
+            else
+                r_.options.script = argv_[2];
             i = 3;
         }
         for (; i < argc_ && r_.error.empty(); ++i) option(i);
@@ -78,10 +87,6 @@ public:
     }
 
 private:
-    ParsedOptions fail(std::string why) {
-        if (r_.error.empty()) r_.error = std::move(why);
-        return std::move(r_);
-    }
     void refuse(std::string why) {
         if (r_.error.empty()) r_.error = std::move(why);
     }
@@ -131,21 +136,20 @@ private:
             if (out) o.scene = scene, o.out = out;
         } else if (a == "--frames") {
             long n = 0;
-            const char* v =
-                once("--frames") ? value(i, "--frames", "a whole number from 1 to 10000000") : nullptr;
+            const char* v = once("--frames") ? value(i, "--frames", kFramesWanted.c_str()) : nullptr;
             if (v && !whole_number(v, 1, max_frames, n))
-                refuse("--frames wants a whole number from 1 to 10000000, not " + quoted(v));
+                refuse("--frames wants " + kFramesWanted + ", not " + quoted(v));
             if (v) o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
             const char* v = once("--seconds") ? value(i, "--seconds", "a number of seconds") : nullptr;
             if (v && (!decimal(v, s) || !(s > 0) || s > max_seconds))
-                refuse("--seconds wants a number above 0 and at most 1000000, not " + quoted(v));
+                refuse("--seconds wants " + kSecondsWanted + ", not " + quoted(v));
             if (v) o.seconds = s;
         } else if (a == "--size") {
             const char* v = once("--size") ? value(i, "--size", "WIDTHxHEIGHT") : nullptr;
             if (v && !size(v, o.width, o.height))
-                refuse("--size wants WIDTHxHEIGHT, each from 1 to 8192, as 1280x720, not " + quoted(v));
+                refuse("--size wants " + kSizeWanted + ", not " + quoted(v));
         } else if (a == "--store") {
             const char* v = once("--store") ? value(i, "--store", "a FILE") : nullptr;
             if (v) o.store = v;
@@ -196,6 +200,11 @@ private:
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
     return Reader(argc, argv).read();
+}
+
+int usage_error(const std::string& why) {
+    std::fprintf(stderr, "tiptoe: %s\n%s", plat::printable(why).c_str(), usage_text);
+    return 2;
 }
 
 }  // namespace app

@@ -35,6 +35,9 @@ struct ParsedOptions {
 
 ParsedOptions parse_options(int argc, const char* const* argv);
 
+// Says `why` (escaped) and the usage on stderr; returns the exit status, 2.
+int usage_error(const std::string& why);
+
 extern const char* const usage_text;
 extern const char* const help_text;  // what follows the usage in --help
 

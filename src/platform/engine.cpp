@@ -187,6 +187,7 @@ void Engine::tear_down(Scene& scene) {
     for (auto*& c : components_)
         if (c && c->object_->scene_ == &scene) c = nullptr;
     std::erase(components_, nullptr);
+    registry_drop([&](Component* c) { return c->object_->scene_ == &scene; });
     std::erase_if(doomed_objects_, [&](SceneObject* o) { return o->scene_ == &scene; });
     std::erase_if(doomed_components_, [&](Component* c) { return c->object_->scene_ == &scene; });
     scene.objects_.clear();
@@ -309,9 +310,12 @@ void Engine::finish_destructions() {
             stop_all_sequences(c);
             cancel_calls(c);
         }
+        std::sort(dying.begin(), dying.end());
+        auto is_dying = [&](Component* c) { return std::binary_search(dying.begin(), dying.end(), c); };
         for (auto*& slot : components_)
-            if (slot && std::find(dying.begin(), dying.end(), slot) != dying.end()) slot = nullptr;
+            if (slot && is_dying(slot)) slot = nullptr;
         std::erase(components_, nullptr);
+        registry_drop(is_dying);
         for (auto* c : components) {
             if (c->object_->destroy_requested_) continue;
             auto& list = c->object_->components_;
@@ -334,9 +338,22 @@ void Engine::destroy_now(SceneObject* root) {
 
 // ---- Component calls
 
+void Engine::registry_add(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    auto [it, fresh] = type_index_.try_emplace(type, uint32_t(type_lists_.size()));
+    if (fresh) type_lists_.emplace_back();
+    type_lists_[it->second].items.push_back(c);
+}
+
+template <class Pred>
+void Engine::registry_drop(Pred&& dropped) {
+    for (TypeList& list : type_lists_) std::erase_if(list.items, dropped);
+}
+
 void Engine::register_component(Component* c) {
     c->creation_index_ = next_creation_++;
     components_.push_back(c);
+    registry_add(c);
     if (!building()) deliver_create_enable(c);
 }
 

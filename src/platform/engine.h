@@ -3,12 +3,14 @@
 // the free functions at the bottom.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -216,6 +218,26 @@ private:
     uint64_t next_sequence_ = 1;
 
     std::vector<Component*> components_;  // creation order, across scenes
+
+    // The registry the finds answer from: the live components of each dynamic type in creation
+    // order, and per type asked for, which of those lists hold it (decided once per list, from
+    // any component in it), so a find touches only what it returns.
+    struct TypeList {
+        std::vector<Component*> items;
+    };
+    struct Match {
+        std::vector<uint32_t> yes;        // lists whose type is the one asked for
+        std::vector<uint32_t> undecided;  // lists not yet looked at (empty so far)
+        uint32_t seen = 0;                // lists known to this match
+    };
+    std::unordered_map<const std::type_info*, uint32_t> type_index_;
+    std::vector<TypeList> type_lists_;
+    mutable std::unordered_map<const std::type_info*, Match> matches_;
+    template <class T>
+    const std::vector<uint32_t>& lists_holding() const;
+    void registry_add(Component* c);
+    template <class Pred>
+    void registry_drop(Pred&& dropped);
     std::vector<SceneObject*> doomed_objects_;
     std::vector<Component*> doomed_components_;
 
@@ -244,40 +266,62 @@ inline Time& time() { return Engine::current().time(); }
 inline ProgressStore& store() { return Engine::current().store(); }
 inline Input& input() { return Engine::current().input(); }
 
-// Whether a component of c's dynamic type is a T, remembered per type: systems scan every
-// component every frame, and a failed dynamic_cast compares type names.
 template <class T>
-bool component_is_a(Component* c) {
-    static std::unordered_map<const std::type_info*, bool> known;
-    static const std::type_info* last = nullptr;  // scans meet runs of one type (meshes, colliders)
-    static bool last_is = false;
-    const std::type_info* type = &typeid(*c);
-    if (type == last) return last_is;
-    auto it = known.find(type);
-    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
-    last = type;
-    last_is = it->second;
-    return last_is;
+const std::vector<uint32_t>& Engine::lists_holding() const {
+    Match& m = matches_[&typeid(T)];
+    for (; m.seen < type_lists_.size(); ++m.seen) m.undecided.push_back(m.seen);
+    // A list's type is decided from any one of its components; an empty one waits for its first.
+    std::erase_if(m.undecided, [&](uint32_t i) {
+        const auto& items = type_lists_[i].items;
+        if (items.empty()) return false;
+        if (dynamic_cast<T*>(items.front())) m.yes.push_back(i);
+        return true;
+    });
+    return m.yes;
+}
+
+template <class T>
+T* as_found(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
 }
 
 template <class T>
 T* Engine::find_first(bool include_inactive) const {
-    for (auto* c : components_) {
-        if (!c || c->destroy_requested() || !component_is_a<T>(c)) continue;
-        if (!include_inactive && !c->object().active_in_hierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
+    T* first = nullptr;
+    uint64_t first_index = 0;
+    for (uint32_t i : lists_holding<T>())
+        for (Component* c : type_lists_[i].items) {
+            if (first && c->creation_index() > first_index) break;  // each list runs in creation order
+            if (c->destroy_requested() || (!include_inactive && !c->object().active_in_hierarchy())) continue;
+            first = as_found<T>(c);
+            first_index = c->creation_index();
+            break;
+        }
+    return first;
 }
 
 template <class T>
 std::vector<T*> Engine::find_all(bool include_inactive) const {
     std::vector<T*> out;
-    for (auto* c : components_) {
-        if (!c || c->destroy_requested() || !component_is_a<T>(c)) continue;
-        if (!include_inactive && !c->object().active_in_hierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    const std::vector<uint32_t>& lists = lists_holding<T>();
+    auto wanted = [&](Component* c) {
+        return !c->destroy_requested() && (include_inactive || c->object().active_in_hierarchy());
+    };
+    if (lists.size() == 1) {
+        for (Component* c : type_lists_[lists[0]].items)
+            if (wanted(c)) out.push_back(as_found<T>(c));
+        return out;
     }
+    // Several types (a base asked for): merged into creation order, as one scan would meet them.
+    std::vector<Component*> all;
+    for (uint32_t i : lists)
+        for (Component* c : type_lists_[i].items)
+            if (wanted(c)) all.push_back(c);
+    std::sort(all.begin(), all.end(),
+              [](Component* a, Component* b) { return a->creation_index() < b->creation_index(); });
+    out.reserve(all.size());
+    for (Component* c : all) out.push_back(as_found<T>(c));
     return out;
 }
 

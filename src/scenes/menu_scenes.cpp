@@ -108,42 +108,59 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     help->set_active(false);
 }
 
-}  // namespace
+// What the start menu's parts hand on: its hubs, made first, and the pieces later parts wire to.
+struct StartMenu {
+    MenuChanger* menu = nullptr;
+    ScriptManagerku* scripts = nullptr;
+    MainMenuController* roster = nullptr;
+    Menu_Cinema* cinema = nullptr;
+    HowtoPanel* howto = nullptr;
+    Implementation* ads = nullptr;
+    std::vector<SceneObject*> models;  // one a roster entry
+    SceneObject* canvas = nullptr;
+    SceneObject* main = nullptr;  // the main menu's group
+};
 
-void build_start_menu() {
-    // Hubs first: navigation, ads and the menu's own components; their fields are set below.
-    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+// Hubs first: navigation, ads and the menu's own components; their fields are set by the parts.
+void build_start_hubs(StartMenu& m) {
+    m.menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
     engine().create_object("MenuMusic")->add_component<MenuMusic>();
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    m.scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     engine().create_object("NetworkAds")->add_component<NetworkAdsScript>();
-    auto* roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();
-    auto* cinema = engine().create_object("Menu_Cinema")->add_component<Menu_Cinema>();
-    auto* howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
-    auto* ads = engine().create_object("Implementation")->add_component<Implementation>();
-    ads->main = roster;
+    m.roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();
+    m.cinema = engine().create_object("Menu_Cinema")->add_component<Menu_Cinema>();
+    m.howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
+    Implementation* ads = m.ads = engine().create_object("Implementation")->add_component<Implementation>();
+    ads->main = m.roster;
     engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
+}
 
-    // ---- The 3D view: two virtual cameras the brain blends between
+// The 3D view: two virtual cameras the brain blends between.
+void build_start_view(StartMenu& m) {
     SceneObject* stage = build_stage();
     SceneObject* characters = engine().create_object("Characters", stage);
     characters->transform.local_position = {0, 0.2f, 0};
-    std::vector<SceneObject*> models = make_roster_models(characters, 0);
+    m.models = make_roster_models(characters, 0);
     SceneObject* focus_wide = engine().create_object("FocusWide", stage);
     focus_wide->transform.local_position = {-1.4f, 1.4f, 0};
     SceneObject* focus_close = engine().create_object("FocusClose", stage);
     focus_close->transform.local_position = {0.6f, 1.3f, 0};
-    cinema->Cams = {virtual_camera("CM_MainMenu", {-3.5f, 3.2f, 10}, focus_wide, 55),
-                    virtual_camera("CM_Selection", {1.4f, 1.8f, 4.2f}, focus_close, 45)};
+    m.cinema->Cams = {virtual_camera("CM_MainMenu", {-3.5f, 3.2f, 10}, focus_wide, 55),
+                      virtual_camera("CM_Selection", {1.4f, 1.8f, 4.2f}, focus_close, 45)};
     SceneObject* main_camera = engine().create_object("Main Camera");
     main_camera->tag = "MainCamera";
     main_camera->set_position({-3.5f, 3.2f, 10});
     main_camera->add_component<Camera>();
     main_camera->add_component<CameraBrain>()->default_blend_seconds = 2.0f;  // over before the panel shows
+}
 
-    SceneObject* canvas = make_canvas("Canvas");
-
-    // ---- Main menu
-    SceneObject* main = group(canvas, "MainMenu");
+void build_main_menu(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    Menu_Cinema* cinema = m.cinema;
+    Implementation* ads = m.ads;
+    ScriptManagerku* scripts = m.scripts;
+    HowtoPanel* howto = m.howto;
+    SceneObject* main = m.main = group(m.canvas, "MainMenu");
     cinema->MainMenu = main;
     image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
@@ -164,9 +181,15 @@ void build_start_menu() {
     const float above = kAboveBanner + h / 2;
     menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
     menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
+}
 
-    // ---- Character selection, shown by the camera move
-    SceneObject* selection = group(canvas, "CharacterSelection");
+// Character selection, shown by the camera move.
+void build_character_selection(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    Menu_Cinema* cinema = m.cinema;
+    Implementation* ads = m.ads;
+    MainMenuController* roster = m.roster;
+    SceneObject* selection = group(m.canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
     // The stealth game's cash, a banknote and its name: not the pet's coins.
     image(selection, "CashBox", kTopRight, {-260, -90}, {420, 140}, Style::panel);
@@ -206,16 +229,21 @@ void build_start_menu() {
                                 {560, Style::touch}, [menu] { menu->watchAds10Coins(); });
     video->object().find("Label")->get_component<Text>()->font_size = 40;
     for (size_t i = 0; i < kRoster.size(); ++i)
-        roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
+        roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, m.models[i]});
     roster->OnBuySuccessfullEvents.add([] {
         if (SoundManager::instance) SoundManager::instance->Play("buy");
     });
+}
 
+// Help, settings and the reset confirmation, over both views.
+void build_start_overlays(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    MainMenuController* roster = m.roster;
+    SceneObject* canvas = m.canvas;
+    SceneObject* main = m.main;
     // Over the bottom row: a link that could not open says so there.
     notice(canvas, kBottomRight, {-640, kAboveBanner + Style::touch + 100}, 1100);
-
-    // ---- Help, settings and the reset confirmation, over both views
-    build_help(canvas, howto);
+    build_help(canvas, m.howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
     back_on_b(menu_button(settings_panel, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch},
@@ -248,6 +276,18 @@ void build_start_menu() {
         text(box, "Line1", notice.substr(0, colon + 1), kCenter, {0, 30}, {600, 60}, 36);
         text(box, "Line2", colon == std::string::npos ? "" : notice.substr(colon + 2), kCenter, {0, -30}, {600, 60}, 26);
     }
+}
+
+}  // namespace
+
+void build_start_menu() {
+    StartMenu m;
+    build_start_hubs(m);
+    build_start_view(m);
+    m.canvas = make_canvas("Canvas");
+    build_main_menu(m);
+    build_character_selection(m);
+    build_start_overlays(m);
 }
 
 void build_levels_menu() {

@@ -81,6 +81,33 @@ private:
         size_t pattern = 0;   // the mesh program it is drawn with
     };
 
+    // What one frame's passes share: its batches, staged in one upload, and where they stand.
+    struct FrameBatches {
+        std::vector<Batch> opaque, transparent, glow, outline;
+        size_t over_glows = 0;     // the glows shown through walls: the first batches of `glow`
+        bool floor_glows = false;  // glows that need the lit pass's stencil mark
+        mat4 view_proj{1.0f};
+        int outline_px_loc = -1, flat_loc = -1;  // in the mesh program the lit pass bound
+    };
+
+    // --- draw(), in its order
+    void set_frustum(const mat4& view_proj);
+    void collect(const RenderList& list);
+    void stage(FrameBatches& f);
+    void clear_pass(const RenderList& list);
+    void lit_pass(const RenderList& list, FrameBatches& f);
+    void horizon_pass(const RenderList& list, const FrameBatches& f);
+    void shadow_pass(const FrameBatches& f);
+    void see_through_pass(const FrameBatches& f);
+    void glow_pass(const FrameBatches& f);
+    void outline_pass(const RenderList& list, const FrameBatches& f);
+    void ui_pass();
+
+    // --- init(), the parts that go up while the shaders compile
+    void upload_shapes();
+    void build_quad_arrays();
+    void upload_atlas(const gl::BakedFont& font);
+
     void add_item(const MeshItem& item);
     void push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive, float glass,
               bool outline, vec4 outline_color, const Material* patterned = nullptr);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 #include "platform/math.h"
 
 namespace plat {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/nav/agent.h"
+#include "platform/nav/agent_state.h"
 #include "platform/nav/grid.h"
 #include "platform/object.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 #include "platform/input/input.h"
 #include "platform/object.h"
 
