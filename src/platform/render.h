@@ -133,6 +133,11 @@ struct CameraView {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::vec3 position{0, 0, 0};
+    // A point that must stay in sight (the player's middle): solid things between the eye and it
+    // are drawn see-through. What holds the point itself (the box he hides in) is left as it is.
+    bool has_focus = false;
+    glm::vec3 focus{0, 0, 0};
+    float focus_radius = 0.35f;  // how wide the line of sight is kept clear
 };
 
 // A scene's light and background; every frame starts from these defaults.

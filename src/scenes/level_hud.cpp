@@ -30,6 +30,7 @@
 #include "scenes/level_kit.h"
 #include "scenes/ui_kit.h"
 #include "scenes/MenuChanger.h"
+#include "shell/GameSettings.h"
 
 using namespace plat;
 
@@ -84,19 +85,24 @@ void build_controls(LevelContext& ctx) {
         if (shooter_ref) shooter_ref->switchPos();
     });
     aim->object().set_active(false);
-    add_pad_shortcut(&aim->object(), PadButton::left_trigger);
+    add_key_shortcut(&aim->object(), Key::q);  // and the left trigger
     Button* shoot = button(gameplay, "Shoot", "Fire", kBottomRight, {-470, 420}, {210, 210}, [shooter_ref] {
         if (shooter_ref) shooter_ref->Shoot();
     });
     shoot->object().set_active(false);
-    add_pad_shortcut(&shoot->object(), PadButton::right_trigger);
+    add_key_shortcut(&shoot->object(), Key::f);  // and the right trigger
     SceneObject* crosshair =
-        image(gameplay, "Crosshair", kCenter, {0, 0}, {36, 36}, {1, 1, 1, 0.8f}, "circle");
+        image(gameplay, "Crosshair", kCenter, {0, 0}, {40, 40}, {1, 1, 1, 0.35f}, "circle");
     crosshair->get_component<Image>()->raycast_target = false;
+    // A faint disc leaves what it covers in sight; the dot is where the shot goes.
+    SceneObject* dot = image(crosshair, "Dot", kCenter, {0, 0}, {8, 8}, {1, 1, 1, 0.95f}, "circle");
+    dot->get_component<Image>()->raycast_target = false;
     crosshair->set_active(false);
     if (ctx.shooter) {
         ctx.shooter->ShootButton = &shoot->object();
         ctx.shooter->shootingPoints = crosshair;
+        ctx.shooter->crossHair = crosshair->get_component<Image>();
+        ctx.shooter->lookSpeedRest = GameSettings::DefaultLookSpeed;
     }
     if (ctx.gun_pickup) {
         SceneObject* aim_object = &aim->object();
