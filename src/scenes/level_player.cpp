@@ -41,8 +41,9 @@ void build_level_player(LevelContext& ctx) {
     tpc->camera_pitch = 60.0f;
     tpc->camera_yaw = ctx.yaw;
     tpc->look_sensitivity = 1.0f;
-    // Whatever the camera does, a wall between it and the player is drawn see-through.
-    if (Camera* cam = engine().find("Main Camera")->get_component<Camera>()) cam->keep_in_sight = player_object;
+    // In play a wall between the camera and the player is drawn see-through.
+    ctx.play_cam->keep_in_sight = player_object;
+    if (ctx.aim_cam) ctx.aim_cam->keep_in_sight = player_object;
     auto* anim = player_object->add_component<Animator>();
     tpc->animator = anim;
     SceneObject* body = engine().create_object("Body", player_object);
