@@ -241,7 +241,7 @@ void build_chase_marks(LevelContext& ctx) {
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
     // In the top bar just right of its left group (Home and the one clock), off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {655, -95}, {240, 80}, 40);
+    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {650, -95}, {230, 80}, 38);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);

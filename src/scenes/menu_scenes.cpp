@@ -85,25 +85,28 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
     howto->Panel = help;
     text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
-    SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
+    // Laid out for the shortest canvas, a 21:9 phone's 940 units: the close button stands above the
+    // banner at the bottom, the rest between it and the title.
+    SceneObject* stick = image(help, "Stick", kCenter, {-560, 230}, {180, 180}, {1, 1, 1, 0.25f}, "circle");
     stick->get_component<Image>()->raycast_target = false;
     image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
         false;
-    sample_button(help, "Use", "Use", {0, 150}, {170, 170});
-    sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
+    sample_button(help, "Use", "Use", {0, 230}, {170, 170});
+    sample_button(help, "Hide", "Hide", {560, 230}, {170, 140});
     const float font = 34;
-    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
+    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, 35},
          {540, 170}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
+    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, 35},
          {540, 170}, font);
     text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
-         {560, -40}, {540, 170}, font);
+         {560, 35}, {540, 170}, font);
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
                       "A guard who sees you runs after you: a red ! shows over his head.",
-                      kCenter, {0, -200}, {1760, 110}, font);
+                      kCenter, {0, -110}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -340}, {360, Style::touch}, [howto] { howto->OpenPanel(); }));
+    back_on_b(menu_button(help, "Close", "Close", kBottom, {0, kAboveBanner + Style::touch / 2}, {360, Style::touch},
+                          [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
@@ -161,7 +164,10 @@ void build_main_menu(StartMenu& m) {
     HowtoPanel* howto = m.howto;
     SceneObject* main = m.main = group(m.canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    // The full height of any screen, so the title never stands out of it on a tall 4:3 one.
+    auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
+    strip->anchor_min = {0, 0}, strip->anchor_max = {0, 1};
+    strip->bleed = true;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
@@ -178,8 +184,9 @@ void build_main_menu(StartMenu& m) {
     menu_button(main, "Help", "How to play", kTopRight, {-610, -95}, {520, h}, [howto] { howto->OpenPanel(); });
     // The bottom row stands above the banner.
     const float above = kAboveBanner + h / 2;
-    menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
+    // Right of the strip on a 4:3 screen (1670 units wide), a touch gap apart and from Reset.
+    menu_button(main, "Rate", "Rate", kBottomRight, {-850, above}, {280, h}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-530, above}, {300, h}, [menu] { menu->PrivacyButton2(); });
 }
 
 // Character selection, shown by the camera move.
@@ -215,9 +222,10 @@ void build_character_selection(StartMenu& m) {
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    // Over the price, where the player is looking, never over the character's face.
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    // In the place of the name and the price, where the player is looking, never over the character's
+    // face: it covers both whole, so neither peeks out round it.
+    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 287}, {560, 200}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {540, 190}, 60);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
     menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
@@ -289,13 +297,20 @@ void build_levels_menu() {
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
+        // On a 4:3 screen level 1 stands below Home; Home stays within a pad's reach up from it and
+        // smaller than a level button (a pad's ring starts on the largest).
         Button* b = button(canvas, "Level" + std::to_string(n), "", kTop,
-                           {-520.0f + col * 260.0f, -245.0f - row * 215.0f}, {190, 190});
+                           {-480.0f + col * 240.0f, -270.0f - row * 215.0f}, {190, 190});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
         level->SceneToLoad = n + 2;  // a scene's number in its name is its build index
-        level->LevelNameText = text(o, "Number", "", kCenter, {0, 18}, {200, 120}, 90);
+        // The lock dims the whole button under its number, and takes the stars' place below it.
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
+        lock->get_component<Image>()->corner_px = 18;
+        image(lock, "Icon", kBottom, {0, 38}, {60, 60}, {0.12f, 0.12f, 0.16f, 1}, "lock");
+        level->LockImage = lock;
+        level->LevelNameText = text(o, "Number", "", kCenter, {0, 24}, {190, 120}, 90);
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
@@ -309,11 +324,6 @@ void build_levels_menu() {
         // Built locked, look and tap alike: a store value the button does not know keeps this state.
         stars->set_active(false);
         b->interactable = false;
-        // The lock dims the whole button and takes the stars' place.
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
-        lock->get_component<Image>()->corner_px = 18;
-        image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
-        level->LockImage = lock;
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });

@@ -85,12 +85,14 @@ TreatGame* make_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* m
     game->timeText = text(top, "Time", "30", kRight, {-100, 0}, {120, 90}, 64);
     text(root, "Hint", "Drag the pet under the treats", kBottom, {0, 70}, {1200, 70}, 44)->raycast_target = false;
 
+    // Short enough to stay under the score on a 21:9 phone; the best score's line stands clear above
+    // the two buttons.
     SceneObject* result = image(root, "Result", kCenter, {0, 0}, {860, 700}, {0.2f, 0.12f, 0.3f, 0.97f});
     result->get_component<Image>()->corner_px = 30;
-    text(result, "Title", "Time's up!", kTop, {0, -80}, {800, 100}, 72);
-    game->resultText = text(result, "Caught", "", kTop, {0, -185}, {800, 80}, 52);
-    game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
-    game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
+    text(result, "Title", "Time's up!", kTop, {0, -70}, {800, 100}, 72);
+    game->resultText = text(result, "Caught", "", kTop, {0, -165}, {800, 80}, 52);
+    game->coinsText = text(result, "Coins", "", kTop, {0, -240}, {800, 80}, 52);
+    game->bestText = text(result, "Best", "", kTop, {0, -310}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 275}, {620, Style::touch},
                            [game] { game->DoubleWithVideo(); }, 40);
     button(result, "Collect", "Collect", kBottom, {0, 95}, {360, Style::touch}, [game] { game->Collect(); });
@@ -127,19 +129,21 @@ void build_pet_top_bar(PetHouseContext& ctx) {
     ScriptManagerku* scripts = ctx.scripts;
     PlayerManager* pm = ctx.pm;
     const float barY = -95, h = Style::touch;
-    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {190, barY}, {300, h}, Style::panel);
+    // Narrow enough that the row fits a 4:3 screen's 1670 units: coins 40-280, +50 310-470, the tabs
+    // 500-1380 about the middle of what is left, Back the last 260.
+    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {160, barY}, {240, h}, Style::panel);
     coinsPanel->get_component<Image>()->corner_px = 50;
-    image(coinsPanel, "Icon", kLeft, {55, 0}, {70, 70}, {1, 0.8f, 0.2f, 1}, "coin");
-    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
-    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
+    image(coinsPanel, "Icon", kLeft, {50, 0}, {64, 64}, {1, 0.8f, 0.2f, 1}, "coin");
+    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {40, 0}, {150, 90}, 56);
+    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {390, barY}, {160, h},
                            [ads] { ads->ShowRewardedVideo(); });
-    ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
+    ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-150, barY}, {220, h},
                                 [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
     // The room tabs: a tap walks the ring through the same switches as the arrows, so every rule of
     // a room change holds. The current room's tab is lit (its indicator image is enabled).
-    const float tabW = 200, tabPitch = tabW + Style::touch_gap;
-    ctx.rooms = image(canvas, "Rooms", kTop, {135, barY}, {4 * tabPitch + 10, h + 20}, Style::panel);
+    const float tabW = 188, tabPitch = tabW + Style::touch_gap;
+    ctx.rooms = image(canvas, "Rooms", kTop, {105, barY}, {4 * tabPitch + 10, h + 20}, Style::panel);
     ctx.rooms->get_component<Image>()->corner_px = 50;
     const char* roomNames[4] = {"Office", "Kitchen", "Shower", "Bedroom"};
     SceneObject** indicators = ctx.indicators;
@@ -153,7 +157,7 @@ void build_pet_top_bar(PetHouseContext& ctx) {
         indicators[i]->get_component<Image>()->corner_px = 38;
         indicators[i]->get_component<Image>()->raycast_target = false;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 30)->color = Style::text;
+        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 28)->color = Style::text;
     }
 }
 
@@ -206,7 +210,8 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
 // Soap and water at the bottom, the progress at the top.
 void build_pet_shower_ui(PetHouseContext& ctx) {
     ctx.showerUI = group(ctx.canvas, "ShowerUI");
-    ctx.showerProgress = bar(ctx.showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
+    // Below the room tabs, a touch gap clear of them.
+    ctx.showerProgress = bar(ctx.showerUI, "Progress", kTop, {0, -250}, {640, 44}, {0.35f, 0.75f, 1, 1});
     ctx.soapMiddle = point(ctx.showerUI, "SoapMiddle", kBottom, {-220, 150});
     ctx.waterMiddle = point(ctx.showerUI, "WaterMiddle", kBottom, {220, 150});
     ctx.soap = image(ctx.showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
@@ -246,7 +251,9 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     MyAdsManager* ads = ctx.ads;
     PlayerManager* pm = ctx.pm;
     const float h = Style::touch;
-    ctx.storeUI = image(canvas, "Store", kCenter, {0, -20}, {1100, 700}, {0.12f, 0.16f, 0.26f, 0.95f});
+    // Under the top bar even on a 21:9 phone, whose canvas is about 940 units tall.
+    const vec2 storeAt{0, -80}, storeSize{1100, 680};
+    ctx.storeUI = image(canvas, "Store", kCenter, storeAt, storeSize, {0.12f, 0.16f, 0.26f, 0.95f});
     ctx.storeUI->get_component<Image>()->corner_px = 30;
     text(ctx.storeUI, "Title", "Food store", kTop, {0, -60}, {800, 100}, 64);
     const std::pair<const char*, int> catalogue[] = {{"Apple", 10}, {"Cake", 25}, {"Fish", 40}};
@@ -268,7 +275,8 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     ctx.closeFridge->object().set_active(false);
     ctx.storeUI->set_active(false);
 
-    ctx.getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
+    // In the store's place, the whole of it: nothing of the store sticks out round the offer.
+    ctx.getCoins = image(canvas, "GetCoins", kCenter, storeAt, storeSize, {0.2f, 0.12f, 0.3f, 0.97f});
     ctx.getCoins->get_component<Image>()->corner_px = 30;
     text(ctx.getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
     button(ctx.getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); },
