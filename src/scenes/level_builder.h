@@ -26,7 +26,7 @@
 //   Canvas/ShopPanel/Close, Canvas/RemoveAdsPanel/Close
 //   Canvas/Fade                             the opening fade (levels with a fade)
 //   Player, Player/Box, Player/Gun, Guard1.., Pursuer, Butel_a.., Target_A.., Exit1.., Hint_1..,
-//   GunPickup, Bottle1.., Main Camera, PlayCamera, PlayCamera/AimCamera, IntroCam1..
+//   GunPickup, Bottle1.., Main Camera, PlayCamera, AimCamera, IntroCam1..
 #pragma once
 
 #include "scenes/level_map.h"

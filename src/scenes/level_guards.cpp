@@ -41,6 +41,14 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     auto* sight = o->add_component<GuardSight>();
     sight->guard = o->get_component<Animator>();
     sight->cone = cone->get_component<MeshRenderer>();
+    // A guard's reach, seen through the walls it reaches through; the pursuer's is the whole level.
+    if (!pursuer) {
+        SceneObject* ring = mesh(o, "Reach", MeshKind::ring, {0, 0.04f, 0}, {1, 1, 1}, {1, 1, 1, 0});
+        auto* r = ring->get_component<MeshRenderer>();
+        r->material.blend = Blend::glow_over;
+        r->visible = false;
+        sight->ring = r;
+    }
     return o;
 }
 

@@ -8,6 +8,7 @@
 #include "levels/ThirdPersonShooterController.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
+#include "platform/camera/camera.h"
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/engine.h"
@@ -40,6 +41,8 @@ void build_level_player(LevelContext& ctx) {
     tpc->camera_pitch = 60.0f;
     tpc->camera_yaw = ctx.yaw;
     tpc->look_sensitivity = 1.0f;
+    // Whatever the camera does, a wall between it and the player is drawn see-through.
+    if (Camera* cam = engine().find("Main Camera")->get_component<Camera>()) cam->keep_in_sight = player_object;
     auto* anim = player_object->add_component<Animator>();
     tpc->animator = anim;
     SceneObject* body = engine().create_object("Body", player_object);

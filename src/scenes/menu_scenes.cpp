@@ -98,11 +98,11 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
          {540, 170}, font);
     text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, 35},
          {540, 170}, font);
-    text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
+    text(help, "HideText", "Hide: get in your box.\nWhen its bar fills,\nguards freeze (Space).", kCenter,
          {560, 35}, {540, 170}, font);
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
-                      "A guard who sees you runs after you: a red ! shows over his head.",
+                      "Inside a guard's ring he comes for you (red !): hide and walk by.",
                       kCenter, {0, -110}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
     back_on_b(menu_button(help, "Close", "Close", kBottom, {0, kAboveBanner + Style::touch / 2}, {360, Style::touch},

@@ -185,6 +185,26 @@ TEST_F(Brain, HigherPriorityTakesOverWithAnEasedBlendAndDeactivatingBlendsBack) 
     EXPECT_FLOAT_EQ(x(), 0);
 }
 
+// A camera's own blend-in time wins over the brain's: 0 cuts to it, a positive time blends that long;
+// leaving it for a camera without one blends at the brain's default again.
+TEST_F(Brain, ACamerasOwnBlendInTimeWins) {
+    b->blend_in_seconds = 0;
+    b->object().set_active(true);
+    quarter_seconds(1);
+    EXPECT_FALSE(brain->is_blending());
+    EXPECT_FLOAT_EQ(x(), 10);
+    b->object().set_active(false);
+    quarter_seconds(5);
+    EXPECT_NEAR(x(), 5, 1e-4f) << "back to A at the brain's two seconds";
+    quarter_seconds(4);
+    b->blend_in_seconds = 0.5f;
+    b->object().set_active(true);
+    quarter_seconds(2);
+    EXPECT_NEAR(x(), 5, 1e-4f) << "halfway through its half second";
+    quarter_seconds(1);
+    EXPECT_FLOAT_EQ(x(), 10);
+}
+
 TEST_F(Brain, SwitchingMidBlendStartsFromWhereTheViewIs) {
     b->object().set_active(true);
     quarter_seconds(5);

@@ -82,7 +82,7 @@ private:
         saved_ = -1;
 #endif
     }
-    int saved_ = -1;
+    [[maybe_unused]] int saved_ = -1;
 };
 
 }  // namespace

@@ -72,6 +72,9 @@ constexpr GLuint kDrawnMark = 0x80;
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// How much of a wall in the player's line of sight is left: enough to read where it stands.
+constexpr float see_through_alpha = 0.3f;
+
 // Half the local height of each kind (for where its blob shadow starts to fade) and how wide its
 // shadow is against its local unit footprint.
 float half_height(MeshKind k) {
@@ -302,6 +305,35 @@ void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy,
     if (outline) outline_[shape].push_back({model, outline_color, vec4(0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)});
 }
 
+// Whether the item's unit box, widened by the sight's radius, meets the line of sight.
+bool GlRenderer::hides_focus(const mat4& model, float bound) const {
+    if (!has_sight_) return false;
+    // Far from the line: no need for the exact test.
+    const vec3 centre = vec3(model[3]), seg = sight_end_ - eye_;
+    const float t = std::clamp(glm::dot(centre - eye_, seg) / std::max(glm::dot(seg, seg), 1e-12f), 0.0f, 1.0f);
+    const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    if (glm::distance(centre, eye_ + seg * t) > bound * scale + sight_radius_) return false;
+    const mat4 inv = glm::inverse(model);
+    const vec3 a = vec3(inv * vec4(eye_, 1.0f)), b = vec3(inv * vec4(sight_end_, 1.0f));
+    if (glm::all(glm::lessThanEqual(glm::abs(b), vec3(0.5f)))) return false;  // it holds him: his box
+    float lo = 0.0f, hi = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float axis = glm::length(vec3(model[k]));
+        const float half = 0.5f + (axis > 1e-6f ? sight_radius_ / axis : 0.0f);
+        const float d = b[k] - a[k];
+        if (std::abs(d) < 1e-9f) {
+            if (std::abs(a[k]) > half) return false;
+            continue;
+        }
+        float t0 = (-half - a[k]) / d, t1 = (half - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
 bool GlRenderer::visible(const mat4& model, float radius) const {
     const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
     return sphere_visible(vec3(model[3]), radius * scale);
@@ -370,7 +402,13 @@ void GlRenderer::add_item(const MeshItem& item) {
         return;  // light casts no shadow and takes no outline
     } else {
         float glass = item.kind == MeshKind::bottle && m.glossy >= 0.5f ? m.glossy : 0.0f;
-        push(size_t(item.kind), item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
+        vec4 colour = m.color;
+        // A wall between the eye and the player is seen through, so he never vanishes behind it.
+        if (colour.w > see_through_alpha && hides_focus(item.model, radius)) {
+            colour.w = see_through_alpha;
+            ++stats_.see_through;
+        }
+        push(size_t(item.kind), item.model, colour, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
     }
     if (item.blob_shadow) add_shadow(item);
 }
@@ -478,6 +516,16 @@ void GlRenderer::draw(const RenderList& list) {
     FrameBatches f;
     f.view_proj = list.camera.projection * list.camera.view;
     eye_ = list.camera.position;
+    has_sight_ = false;
+    if (list.camera.has_focus) {
+        const vec3 to = list.camera.focus - eye_;
+        const float len = glm::length(to);
+        if (len > 1e-3f) {
+            has_sight_ = true;
+            sight_end_ = list.camera.focus;
+            sight_radius_ = std::max(list.camera.focus_radius, 0.0f);
+        }
+    }
     set_frustum(f.view_proj);
     collect(list);
     stage(f);

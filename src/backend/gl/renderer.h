@@ -54,6 +54,7 @@ public:
         int instances = 0;   // mesh parts drawn, outlines included
         int ui_quads = 0;
         int point_lights = 0;  // lamps shaded this frame
+        int see_through = 0;   // items drawn see-through because they stood before the focus
     };
     const Stats& last_stats() const { return stats_; }
 
@@ -168,6 +169,11 @@ private:
     std::array<vec3, max_point_lights> point_color_{};  // colour times intensity
     size_t point_count_ = 0;
     vec3 eye_{0.0f};
+    // The line of sight kept clear this frame (CameraView's focus): from the eye to `sight_end_`.
+    bool has_sight_ = false;
+    vec3 sight_end_{0.0f};
+    float sight_radius_ = 0.0f;
+    bool hides_focus(const mat4& model, float bound) const;
     std::array<vec4, 6> frustum_{};  // planes, inside where dot(plane, (p, 1)) >= 0
     Stats stats_;
 };

@@ -37,6 +37,8 @@ int glfw_key(Key key) {
     case Key::e: return GLFW_KEY_E;
     case Key::escape: return GLFW_KEY_ESCAPE;
     case Key::f11: return GLFW_KEY_F11;
+    case Key::q: return GLFW_KEY_Q;
+    case Key::f: return GLFW_KEY_F;
     case Key::count: break;
     }
     return GLFW_KEY_UNKNOWN;

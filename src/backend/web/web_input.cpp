@@ -54,7 +54,8 @@ struct WebInputCallbacks {
         static const Map map[] = {{"KeyW", Key::w},        {"KeyA", Key::a},          {"KeyS", Key::s},
                                   {"KeyD", Key::d},        {"ArrowUp", Key::up},      {"ArrowDown", Key::down},
                                   {"ArrowLeft", Key::left}, {"ArrowRight", Key::right}, {"Space", Key::space},
-                                  {"KeyE", Key::e},        {"Escape", Key::escape},   {"F11", Key::f11}};
+                                  {"KeyE", Key::e},        {"Escape", Key::escape},   {"F11", Key::f11},
+                                  {"KeyQ", Key::q},        {"KeyF", Key::f}};
         for (const auto& m : map) {
             if (std::strcmp(e->code, m.code) == 0) {
                 self->keys_.push(m.key, type == EMSCRIPTEN_EVENT_KEYDOWN);

@@ -166,13 +166,13 @@ void CameraBrain::update(float dt) {
     VirtualCamera* next = pick_live_camera();
     if (next != live_.get()) {
         // From whatever was on screen last (the outgoing camera, or a blend caught halfway).
-        if (has_output_ && next && default_blend_seconds > 0) {
+        const float seconds = next && next->blend_in_seconds >= 0 ? next->blend_in_seconds : default_blend_seconds;
+        if (has_output_ && next && seconds > 0) {
             blend_from_ = output_;
             blending_ = true;
             blend_elapsed_ = 0;
-            blend_duration_ = engine().options().reduce_motion
-                                  ? std::min(default_blend_seconds, PlayerOptions::calm_blend_seconds)
-                                  : default_blend_seconds;
+            blend_duration_ =
+                engine().options().reduce_motion ? std::min(seconds, PlayerOptions::calm_blend_seconds) : seconds;
         } else {
             blending_ = false;
         }
@@ -209,6 +209,10 @@ void CameraSystem::collect(RenderList& out) {
     out.camera.view = cam->view_matrix();
     out.camera.projection = cam->projection_matrix(cam->aspect());
     out.camera.position = cam->object().position();
+    if (SceneObject* o = cam->keep_in_sight.get(); o && o->active_in_hierarchy()) {
+        out.camera.has_focus = true;
+        out.camera.focus = o->position();
+    }
 }
 
 }  // namespace plat

@@ -25,7 +25,7 @@ struct Insets {
     bool operator==(const Insets&) const = default;
 };
 
-enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, count };
+enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, q, f, count };
 
 struct PointerState {
     vec2 position{0, 0};

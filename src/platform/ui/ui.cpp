@@ -172,6 +172,8 @@ Graphic* UiSystem::hit(vec2 p) const {
 }
 
 void UiSystem::pointer_down(int id, vec2 p) {
+    // A press seen in the card's first frame began before the card could be seen: no tap on it.
+    if (engine().ads().card_opened_this_frame()) return;
     Graphic* g = hit(p);
     if (!g) return;
     // The event bubbles up to the first object with a handler.
