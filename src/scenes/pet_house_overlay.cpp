@@ -173,8 +173,9 @@ void build_pet_room_controls(PetHouseContext& ctx) {
     ctx.record = button(canvas, "Record", "Record", kBottomRight, {-170, 105}, {300, h}, [pm] { pm->Record(); });
     ctx.recordCaption = label_of(ctx.record);
     ctx.recordCaption->font_size = 46;
-    ctx.recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
-    ctx.recordIcon = image(&ctx.record->object(), "Icon", kLeft, {45, 0}, {56, 56}, {0.2f, 0.5f, 0.9f, 1}, "circle");
+    // The dot at the left edge and the word a clear gap right of it, at either text size.
+    ctx.recordCaption->object().get_component<RectWidget>()->anchored_position = {30, 0};
+    ctx.recordIcon = image(&ctx.record->object(), "Icon", kLeft, {40, 0}, {50, 50}, {0.2f, 0.5f, 0.9f, 1}, "circle");
     ctx.recordIcon->get_component<Image>()->raycast_target = false;
 
     ctx.minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
