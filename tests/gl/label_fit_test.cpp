@@ -12,17 +12,12 @@
 #include "platform/ui/ui.h"
 #include "scenes/scene_list.h"
 #include "shell/GameSettings.h"
+#include "screen_shapes.h"
 #include "text_ink.h"
 
 using namespace plat;
 
 namespace {
-
-struct Screen {
-    const char* name;
-    int w, h;
-};
-constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 class LabelFit : public EngineTest {
 protected:
@@ -72,7 +67,7 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
     ASSERT_EQ(scenes.size(), 20u);
     for (bool large : {false, true}) {
         eng.store().set(GameSettings::LargeTextKey, large ? 1 : 0);
-        for (const Screen& s : kScreens) {
+        for (const ScreenShape& s : kScreenShapes) {
             eng.input().set_screen_size(s.w, s.h);
             screen = s.name;
             for (const auto& name : scenes) check_scene(name);

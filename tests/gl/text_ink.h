@@ -22,7 +22,8 @@ inline TextInk text_ink(const plat::gl::FontAtlas& font, const plat::Text& t) {
     if (t.text.empty() || !widget) return ink;
     const plat::Rect box = widget->screen_rect();
     plat::Canvas* canvas = widget->canvas();
-    const float px = t.font_size * (canvas ? canvas->scale_factor() : 1.0f) * plat::engine().options().text_scale;
+    const float px =
+        t.font_size * (canvas ? canvas->scale_factor() : 1.0f) * plat::engine().options().text_scale;
     std::vector<plat::gl::GlyphQuad> quads;
     font.layout(t.text, px, box.min, box.max, t.align, quads);
     if (quads.empty()) return ink;

@@ -1,10 +1,12 @@
 // No text or control of any screen a player can reach covers another: every scene, and the panels
-// its buttons open, at each screen shape the game supports and at both text sizes. Texts count by
-// the ink the UI font draws, controls by their tap area.
+// its buttons open, at each screen shape the game supports and at both text sizes. A text counts by
+// the ink the UI font draws, a control by its tap area, a picture by its drawn rect; two pictures
+// never count against each other, and closer than a pixel is touching.
 //
-// A widget may lie on its background: an ancestor, or a picture, panel or invisible tap area drawn
-// beneath it that holds it whole. A widget wholly under a later opaque panel that takes the finger
-// (a dialog over the screen it covers) is out of sight and takes no part.
+// What is allowed: a widget on its background, that is an ancestor, or a picture, panel or tap field
+// drawn beneath it that holds it whole; a tap area drawn as at most a veil over what takes no taps;
+// a widget on a panel of its own that is drawn over a picture. A widget wholly under a later opaque
+// panel that takes the finger (a dialog over the screen it covers) is out of sight and takes no part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,18 +23,14 @@
 #include "platform/ui/ui.h"
 #include "run/canvasmanager.h"
 #include "scenes/MenuChanger.h"
+#include "scenes/ui_kit.h"
 #include "shell/GameSettings.h"
+#include "screen_shapes.h"
 #include "text_ink.h"
 
 using namespace plat;
 
 namespace {
-
-struct Screen {
-    const char* name;
-    int w, h;
-};
-constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 enum class Kind { text, tap, picture };
 
@@ -78,7 +76,8 @@ bool ancestor_or_self(const SceneObject* a, const SceneObject* b) {
 // follow the world, over the controls by design, and are no part of the layout.
 bool follows_the_world(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->name.rfind("ChaseMark_", 0) == 0 || p->name == "GuardMarker" || p->name == "GoalMarker") return true;
+        if (p->name.rfind("ChaseMark_", 0) == 0 || p->name == "GuardMarker" || p->name == "GoalMarker")
+            return true;
     return false;
 }
 
@@ -172,8 +171,8 @@ protected:
         for (size_t i = 0; i < all.size(); ++i)
             for (size_t j = i + 1; j < all.size() && !hidden[i]; ++j) {
                 const Widget& cover = all[j];
-                hidden[i] = cover.kind == Kind::picture && cover.g->raycast_target && cover.g->color.w >= 0.5f &&
-                            holds(cover.rect, all[i].rect);
+                hidden[i] = cover.kind == Kind::picture && cover.g->raycast_target &&
+                            cover.g->color.w >= 0.5f && holds(cover.rect, all[i].rect);
             }
         std::vector<std::string> found;
         for (size_t i = 0; i < all.size(); ++i)
@@ -192,7 +191,8 @@ protected:
                 // On a panel of its own drawn over a picture, a widget does not touch that picture.
                 bool on_own_panel = false;
                 for (size_t k = i + 1; k < j && !on_own_panel && under.kind == Kind::picture; ++k)
-                    on_own_panel = all[k].kind == Kind::picture && all[k].g->color.w >= 0.5f && holds(all[k].rect, over.rect);
+                    on_own_panel = all[k].kind == Kind::picture && all[k].g->color.w >= 0.5f &&
+                                   holds(all[k].rect, over.rect);
                 if (on_own_panel) continue;
                 found.push_back(over.g->object().path() + " " + str(over.rect) + " over " +
                                 under.g->object().path() + " " + str(under.rect));
@@ -216,13 +216,14 @@ protected:
             run("scene " + v.scene + "\nframes 2");
             v.open(*this);
             if (broken) return;
-            for (const Screen& s : kScreens) {
+            for (const ScreenShape& s : kScreenShapes) {
                 eng().input().set_screen_size(s.w, s.h);
                 eng().frame(1.0 / 64.0);
                 const auto w = widgets();
                 EXPECT_FALSE(w.empty()) << v.name << ": nothing to see";
                 for (const auto& line : overlaps())
-                    ADD_FAILURE() << v.name << " / " << s.name << " / text x" << (large ? "1.2" : "1") << ": " << line;
+                    ADD_FAILURE() << v.name << " / " << s.name << " / text x" << (large ? "1.2" : "1") << ": "
+                                  << line;
             }
         }
     }
@@ -241,15 +242,19 @@ std::vector<View> views() {
     std::vector<View> v = {
         {"splash", "00_Splash", nothing},
         {"start menu", "01_Start_Menu", step("frames 30")},
-        {"start menu: how to play", "01_Start_Menu", step("frames 30\npress Canvas/MainMenu/Help\nframes 30")},
-        {"start menu: settings", "01_Start_Menu", step("frames 30\npress Canvas/MainMenu/Settings\nframes 30")},
+        {"start menu: how to play", "01_Start_Menu",
+         step("frames 30\npress Canvas/MainMenu/Help\nframes 30")},
+        {"start menu: settings", "01_Start_Menu",
+         step("frames 30\npress Canvas/MainMenu/Settings\nframes 30")},
         {"start menu: reset", "01_Start_Menu", step("frames 30\npress Canvas/MainMenu/Reset\nframes 30")},
         {"characters", "01_Start_Menu", step("frames 30\npress Canvas/MainMenu/Characters\nseconds 2.6")},
         {"characters: not enough cash", "01_Start_Menu",
-         step("frames 30\npress Canvas/MainMenu/Characters\nseconds 2.6\npress Canvas/CharacterSelection/Next\n"
+         step("frames 30\npress Canvas/MainMenu/Characters\nseconds 2.6\npress "
+              "Canvas/CharacterSelection/Next\n"
               "press Canvas/CharacterSelection/Buy\nframes 30")},
         {"characters: the last", "01_Start_Menu",
-         step("frames 30\npress Canvas/MainMenu/Characters\nseconds 2.6\npress Canvas/CharacterSelection/Next\n"
+         step("frames 30\npress Canvas/MainMenu/Characters\nseconds 2.6\npress "
+              "Canvas/CharacterSelection/Next\n"
               "press Canvas/CharacterSelection/Next\npress Canvas/CharacterSelection/Next\nframes 30")},
         {"level menu", "02_Levels_Menu", step("frames 30")},
         {"level menu, levels won", "02_Levels_Menu", step("store Level 6\nscene 02_Levels_Menu\nframes 30")},
@@ -259,8 +264,9 @@ std::vector<View> views() {
         {"pet house: store", "019_Pet_House",
          step("frames 30\npress Canvas/Rooms/Kitchen\nframes 30\npress Canvas/OpenFridge\nframes 60")},
         {"pet house: food to give", "019_Pet_House",
-         step("frames 30\npress Canvas/Rooms/Kitchen\nframes 30\npress Canvas/OpenFridge\nframes 60\n"
-              "press Canvas/Store/Buy0\npress Canvas/Store/Buy1\npress Canvas/Store/CloseFridge\nframes 120")},
+         step(
+             "frames 30\npress Canvas/Rooms/Kitchen\nframes 30\npress Canvas/OpenFridge\nframes 60\n"
+             "press Canvas/Store/Buy0\npress Canvas/Store/Buy1\npress Canvas/Store/CloseFridge\nframes 120")},
         {"pet house: not enough coins", "019_Pet_House",
          step("store currentCoins 0\nscene 019_Pet_House\nframes 30\npress Canvas/Rooms/Kitchen\nframes 30\n"
               "press Canvas/OpenFridge\nframes 60\npress Canvas/Store/Buy2\nframes 30")},
@@ -293,6 +299,15 @@ std::vector<View> views() {
                          t.close_card();
                          t.run("seconds 4");  // the stars lit and their sparkles gone
                      }});
+        if (n == 1)  // the clock's loss, with its own title and line
+            v.push_back({level + ": out of time", scene, [](WidgetOverlap& t) {
+                             t.into_play();
+                             if (!canvasmanager::Instance) return t.fail("no level run");
+                             canvasmanager::Instance->TotalAvailableTime = 0.5f;
+                             t.run("seconds 1.5\nexpect text Canvas/FailPanel/Title \"Time's up!\"");
+                             t.close_card();
+                             t.run("seconds 1");
+                         }});
         v.push_back({level + ": caught", scene, [](WidgetOverlap& t) {
                          t.into_play();
                          if (!canvasmanager::Instance) return t.fail("no level run");
@@ -302,6 +317,39 @@ std::vector<View> views() {
                      }});
     }
     return v;
+}
+
+// The rules on a screen made for them: a label on its button and a button on its panel pass; an icon
+// over part of a text, and a dialog's button over a button it does not hide, are found; a button the
+// dialog covers whole is out of sight.
+TEST_F(WidgetOverlap, FindsWhatCoversAndPassesWhatSitsOnItsBackground) {
+    engine = std::make_unique<Engine>();
+    eng().input().set_screen_size(1280, 720);
+    eng().open_empty_scene("Rules");
+    eng().build([] {
+        SceneObject* canvas = make_canvas("Canvas");
+        SceneObject* panel =
+            scenes::image(canvas, "Panel", {0.5f, 0.5f}, {-400, 0}, {800, 800}, {0, 0, 0, 1});
+        scenes::button(panel, "Ok", "Ok", {0.5f, 0.5f}, {0, 200}, {300, 150});
+        scenes::text(panel, "Name", "Name", {0.5f, 0.5f}, {0, 0}, {400, 100}, 60);
+        scenes::image(panel, "Icon", {0.5f, 0.5f}, {100, 0}, {60, 60}, {1, 1, 1, 1});
+        scenes::button(canvas, "Hidden", "Hidden", {0.5f, 0.5f}, {400, 200}, {300, 150});
+        scenes::button(canvas, "Out", "Out", {0.5f, 0.5f}, {400, -300}, {300, 150});
+        SceneObject* dialog =
+            scenes::image(canvas, "Dialog", {0.5f, 0.5f}, {400, 0}, {600, 600}, {0, 0, 0, 0.95f});
+        scenes::button(dialog, "Close", "Close", {0.5f, 0.5f}, {0, -250}, {300, 150});
+    });
+    // Who is over whom, without the rects.
+    std::vector<std::string> found;
+    for (const std::string& line : overlaps()) {
+        const size_t over = line.find(" over ");
+        found.push_back(line.substr(0, line.find(' ')) + " over " +
+                        line.substr(over + 6, line.find(' ', over + 6) - over - 6));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "Canvas/Panel/Icon over Canvas/Panel/Name", "Canvas/Dialog over Canvas/Out",
+                         "Canvas/Dialog/Close over Canvas/Out", "Canvas/Dialog over Canvas/Out/Label",
+                         "Canvas/Dialog/Close over Canvas/Out/Label"}));
 }
 
 TEST_F(WidgetOverlap, NoTextOrControlCoversAnotherOnAnyScreen) {
