@@ -277,7 +277,7 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     ctx.storeUI->set_active(false);
 
     // In the store's place, the whole of it: nothing of the store sticks out round the offer.
-    ctx.getCoins = image(canvas, "GetCoins", kCenter, storeAt, storeSize, {0.2f, 0.12f, 0.3f, 0.97f});
+    ctx.getCoins = image(canvas, "GetCoins", kCenter, storeAt, storeSize, {0.2f, 0.12f, 0.3f, 1});
     ctx.getCoins->get_component<Image>()->corner_px = 30;
     text(ctx.getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
     button(ctx.getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); },
