@@ -31,6 +31,7 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     agent->speed = kGuardSpeed;
     agent->radius = 0.4f;
     agent->stopping_distance = 0.2f;
+    agent->separation = 1.0f;  // two figures side by side, never one
     o->add_component<Animator>()->avatar = pursuer ? plat::figure::pursuer : plat::figure::guard;
     SceneObject* figure = mesh(o, "Body", MeshKind::character, {0, 1, 0}, {1, 1, 1},
                                pursuer ? vec4{0.85f, 0.25f, 0.25f, 1} : vec4{0.25f, 0.3f, 0.45f, 1});

@@ -1,5 +1,5 @@
-// The in-play HUD: the look area, the stick and the action buttons at the bottom, the bar of
-// menus and clocks along the top, and the hint line under it.
+// The in-play HUD: the look area, the stick and the action buttons at the bottom, the pause, the
+// clock and the level number in the top corners, and the hint line.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -141,35 +141,30 @@ void build_controls(LevelContext& ctx) {
     }
 }
 
-// Pause, settings, shop, no-ads and home; the level's clock; the carried-bottle icon.
+// What play needs along the top, in its corners: the pause at the right, the one clock and the
+// level number at the left. Everything else waits in the pause panel.
 void build_top_bar(LevelContext& ctx) {
     SceneObject* gameplay = ctx.gameplay;
-    canvasmanager* run = ctx.run;
-    MenuChanger* menu = ctx.menu;
-    // One row of thumb-sized buttons (Style::touch), touch_gap apart.
     const float y = -95, h = Style::touch;
-    // Between the two groups the level number fits on a phone's 1870-unit wide safe area.
     ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-95, y}, {h, h});
     add_key_shortcut(&ctx.pause->object(), Key::escape);
-    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-335, y}, {270, h}, {}, 40);
-    button(gameplay, "Shop", "Shop", kTopRight, {-580, y}, {160, h}, [run] { run->Shop_Panel_function(); }, 40);
-    button(gameplay, "RemoveAds", "No ads", kTopRight, {-795, y}, {210, h}, [run] { run->Remove_Ads_enter(); }, 40);
-    button(gameplay, "Home", "Home", kTopLeft, {155, y}, {230, h}, [menu] { menu->HOME_Button(); });
     // One countdown on screen, the one that ends the level: the Timer's clock in event-hub levels
     // (the level run's count still runs there, unseen, for the stars).
-    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {395, y}, {200, 110}, Style::panel);
-    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {395, y}, {200, 110}, 64);
+    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {130, y}, {200, 110}, Style::panel);
+    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {130, y}, {200, 110}, 64);
     if (Timer* timer = ctx.timer) {
         box->set_active(false);
         ctx.timer_text->object().set_active(false);
-        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {405, y}, {240, 110}, Style::panel);
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {150, y}, {240, 110}, Style::panel);
         const int start = std::max(ctx.map.timer_seconds, 0);
         timer->minutes = text(clock, "Minutes", two_digits(start / 60), kCenter, {-60, 0}, {110, 100}, 64);
         text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
         timer->seconds = text(clock, "Seconds", two_digits(start % 60), kCenter, {60, 0}, {110, 100}, 64);
     }
-    // The carried bottle, in its own colour, under Home while it is carried.
-    SceneObject* butel_icon = image(gameplay, "ButelIcon", kTopLeft, {160, -230}, {90, 90}, {1, 1, 1, 1}, "bottle");
+    // In the bar, so it goes with the bar when a panel covers the play.
+    text(gameplay, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {410, y}, {240, 80}, 40);
+    // The carried bottle, in its own colour, under the clock while it is carried.
+    SceneObject* butel_icon = image(gameplay, "ButelIcon", kTopLeft, {140, -230}, {90, 90}, {1, 1, 1, 1}, "bottle");
     auto* icon_image = butel_icon->get_component<Image>();
     icon_image->raycast_target = false;
     butel_icon->set_active(false);
@@ -258,8 +253,8 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     goal_beacon->beam = beam;
 }
 
-// Each guard's state over his head (standing, coming, frozen), drawn over the controls and hidden
-// with them, only inside the play area.
+// Each guard's state over his head (standing, coming, frozen), only inside the play area and
+// never over a control.
 void build_chase_marks(LevelContext& ctx) {
     std::vector<Component*> guards;
     for (auto& e : ctx.watch) guards.push_back(e.get());
@@ -275,6 +270,7 @@ void build_chase_marks(LevelContext& ctx) {
         cue->guard = g->get_component<Animator>();
         cue->mark = mark->get_component<RectWidget>();
         cue->playArea = area;
+        if (auto* framing = area->object().get_component<CameraFraming>()) cue->controls = framing->controls;
         cue->pursuer = g == ctx.pursuer;
     }
 }
@@ -283,8 +279,6 @@ void build_chase_marks(LevelContext& ctx) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    // In the top bar just right of its left group (Home and the one clock), off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {650, -95}, {230, 80}, 38);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);

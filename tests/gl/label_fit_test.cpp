@@ -12,12 +12,17 @@
 #include "platform/ui/ui.h"
 #include "scenes/scene_list.h"
 #include "shell/GameSettings.h"
-#include "screen_shapes.h"
 #include "text_ink.h"
 
 using namespace plat;
 
 namespace {
+
+struct Screen {
+    const char* name;
+    int w, h;
+};
+constexpr Screen kScreens[] = {{"tall", 640, 1000}, {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 class LabelFit : public EngineTest {
 protected:
@@ -67,10 +72,27 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
     ASSERT_EQ(scenes.size(), 20u);
     for (bool large : {false, true}) {
         eng.store().set(GameSettings::LargeTextKey, large ? 1 : 0);
-        for (const ScreenShape& s : kScreenShapes) {
+        for (const Screen& s : kScreens) {
             eng.input().set_screen_size(s.w, s.h);
             screen = s.name;
             for (const auto& name : scenes) check_scene(name);
+            // How to play's texts change with the device in hand: each one's.
+            for (InputDevice device : {InputDevice::touch, InputDevice::keys, InputDevice::pad}) {
+                Input& in = eng.input();
+                PadState pad;
+                pad.connected = device == InputDevice::pad;
+                pad.button(PadButton::a) = pad.connected;
+                in.set_pad(pad);
+                if (device == InputDevice::touch) in.set_touches({Touch{0, {1, 1}, {0, 0}, TouchPhase::began}});
+                in.set_key(Key::e, device == InputDevice::keys);
+                in.begin_frame();
+                in.set_pad({});
+                in.set_touches({});
+                in.set_key(Key::e, false);
+                in.begin_frame();
+                ASSERT_EQ(in.device(), device);
+                check_scene("01_Start_Menu");
+            }
         }
     }
 }

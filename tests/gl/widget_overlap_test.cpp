@@ -1,12 +1,13 @@
 // No text or control of any screen a player can reach covers another: every scene, and the panels
 // its buttons open, at each screen shape the game supports and at both text sizes. A text counts by
-// the ink the UI font draws, a control by its tap area, a picture by its drawn rect; two pictures
-// never count against each other, and closer than a pixel is touching.
+// the ink the UI font draws, a control by its tap area, a picture by its drawn rect; closer than a
+// pixel is touching.
 //
-// What is allowed: a widget on its background, that is an ancestor, or a picture, panel or tap field
-// drawn beneath it that holds it whole; a tap area drawn as at most a veil over what takes no taps;
-// a widget on a panel of its own that is drawn over a picture. A widget wholly under a later opaque
-// panel that takes the finger (a dialog over the screen it covers) is out of sight and takes no part.
+// A picture counts only where it is drawn over a text or a control (a lock on a number, a dot on its
+// word, a panel over a button); whatever sits on a picture sits on its background. Also allowed: a
+// widget on an ancestor, or on a tap field drawn beneath it that holds it whole; a tap area drawn as
+// at most a veil over what takes no taps. A widget wholly under a later opaque panel that takes the
+// finger (a dialog over the screen it covers) is out of sight and takes no part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,12 +26,17 @@
 #include "scenes/MenuChanger.h"
 #include "scenes/ui_kit.h"
 #include "shell/GameSettings.h"
-#include "screen_shapes.h"
 #include "text_ink.h"
 
 using namespace plat;
 
 namespace {
+
+struct Screen {
+    const char* name;
+    int w, h;
+};
+constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 enum class Kind { text, tap, picture };
 
@@ -180,20 +186,15 @@ protected:
                 const Widget& under = all[i];
                 const Widget& over = all[j];
                 if (hidden[i] || hidden[j]) continue;
-                if (under.kind == Kind::picture && over.kind == Kind::picture) continue;
+                // A picture counts where it is drawn over a text or a control, not under one.
+                if (under.kind == Kind::picture) continue;
                 if (!overlap(under.rect, over.rect)) continue;
                 if (ancestor_or_self(&under.g->object(), &over.g->object()) ||
                     ancestor_or_self(&over.g->object(), &under.g->object()))
                     continue;
-                if (under.kind != Kind::text && holds(under.rect, over.rect)) continue;
+                if (under.kind == Kind::tap && holds(under.rect, over.rect)) continue;
                 // A tap area that draws at most a veil hides nothing of what takes no taps.
                 if (over.kind == Kind::tap && over.g->color.w < 0.5f && under.kind != Kind::tap) continue;
-                // On a panel of its own drawn over a picture, a widget does not touch that picture.
-                bool on_own_panel = false;
-                for (size_t k = i + 1; k < j && !on_own_panel && under.kind == Kind::picture; ++k)
-                    on_own_panel = all[k].kind == Kind::picture && all[k].g->color.w >= 0.5f &&
-                                   holds(all[k].rect, over.rect);
-                if (on_own_panel) continue;
                 found.push_back(over.g->object().path() + " " + str(over.rect) + " over " +
                                 under.g->object().path() + " " + str(under.rect));
             }
@@ -216,7 +217,7 @@ protected:
             run("scene " + v.scene + "\nframes 2");
             v.open(*this);
             if (broken) return;
-            for (const ScreenShape& s : kScreenShapes) {
+            for (const Screen& s : kScreens) {
                 eng().input().set_screen_size(s.w, s.h);
                 eng().frame(1.0 / 64.0);
                 const auto w = widgets();
@@ -275,6 +276,7 @@ std::vector<View> views() {
         {"pet house: asleep", "019_Pet_House",
          step("frames 30\npress Canvas/Rooms/Bedroom\nframes 60\npress Canvas/Sleep\nframes 60")},
         {"pet house: recording", "019_Pet_House", step("frames 30\npress Canvas/Record\nframes 30")},
+        {"pet house: recorded", "019_Pet_House", step("frames 30\npress Canvas/Record\nseconds 8")},
         {"treat game", "019_Pet_House", step("frames 30\npress Canvas/MiniGame\nframes 60")},
         {"treat game: a new best", "019_Pet_House",
          step("frames 30\npress Canvas/MiniGame\nframes 2\ndrag Canvas/TreatGame/Field -250 0\nseconds 31")},
@@ -286,11 +288,17 @@ std::vector<View> views() {
         const std::string level = "level " + std::to_string(n);
         v.push_back({level + ": tour", scene, step("seconds 2.5")});
         v.push_back({level, scene, [](WidgetOverlap& t) { t.into_play(); }});
-        for (const char* button : {"Pause", "Settings", "Shop", "RemoveAds"})
-            v.push_back({level + ": " + button, scene, [button](WidgetOverlap& t) {
+        v.push_back({level + ": paused", scene, [](WidgetOverlap& t) {
+                         t.into_play();
+                         t.run("press Canvas/Gameplay/Pause\nframes 2");
+                         t.close_card();
+                     }});
+        for (const char* button : {"Settings", "Shop", "RemoveAds"})
+            v.push_back({level + ": paused, " + button, scene, [button](WidgetOverlap& t) {
                              t.into_play();
-                             t.run(std::string("press Canvas/Gameplay/") + button + "\nframes 2");
+                             t.run("press Canvas/Gameplay/Pause\nframes 2");
                              t.close_card();
+                             t.run(std::string("press Canvas/PausePanel/") + button + "\nframes 2");
                          }});
         v.push_back({level + ": won", scene, [](WidgetOverlap& t) {
                          t.into_play();

@@ -99,6 +99,11 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
         return false;
     }
     ++open_windows;
+#ifndef __EMSCRIPTEN__
+    // The smallest window the interface's 1920x1080-unit layout fits at a third of a pixel a unit;
+    // any shape above it, tall or wide, is laid out whole.
+    glfwSetWindowSizeLimits(window_, 640, 360, GLFW_DONT_CARE, GLFW_DONT_CARE);
+#endif
     glfwMakeContextCurrent(window_);
     focused_ = true;
     focus_click_ = {};
