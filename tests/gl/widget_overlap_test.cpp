@@ -21,6 +21,7 @@
 #include "backend/headless/sim.h"
 #include "game_fixture.h"
 #include "platform/ads/ads.h"
+#include "platform/device/device.h"
 #include "platform/ui/ui.h"
 #include "run/canvasmanager.h"
 #include "scenes/MenuChanger.h"
@@ -239,6 +240,14 @@ auto step(std::string lines) {
     return [lines = std::move(lines)](WidgetOverlap& t) { t.run(lines); };
 }
 
+// A link pressed on a machine with no browser: the screen says it could not open.
+auto no_browser(std::string lines) {
+    return [lines = std::move(lines)](WidgetOverlap& t) {
+        static_cast<RecordingDevice&>(t.eng().device()).links_fail = true;
+        t.run(lines + "\nframes 30\nexpect active Canvas/Notice/Strip true");
+    };
+}
+
 std::vector<View> views() {
     std::vector<View> v = {
         {"splash", "00_Splash", nothing},
@@ -259,7 +268,16 @@ std::vector<View> views() {
               "press Canvas/CharacterSelection/Next\npress Canvas/CharacterSelection/Next\nframes 30")},
         {"level menu", "02_Levels_Menu", step("frames 30")},
         {"level menu, levels won", "02_Levels_Menu", step("store Level 6\nscene 02_Levels_Menu\nframes 30")},
+        {"start menu: a link that cannot open", "01_Start_Menu", no_browser("frames 30\npress Canvas/MainMenu/Rate")},
+        {"level menu: a locked level", "02_Levels_Menu", [](WidgetOverlap& t) {
+             t.run("frames 30");
+             const vec2 at = t.eng().find("Canvas/Level2")->get_component<RectWidget>()->screen_rect().center();
+             t.run("tap " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
+                   "\nframes 10\nexpect active Canvas/Notice/Strip true");
+         }},
         {"pet menu", "018_Pet_Menu", step("frames 90")},
+        {"pet menu: a link that cannot open", "018_Pet_Menu", no_browser("frames 90\npress Canvas/Privacy")},
+        {"pet menu: quit", "018_Pet_Menu", step("frames 90\npress Canvas/Quit\nframes 30\nexpect active Canvas/QuitConfirm true")},
         {"pet house", "019_Pet_House", step("frames 30")},
         {"pet house: kitchen", "019_Pet_House", step("frames 30\npress Canvas/Rooms/Kitchen\nframes 60")},
         {"pet house: store", "019_Pet_House",
