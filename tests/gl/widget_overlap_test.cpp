@@ -37,7 +37,8 @@ struct Screen {
     const char* name;
     int w, h;
 };
-constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
+constexpr Screen kScreens[] = {
+    {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 enum class Kind { text, tap, picture };
 
@@ -268,16 +269,20 @@ std::vector<View> views() {
               "press Canvas/CharacterSelection/Next\npress Canvas/CharacterSelection/Next\nframes 30")},
         {"level menu", "02_Levels_Menu", step("frames 30")},
         {"level menu, levels won", "02_Levels_Menu", step("store Level 6\nscene 02_Levels_Menu\nframes 30")},
-        {"start menu: a link that cannot open", "01_Start_Menu", no_browser("frames 30\npress Canvas/MainMenu/Rate")},
-        {"level menu: a locked level", "02_Levels_Menu", [](WidgetOverlap& t) {
+        {"start menu: a link that cannot open", "01_Start_Menu",
+         no_browser("frames 30\npress Canvas/MainMenu/Rate")},
+        {"level menu: a locked level", "02_Levels_Menu",
+         [](WidgetOverlap& t) {
              t.run("frames 30");
-             const vec2 at = t.eng().find("Canvas/Level2")->get_component<RectWidget>()->screen_rect().center();
+             const vec2 at =
+                 t.eng().find("Canvas/Level2")->get_component<RectWidget>()->screen_rect().center();
              t.run("tap " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
                    "\nframes 10\nexpect active Canvas/Notice/Strip true");
          }},
         {"pet menu", "018_Pet_Menu", step("frames 90")},
         {"pet menu: a link that cannot open", "018_Pet_Menu", no_browser("frames 90\npress Canvas/Privacy")},
-        {"pet menu: quit", "018_Pet_Menu", step("frames 90\npress Canvas/Quit\nframes 30\nexpect active Canvas/QuitConfirm true")},
+        {"pet menu: quit", "018_Pet_Menu",
+         step("frames 90\npress Canvas/Quit\nframes 30\nexpect active Canvas/QuitConfirm true")},
         {"pet house", "019_Pet_House", step("frames 30")},
         {"pet house: kitchen", "019_Pet_House", step("frames 30\npress Canvas/Rooms/Kitchen\nframes 60")},
         {"pet house: store", "019_Pet_House",
