@@ -198,6 +198,7 @@ void build_main_menu(StartMenu& m) {
     auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
     strip->anchor_min.y = 0;
     strip->anchor_max.y = 1;
+    strip->bleed = true;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
@@ -214,8 +215,9 @@ void build_main_menu(StartMenu& m) {
     menu_button(main, "Help", "How to play", kTopRight, {-610, -95}, {520, h}, [howto] { howto->OpenPanel(); });
     // The bottom row stands above the banner.
     const float above = kAboveBanner + h / 2;
-    menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
+    // Right of the strip on a 4:3 screen (1670 units wide), a touch gap apart and from Reset.
+    menu_button(main, "Rate", "Rate", kBottomRight, {-850, above}, {280, h}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-530, above}, {300, h}, [menu] { menu->PrivacyButton2(); });
 }
 
 // Character selection, shown by the camera move.
@@ -340,13 +342,25 @@ void build_levels_menu() {
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
+        // On a 4:3 screen level 1 stands below Home; Home stays within a pad's reach up from it and
+        // smaller than a level button (a pad's ring starts on the largest).
         Button* b = button(canvas, "Level" + std::to_string(n), "", kTop,
-                           {-520.0f + col * 260.0f, -245.0f - row * 215.0f}, {190, 190});
+                           {-480.0f + col * 240.0f, -270.0f - row * 215.0f}, {190, 190});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
         level->SceneToLoad = n + 2;  // a scene's number in its name is its build index
-        level->LevelNameText = text(o, "Number", "", kCenter, {0, 18}, {200, 120}, 90);
+        // The lock dims the whole button under its number, and takes the stars' place below it.
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
+        lock->get_component<Image>()->corner_px = 18;
+        image(lock, "Icon", kBottom, {0, 38}, {60, 60}, {0.12f, 0.12f, 0.16f, 1}, "lock");
+        level->LockImage = lock;
+        level->LockedNotice = locked;
+        // The lock takes the tap the locked button refuses, and answers it.
+        lock->add_component<PointerArea>()->up.push_back([level = Ref<LevelSelectButton>(level)](const PointerEvent& e) {
+            if (!e.canceled && level) level->OnLockedTap();
+        });
+        level->LevelNameText = text(o, "Number", "", kCenter, {0, 24}, {190, 120}, 90);
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
@@ -360,16 +374,6 @@ void build_levels_menu() {
         // Built locked, look and tap alike: a store value the button does not know keeps this state.
         stars->set_active(false);
         b->interactable = false;
-        // The lock dims the whole button and takes the stars' place.
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
-        lock->get_component<Image>()->corner_px = 18;
-        image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
-        level->LockImage = lock;
-        level->LockedNotice = locked;
-        // The lock takes the tap the locked button refuses, and answers it.
-        lock->add_component<PointerArea>()->up.push_back([level = Ref<LevelSelectButton>(level)](const PointerEvent& e) {
-            if (!e.canceled && level) level->OnLockedTap();
-        });
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });
