@@ -22,6 +22,7 @@
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
+#include "backend/gl/screen_target.h"
 #include "backend/gl/screenshot.h"
 #include "backend/glfw/gamepad.h"
 #include "backend/glfw/window.h"
@@ -46,8 +47,9 @@ int screenshot(const app::Options& o) {
     if (!window.open(64, 64, "Tiptoe", false, 0)) return 1;
     plat::GlRenderer renderer;
     if (!renderer.init(plat::gl::baked_font())) return 1;
+    // Sampled as the window would be on this machine, so the picture is what a player sees.
     plat::gl::Offscreen target;
-    if (!target.create(w, h, 4)) return 1;
+    if (!target.create(w, h, plat::gl::ScreenTarget(4, renderer.software()).samples())) return 1;
 
     plat::Engine engine;
     scenes::install_game(engine);  // progress in memory: a screenshot never touches the player's
@@ -110,10 +112,12 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     const long frame_limit = o.frames.value_or(0);
     const double time_limit = o.seconds.value_or(0);
     plat::GlfwWindow window;
-    if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
+    // No samples in the window itself: the screen target adds them where they are cheap.
+    if (!window.open(1280, 720, "Tiptoe", true, 0)) return -1;  // no display: play headless
     window.set_vsync(true);
     plat::GlRenderer renderer;
     if (!renderer.init(plat::gl::baked_font())) return 1;
+    plat::gl::ScreenTarget screen(4, renderer.software());
 
     plat::Engine engine;
     auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
@@ -156,8 +160,9 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
         std::copy(keys.begin(), keys.end(), in.keys.begin());
         in.pad = plat::read_glfw_gamepad();
         const double now = glfwGetTime();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        screen.begin(fb.x, fb.y);
         loop.frame(now - last, in);
+        screen.end();
         last = now;
         window.swap();
         // For measurements (scripts/bench times the launch to here against a bare window).

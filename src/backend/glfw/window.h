@@ -28,6 +28,8 @@ public:
     bool open(int width, int height, const char* title, bool visible, int samples = 4);
     void close();
     bool is_open() const { return window_ != nullptr; }
+    // Makes this window's context current again (after another window's was).
+    void make_current();
 
     // --- Frame
     bool should_close() const;
