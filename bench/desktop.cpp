@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/play_loop.h"
+#include "backend/al/al_audio.h"
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
@@ -28,6 +29,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/anim/outline.h"
+#include "platform/audio/baker.h"
 #include "platform/camera/camera.h"
 #include "platform/store.h"
 #include "platform/input/input.h"
@@ -88,27 +90,34 @@ void frame_rate(benchmark::State& state, const char* figure) {
 }
 
 // Frames until the loop stops, each cleared, resolved and swapped as the game's are; the time is
-// taken around the whole run (the swap is where the frame is handed over).
-void BM_WindowClear(benchmark::State& state) {
+// taken around the whole run (the swap is where the frame is handed over). With `samples` the
+// target of a GPU is forced (desktop_clear_4x_fps: the multisampled window the game opened before
+// it knew software rasterisers).
+void BM_WindowClear(benchmark::State& state, int samples, const char* figure) {
     Screen& s = screen();
     if (!s.ok) {
         state.SkipWithError("no GL ES 3.0 window (run under xvfb-run)");
         return;
     }
+    plat::gl::ScreenTarget forced(samples, false);
+    plat::gl::ScreenTarget& target = samples > 0 ? forced : *s.target;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        s.target->begin(W, H);
+        target.begin(W, H);
         glClearColor(0.16f, 0.10f, 0.28f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        s.target->end();
+        target.end();
         s.window.swap();
     }
     glFinish();
-    clear_fps = double(state.iterations()) /
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["desktop_clear_fps"] = clear_fps;
+    const double fps = double(state.iterations()) /
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (samples == 0) clear_fps = fps;
+    state.counters[figure] = fps;
 }
-BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowClear, game, 0, "desktop_clear_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowClear, msaa4, 4, "desktop_clear_4x_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Plays `engine` in the window: `warm_up` frames first (the tour's end, the first frames' one-time
 // work), then `setup` once, then the timed frames, the player walking up for a second and back.
@@ -150,10 +159,15 @@ void play_in_window(benchmark::State& state, plat::Engine& engine, const char* f
         state.SkipWithError("the level ended while it was measured");
 }
 
+// With the game's sound (its OpenAL device, or silence without one, and the clips it bakes), so the
+// process is the game's in level 1 when scripts/bench takes its peak memory.
 void BM_WindowLevel(benchmark::State& state) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
-    scenes::install_game(engine);
+    auto audio = std::make_unique<plat::AlAudio>();
+    audio->init();
+    plat::ClipBaker::shared().start_worker();
+    scenes::install_game(engine, {.audio = std::move(audio), .wait_for_clips = true});
     engine.load_scene_now(engine.scene_index("03_level01"));
     play_in_window(state, engine, "desktop_fps", [&](app::PlayLoop& loop, app::WindowInput& in) {
         // Past the level's opening: a few frames, then a tap on the tour's Skip.
@@ -169,8 +183,10 @@ void BM_WindowLevel(benchmark::State& state) {
         in.pointer = {-1.0f, -1.0f};
         for (int i = 0; i < 90; ++i) loop.frame(1.0 / 60.0, in);  // the camera settles behind the player
     });
+    plat::ClipBaker::shared().stop_worker();
 }
-BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+// A fixed count: one run in the process, whose peak memory scripts/bench takes as the game's.
+BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 void run_frames(benchmark::State& state, plat::Engine& engine) {
     Gpu& g = gpu();
