@@ -159,8 +159,7 @@ void play_in_window(benchmark::State& state, plat::Engine& engine, const char* f
         state.SkipWithError("the level ended while it was measured");
 }
 
-// With the game's sound (its OpenAL device, or silence without one, and the clips it bakes), so the
-// process is the game's in level 1 when scripts/bench takes its peak memory.
+// With the game's sound (its OpenAL device, or silence without one, and the clips it bakes).
 void BM_WindowLevel(benchmark::State& state) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
@@ -185,8 +184,7 @@ void BM_WindowLevel(benchmark::State& state) {
     });
     plat::ClipBaker::shared().stop_worker();
 }
-// A fixed count: one run in the process, whose peak memory scripts/bench takes as the game's.
-BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void run_frames(benchmark::State& state, plat::Engine& engine) {
     Gpu& g = gpu();

@@ -119,6 +119,16 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     if (!renderer.init(plat::gl::baked_font())) return 1;
     plat::gl::ScreenTarget screen(4, renderer.software());
 
+    int first_scene = 0;
+    if (!o.start_scene.empty()) {
+        plat::Engine names;  // the game's scene list, to look the name up before the game starts
+        scenes::install_game(names, {.first_scene = -1});
+        first_scene = names.scene_index(o.start_scene);
+        if (first_scene < 0) {
+            std::fprintf(stderr, "tiptoe: no scene named '%s'\n", plat::printable(o.start_scene).c_str());
+            return 2;
+        }
+    }
     plat::Engine engine;
     auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
     plat::DesktopDevice& dev = *device;
@@ -130,7 +140,8 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
                                   .settings_file = scenes::default_settings_file(),
                                   .device = std::move(device),
                                   .audio = std::move(audio),
-                                  .wait_for_clips = true});
+                                  .wait_for_clips = true,
+                                  .first_scene = first_scene});
     if (o.fullscreen) window.set_fullscreen(true);
 
     app::PlayLoop loop(engine, &renderer);
