@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nav/nav_helpers.h"
-#include "platform/nav/agent.h"
+#include "platform/nav/agent_state.h"
 #include "platform/nav/grid.h"
 #include "platform/nav/path.h"
 #include "timed.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 
 using plat::FileStore;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -14,6 +15,9 @@ protected:
         plat::log().clear();
         plat::log().set_echo(nullptr);
         eng.set_time_scale(1);
+        // Every ad request answered, as in scripts; the tests of the caps set them.
+        eng.settings().interstitial_min_gap = 0;
+        eng.settings().interstitial_first_after = 0;
     }
     void step(int frames = 1, double dt = 1.0 / 64.0) {
         for (int i = 0; i < frames; ++i) eng.frame(dt);

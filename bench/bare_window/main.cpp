@@ -1,12 +1,17 @@
 // The floor under the game's first frame: a bare GLFW window with the game's context flags (GL ES
-// 3.0, no samples in the window itself, depth and stencil, vsync) that clears once, swaps and quits. scripts/bench times
-// its launch to the swap beside the game's on the same display (both print the clock there).
+// 3.0, no samples in the window itself, depth and stencil, vsync) that clears once, swaps and
+// quits. scripts/bench times its launch to the swap beside the game's on the same display (both
+// print a line there, which the bench times as it arrives).
 #include <GLES3/gl3.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
+
+namespace {
+const auto launched = std::chrono::steady_clock::now();
+}
 
 int main() {
     if (!glfwInit()) {
@@ -34,9 +39,9 @@ int main() {
     glClearColor(0.16f, 0.10f, 0.28f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glfwSwapBuffers(window);
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("first frame shown at %.3f ms\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+    std::printf("first frame shown %.1f ms after launch\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
+    std::fflush(stdout);
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;

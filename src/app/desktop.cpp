@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "app/icon_art.h"
+#include "app/launch_clock.h"
 #include "app/log_echo.h"
 #include "app/options.h"
 #include "app/play_loop.h"
@@ -24,9 +26,9 @@
 #include "backend/gl/renderer.h"
 #include "backend/gl/screen_target.h"
 #include "backend/gl/screenshot.h"
-#include "backend/glfw/gamepad.h"
+#include "backend/glfw/glfw_gamepad.h"
 #include "backend/glfw/window.h"
-#include "platform/device/desktop_device.h"
+#include "backend/posix/desktop_device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
@@ -98,12 +100,18 @@ int screenshot(const app::Options& o) {
     return 0;
 }
 
-// The wall clock when the first frame was handed to the screen, for a launcher to subtract its own.
-void print_first_frame_clock() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("first frame shown at %.3f ms\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+// How long the first frame took to reach the screen, from the program's start; printed at once,
+// so a launcher reading the line also sees when it came.
+void print_first_frame_time() {
+    std::printf("first frame shown %.1f ms after launch\n", app::ms_since_launch());
     app::flush_stdout();
+}
+
+// The window's own icon, the installed icon set's drawing.
+std::vector<plat::WindowIcon> window_icons() {
+    std::vector<plat::WindowIcon> icons;
+    for (int size : {32, 48, 64}) icons.push_back({size, app::draw_icon(size)});
+    return icons;
 }
 
 int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
@@ -112,6 +120,7 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     const long frame_limit = o.frames.value_or(0);
     const double time_limit = o.seconds.value_or(0);
     plat::GlfwWindow window;
+    window.set_class_name(TIPTOE_APP_ID);  // the desktop entry's StartupWMClass
     // No samples in the window itself: the screen target adds them where they are cheap.
     if (!window.open(1280, 720, "Tiptoe", true, 0)) return -1;  // no display: play headless
     window.set_vsync(true);
@@ -177,7 +186,10 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
         last = now;
         window.swap();
         // For measurements (scripts/bench times the launch to here against a bare window).
-        if (loop.frames() == 1 && (frame_limit > 0 || time_limit > 0)) print_first_frame_clock();
+        if (loop.frames() == 1) {
+            if (frame_limit > 0 || time_limit > 0) print_first_frame_time();
+            window.set_icon(window_icons());  // after the first frame: it must not delay it
+        }
     }
     engine.store().flush();
     plat::ClipBaker::shared().stop_worker();

@@ -1,22 +1,34 @@
 // tiptoe: the game. With no arguments it opens the window (desktop builds) or plays headless;
 // `tiptoe sim SCRIPT [--store FILE]` runs a script headless.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "app/launch_clock.h"
 #include "app/log_echo.h"
 #include "app/options.h"
 #include "backend/headless/sim.h"
+#include "backend/posix/progress_file.h"
+#include "backend/posix/store_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/store_file.h"
 #include "scenes/game_setup.h"
 
 // desktop.cpp: a screenshot, or play in a window with `store` (taken only then); -1 when there is
 // no window to play in.
 int run_desktop(const app::Options& options, std::unique_ptr<plat::ProgressStore>& store);
+
+namespace app {
+namespace {
+const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+}  // namespace
+double ms_since_launch() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+}
+}  // namespace app
 
 namespace {
 
@@ -36,7 +48,7 @@ int run_sim(const std::string& script, const std::string& store_path) {
     plat::Engine engine;
     plat::log().clear();
     scenes::GameServices services;
-    if (!store_path.empty()) services.store = scenes::open_progress_file(store_path);
+    if (!store_path.empty()) services.store = plat::open_progress_file(store_path);
     scenes::install_game(engine, std::move(services));
     plat::sim::Runner runner(engine, std::cout, script);
     auto result = runner.run(*commands);
@@ -106,7 +118,7 @@ int main(int argc, char** argv) {
     }
     // Opened once, whichever way the game then plays: a window, or headless where there is none.
     app::echo_log_to_stdout();
-    std::unique_ptr<plat::ProgressStore> store = scenes::open_progress_file(o.store);
+    std::unique_ptr<plat::ProgressStore> store = plat::open_progress_file(o.store);
     if (o.mode == app::Mode::play)
         if (const int rc = run_desktop(o, store); rc >= 0) return rc;
     return run_headless(o, std::move(store));

@@ -8,11 +8,46 @@
 
 namespace app {
 
+namespace {
+
+// Over a game frozen because the window or page lost its focus: the player must see it is paused,
+// not hung.
+void add_paused_sign(std::vector<plat::UiItem>& ui, int width, int height) {
+    const float w = float(width), h = float(height);
+    plat::UiItem dim;
+    dim.min = {0, 0};
+    dim.max = {w, h};
+    dim.color = {0.04f, 0.03f, 0.08f, 0.55f};
+    ui.push_back(dim);
+    const float bw = std::min(w * 0.5f, h * 0.9f), bh = h * 0.2f;
+    plat::UiItem box;
+    box.min = {(w - bw) / 2, (h - bh) / 2};
+    box.max = {(w + bw) / 2, (h + bh) / 2};
+    box.color = {0.08f, 0.1f, 0.16f, 0.92f};
+    box.corner_px = bh * 0.15f;
+    ui.push_back(box);
+    plat::UiItem text;
+    text.kind = plat::UiKind::text;
+    text.min = box.min;
+    text.max = box.max;
+    text.text = "Paused";
+    text.font_px = bh * 0.5f;
+    ui.push_back(text);
+}
+
+}  // namespace
+
 PlayLoop::PlayLoop(plat::Engine& engine, plat::GlRenderer* renderer) : engine_(engine), renderer_(renderer) {
     if (!renderer_) return;
     engine_.set_renderer([this](const plat::RenderList& list) {
         renderer_->resize(width_, height_);
-        renderer_->draw(list);
+        if (engine_.focused()) {
+            renderer_->draw(list);
+            return;
+        }
+        plat::RenderList shown = list;  // a copy only while the game stands unfocused
+        add_paused_sign(shown.ui, width_, height_);
+        renderer_->draw(shown);
     });
 }
 
@@ -27,6 +62,7 @@ void PlayLoop::frame(double real_dt, const WindowInput& in) {
     input.set_screen_size(width_, height_);
     input.set_pixel_density(in.pixel_density);
     input.set_safe_area(in.safe_area);
+    if (in.touch_screen != input.touch_screen()) input.set_touch_screen(in.touch_screen);
     input.set_mouse(in.pointer);
     input.set_touches(in.touches);
     // The first finger is the pointer on a phone; the mouse is on a computer.

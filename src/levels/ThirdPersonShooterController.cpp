@@ -23,11 +23,99 @@ void ThirdPersonShooterController::on_enable() {
 void ThirdPersonShooterController::on_disable() {
     PlayerController::onhide.remove(hideHandler);
     hideHandler = 0;
+    ApplyAim(false);  // whatever happens to the gun, the play view gets its own pitch and gain back
 }
 
 void ThirdPersonShooterController::on_start() {
     player = plat::engine().find_first<PlayerController>();
     anim = get_component<plat::Animator>();
+    if (!follow) follow = get_component<plat::ThirdPersonController>();
+}
+
+void ThirdPersonShooterController::ApplyAim(bool on) {
+    plat::ThirdPersonController* view = follow.get();
+    if (on != aiming_) {
+        aiming_ = on;
+        if (view && aiming_) {
+            playPitch_ = view->camera_pitch;
+            playSensitivity_ = view->look_sensitivity;
+            view->camera_pitch = aimPitch;
+        } else if (view) {
+            view->camera_pitch = playPitch_;
+            view->look_sensitivity = playSensitivity_;
+        }
+    }
+    // Touch and mouse moves come in screen pixels: per dp, so a drag turns as far on every screen.
+    if (view && aiming_ && lookSpeedRest > 0)
+        view->look_sensitivity = aimDegreesPerDp / (lookSpeedRest * plat::input().pixel_density());
+}
+
+void ThirdPersonShooterController::PlaceAimCamera() {
+    const plat::ThirdPersonController* view = follow.get();
+    if (!aimCamera || !view) return;
+    plat::quat rot = glm::angleAxis(glm::radians(view->camera_yaw), plat::vec3(0, 1, 0)) *
+                     glm::angleAxis(glm::radians(view->camera_pitch), plat::vec3(1, 0, 0));
+    plat::vec3 pivot = view->object().position() + plat::vec3(0, view->camera_height, 0);
+    plat::vec3 offset = rot * shoulder;
+    float len = glm::length(offset);
+    // A wall behind the shoulder brings the camera in front of it rather than letting it see through.
+    if (len > 1e-5f) {
+        plat::vec3 dir = offset / len;
+        if (auto hit = plat::physics().raycast(pivot, dir, len, view->camera_collision_mask))
+            len = std::max(0.0f, hit->distance - view->camera_clearance);
+        offset = dir * len;
+    }
+    aimCamera->object().set_position(pivot + offset);
+    aimCamera->object().set_rotation(rot);
+}
+
+ThirdPersonShooterController::Cover ThirdPersonShooterController::Covered() const {
+    plat::Camera* cam = plat::main_camera();
+    if (!cam) return Cover::none;
+    // Rays as the frame about to be drawn will aim them: from the aim camera where it was just put
+    // (the main camera takes its pose in the late pass), else from the main camera as it stands.
+    plat::vec3 pos = cam->object().position();
+    plat::quat rot = cam->object().rotation();
+    float fov = cam->field_of_view;
+    auto* brain = cam->get_component<plat::CameraBrain>();
+    if (aimCamera && brain && brain->live_camera() == aimCamera.get()) {
+        pos = aimCamera->object().position();
+        rot = aimCamera->object().rotation();
+        fov = aimCamera->field_of_view;
+    }
+    const plat::vec2 size = plat::input().screen_size();
+    const float per_pixel = size.y > 0 ? 2 * std::tan(glm::radians(fov) * 0.5f) / size.y : 0;
+    if (!(per_pixel > 0)) return Cover::none;
+    const plat::vec3 ahead = rot * plat::vec3(0, 0, 1);
+    auto hit = plat::physics().raycast(pos + ahead * cam->near_clip, ahead, kRayLength);
+    if (hit && hit->collider && hit->collider->object().tag == "Butel") return Cover::reach;
+
+    // Any bottle whose outline on the screen meets the ring is one the player sees under the
+    // cross-hair: one the centre ray does not reach (a crate's edge or a wall in the way, or
+    // just beside the centre) would be a miss.
+    float ring = 0;
+    if (crossHair)
+        if (auto* rect = crossHair->get_component<plat::RectWidget>()) {
+            plat::vec2 r = rect->screen_rect().size();
+            ring = std::min(r.x, r.y) * 0.5f;
+        }
+    for (ShootedButel* b : plat::engine().find_all<ShootedButel>()) {
+        const plat::SceneObject& o = b->object();
+        if (!o.active_in_hierarchy() || o.tag != "Butel") continue;
+        plat::vec3 half = o.lossy_scale() * 0.5f;
+        plat::vec3 centre = o.position();
+        if (auto* box = o.get_component<plat::BoxCollider>()) {
+            half *= box->size;
+            centre = o.transform_point(box->center);
+        }
+        const plat::vec3 local = glm::conjugate(rot) * (centre - pos);
+        if (local.z <= cam->near_clip) continue;
+        const float k = 1 / (local.z * per_pixel);
+        const plat::vec2 at = plat::vec2(local.x, local.y) * k;
+        const plat::vec2 extent = plat::vec2(std::max(half.x, half.z), half.y) * k;
+        if (glm::length(glm::max(glm::abs(at) - extent, plat::vec2(0))) <= ring) return Cover::blocked;
+    }
+    return Cover::none;
 }
 
 std::optional<plat::RayHit> ThirdPersonShooterController::CentreRay() const {
@@ -40,6 +128,13 @@ std::optional<plat::RayHit> ThirdPersonShooterController::CentreRay() const {
 void ThirdPersonShooterController::on_frame() {
     plat::vec3 aim_point{0, 0, 0};
     if (auto hit = CentreRay()) aim_point = hit->point;
+    ApplyAim(shootingPos);
+    PlaceAimCamera();
+    covers = shootingPos ? Covered() : Cover::none;
+    if (crossHair)
+        crossHair->color = covers == Cover::reach     ? reachColour
+                           : covers == Cover::blocked ? blockedColour
+                                                      : idleColour;
 
     if (aimCamera) aimCamera->object().set_active(shootingPos);
     set_active(GunInPocket, !shootingPos);

@@ -1,16 +1,20 @@
 // Aiming and shooting on the player character: the aim button toggles an aim mode (aim camera, gun
 // in hand, shoot button, the character turning toward the point under the screen centre); a shot
-// pushes a hit bottle, counts it and shakes the aim camera for a moment.
+// pushes a hit bottle, counts it and shakes the aim camera for a moment. Aim mode looks level over
+// the right shoulder, turns gently under a drag, and its cross-hair tells whether a shot would reach
+// the bottle it covers.
 #pragma once
 
 #include "levels/PlayerController.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/source.h"
 #include "platform/camera/camera.h"
+#include "platform/character/third_person_controller.h"
 #include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
+#include "platform/ui/ui.h"
 
 class ThirdPersonShooterController : public plat::Component {
 public:
@@ -27,10 +31,28 @@ public:
     plat::Ref<plat::SceneObject> ShootButton;
     plat::Ref<plat::SceneObject> VFX;
     plat::Ref<plat::AudioSource> shootSound;  // may be unset
+    // The view that aims: the player's follow controller (its yaw and pitch; the object's when unset).
+    plat::Ref<plat::ThirdPersonController> follow;
+    float aimPitch = 0.0f;  // degrees the view tilts down on entering aim mode: level with the horizon
+    // The aim camera's place from the orbit centre, in the view's axes: right, up, forward.
+    plat::vec3 shoulder{0.7f, 0.1f, -3.0f};
+    // Degrees a drag turns the aim per density-independent pixel at the look-speed slider's rest
+    // value (the slider scales it as it scales every look): a bottle 20° off centre comes under
+    // the cross-hair in a drag of ~290 dp, about 5 cm of thumb on a phone, and the view slides at
+    // about half the finger's speed, so the last degree is easy to place.
+    float aimDegreesPerDp = 0.07f;
+    float lookSpeedRest = 0.3f;
+    // The cross-hair's picture, coloured by what a shot would do.
+    plat::Ref<plat::Image> crossHair;
+    plat::vec4 idleColour{1, 1, 1, 0.35f};           // no bottle under it
+    plat::vec4 reachColour{0.35f, 1, 0.45f, 0.6f};   // the shot hits the bottle it covers
+    plat::vec4 blockedColour{1, 0.3f, 0.25f, 0.6f};  // it covers a bottle the shot would not reach
     // ---- Run time
     bool shootingPos = false;  // aim mode
     plat::Ref<plat::Animator> anim;
     plat::Ref<PlayerController> player;
+    enum class Cover { none, reach, blocked };
+    Cover covers = Cover::none;  // what the cross-hair covers, as it is coloured
 
     void on_enable() override;
     void on_disable() override;
@@ -47,6 +69,13 @@ private:
     // The main camera's ray through the screen centre against the default layers.
     std::optional<plat::RayHit> CentreRay() const;
     void SetShake(float gain);
+    // Level on the way in, the play view's pitch and gain back on the way out.
+    void ApplyAim(bool on);
+    void PlaceAimCamera();
+    Cover Covered() const;
+
+    bool aiming_ = false;  // aim mode as last applied to the view
+    float playPitch_ = 0, playSensitivity_ = 1;
 
     plat::Signal<>::Id hideHandler = 0;
 };

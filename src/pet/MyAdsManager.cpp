@@ -1,5 +1,6 @@
 #include "pet/MyAdsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,15 +19,26 @@ void MyAdsManager::on_frame() {
         reportedBadInterval = true;
         return;
     }
+    const plat::Input& in = plat::engine().input();
+    bool held = in.pointer().down || !in.touches().empty();
+    for (size_t k = 0; k < size_t(plat::Key::count) && !held; ++k) held = in.key(plat::Key(k));
+    for (size_t b = 0; b < size_t(plat::PadButton::count) && !held; ++b)
+        held = in.pad_button(plat::PadButton(b));
+    _quiet = held ? 0.0f : std::min(_quiet + plat::time().unscaled_delta, 1e9f);
+
     _elapsed += plat::time().delta;
     if (_elapsed >= interstitialTime) {
-        if (treatGame && treatGame->playing()) {
-            _elapsed = interstitialTime;  // shown as the game ends; the next a whole interval later
+        if (playerBusy()) {
+            _elapsed = interstitialTime;  // shown at the first pause; the next a whole interval later
             return;
         }
         _elapsed = std::fmod(_elapsed, interstitialTime);
         ShowInterstitial();
     }
+}
+
+bool MyAdsManager::playerBusy() const {
+    return _quiet < quietBefore || (treatGame && treatGame->isOpen());
 }
 
 void MyAdsManager::ShowInterstitial() { plat::engine().ads().show_interstitial(); }

@@ -1,7 +1,8 @@
 // The pet scene's ads: an interstitial every `interstitialTime` seconds of game time (the overshoot
 // counts towards the next one), and a rewarded video that pays `reward` coins when watched to the
-// end. A rewarded video restarts the interstitial interval. One that falls due during the treat
-// game waits for the game's end (a card mid-game would cost the player the round).
+// end. A rewarded video restarts the interstitial interval. One that falls due while the player is
+// busy waits for a pause: no card over a held finger, key or drag, within `quietBefore` seconds of
+// the last tap, or while the treat game is open (its round and its result), since each would be lost.
 #pragma once
 
 #include "pet/GameManagerku.h"
@@ -16,7 +17,8 @@ public:
     float interstitialTime = 60;
     int reward = 0;
     plat::Ref<plat::SceneObject> getCoinsUI;  // hidden when a rewarded video ends
-    plat::Ref<TreatGame> treatGame;           // no interstitial while it is being played
+    plat::Ref<TreatGame> treatGame;           // no interstitial while it is open
+    float quietBefore = 2;                    // real seconds without input before a timed card
 
     void on_create() override;
     void on_frame() override;
@@ -29,7 +31,9 @@ public:
 
 private:
     void CompleteMethod(bool completed);
+    bool playerBusy() const;
 
     float _elapsed = 0;
+    float _quiet = 1e9f;  // real seconds since a finger, key or pad button was last down
     bool reportedBadInterval = false;
 };

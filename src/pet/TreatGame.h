@@ -47,6 +47,7 @@ public:
     void FollowFinger(plat::vec2 pixel);
 
     bool playing() const { return playing_; }
+    bool isOpen() const { return open_; }  // from Open to the result's close
     int caught() const { return caught_; }
     int dropped() const { return dropped_; }
     void on_frame() override;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -22,6 +23,15 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 bool plausible_url(const std::string& v) { return v.rfind("https://", 0) == 0 || v.rfind("http://", 0) == 0; }
+// Seconds as a plain decimal number from 0 to a day; anything else (a unit, "nan", "1e9") is refused.
+bool parse_seconds(const std::string& v, float& out) {
+    if (v.empty() || v.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double d = std::strtod(v.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(d) || d > 86400) return false;
+    out = float(d);
+    return true;
+}
 }  // namespace
 
 std::string Settings::default_path(std::string* why) {
@@ -79,6 +89,14 @@ bool Settings::parse(const std::string& text, const std::string& source_name) {
         }
         std::string key = trim(t.substr(0, eq));
         std::string value = trim(t.substr(eq + 1));
+        float* seconds = nullptr;
+        if (key == "interstitial_min_gap") seconds = &interstitial_min_gap;
+        else if (key == "interstitial_first_after") seconds = &interstitial_first_after;
+        if (seconds) {
+            if (!parse_seconds(value, *seconds))
+                bad("'" + key + "' expects seconds from 0 to 86400, not '" + value + "'");
+            continue;
+        }
         std::string* target = nullptr;
         bool is_url = true;
         if (key == "store_page_url") target = &store_page_url;

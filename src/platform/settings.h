@@ -1,5 +1,5 @@
-// The game's settings: the three links and the ad-unit id, from a settings file with built-in
-// defaults. A bad line is reported and skipped; the rest of the file still applies.
+// The game's settings: the three links, the ad-unit id and the house ads' frequency caps, from a
+// settings file with built-in defaults. A bad line is reported and skipped; the rest still applies.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,10 @@ struct Settings {
     std::string privacy_menus_url = "https://tiptoe.example.com/privacy";
     std::string privacy_pet_url = "https://tiptoe.example.com/pet-privacy";
     std::string ad_unit_id = "house-interstitial-1";
+    // Interstitial frequency caps, in seconds: none within the gap after a card closes, none in a
+    // session's first seconds of play. 0 turns a cap off.
+    float interstitial_min_gap = 45;
+    float interstitial_first_after = 120;
 
     // Reads "key = value" lines (# comments). Returns false if the file exists but had bad lines, or
     // is not a regular file under kMaxFileBytes (then nothing of it applies).

@@ -3,7 +3,6 @@
 #include "platform/audio/mixer.h"
 #include "platform/log.h"
 #include "platform/settings.h"
-#include "platform/store_file.h"
 #include "scenes/scene_list.h"
 
 namespace scenes {
@@ -19,18 +18,6 @@ void install_game(plat::Engine& engine, GameServices s) {
     if (s.wait_for_clips) engine.mixer().set_wait_for_clips(true);
     install();
     if (s.first_scene >= 0) engine.load_scene_now(s.first_scene);
-}
-
-std::unique_ptr<plat::ProgressStore> open_progress_file(const std::string& path) {
-    std::string why;
-    const std::string file = path.empty() ? plat::FileStore::default_path(&why) : path;
-    if (file.empty()) {
-        plat::log_error("[store] " + why + ": progress is kept in memory only, not saved");
-        return std::make_unique<plat::MemoryStore>();
-    }
-    auto store = std::make_unique<plat::FileStore>(file);
-    store->load();
-    return store;
 }
 
 std::string default_settings_file() {

@@ -28,10 +28,6 @@ struct GameServices {
 // House ads, progress, settings, device and sound, then the scene list and the first scene.
 void install_game(plat::Engine& engine, GameServices services = {});
 
-// The progress file at `path`, loaded; with an empty `path` the player's default file, or
-// progress in memory (said in one line) when there is no absolute home folder to keep it in.
-std::unique_ptr<plat::ProgressStore> open_progress_file(const std::string& path);
-
 // The player's settings file; "" (said in one line) when there is no absolute home folder.
 std::string default_settings_file();
 

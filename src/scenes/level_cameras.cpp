@@ -43,13 +43,16 @@ void build_level_cameras(LevelContext& ctx) {
     ctx.play_cam_object = engine().create_object("PlayCamera");
     ctx.play_cam = ctx.play_cam_object->add_component<VirtualCamera>();
     ctx.play_cam->field_of_view = 60;
+    // Play starts with the player on screen: a cut from the tour, not a fly back from its last view
+    // (and out of aim mode the stick means the play camera's ground again at once).
+    ctx.play_cam->blend_in_seconds = 0;
     if (map.gun) {
-        // Over the right shoulder, 3 units behind the head while the play camera rests; it turns with it.
-        SceneObject* o = engine().create_object("AimCamera", ctx.play_cam_object);
-        o->transform.local_position = {0.7f, 0.1f, 6.0f};
+        // Over the right shoulder; the shooter places it from the play camera's yaw and pitch.
+        SceneObject* o = engine().create_object("AimCamera");
         ctx.aim_cam = o->add_component<VirtualCamera>();
         ctx.aim_cam->priority = 20;
         ctx.aim_cam->field_of_view = 45;
+        ctx.aim_cam->blend_in_seconds = 0.3f;  // quick to the shoulder: aiming is a reflex
         o->set_active(false);
     }
 }

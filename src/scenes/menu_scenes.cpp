@@ -80,11 +80,31 @@ void sample_button(SceneObject* parent, const std::string& name, const std::stri
     text(o, "Label", label, kCenter, {0, 0}, size, size.y * 0.4f)->color = Style::dark_text;
 }
 
-// How to play: the controls as they look in a level, each with what it does, and the goal.
+// How to play speaks of what is in the player's hand: the on-screen controls on a touch screen,
+// the keys in a window, a pad's buttons once one is used. Read again each frame it shows, so a
+// pad picked up with the panel open changes it.
+struct DeviceTexts : Component {
+    struct Line {
+        Ref<Text> text;
+        std::string touch, keys, pad;
+    };
+    std::vector<Line> lines;
+    void on_enable() override { show(); }
+    void on_frame() override { show(); }
+    void show() {
+        const InputDevice d = engine().input().device();
+        for (const Line& l : lines)
+            if (l.text) l.text->text = d == InputDevice::touch ? l.touch : d == InputDevice::pad ? l.pad : l.keys;
+    }
+};
+
+// How to play: the controls as they look in a level, each with what it does, and the goal. Its
+// Close is at the top right, clear of the menus' banner on every phone; opaque, so nothing of the
+// menu under it shows through its title.
 void build_help(SceneObject* canvas, HowtoPanel* howto) {
-    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 1});
     howto->Panel = help;
-    text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
+    text(help, "Title", "How to play", kTop, {0, -90}, {900, 120}, 84);
     SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
     stick->get_component<Image>()->raycast_target = false;
     image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
@@ -92,59 +112,91 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     sample_button(help, "Use", "Use", {0, 150}, {170, 170});
     sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
     const float font = 34;
-    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
-         {540, 170}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
-         {540, 170}, font);
-    text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
-         {560, -40}, {540, 170}, font);
+    auto* by_device = help->add_component<DeviceTexts>();
+    by_device->lines = {
+        {text(help, "StickText", "", kCenter, {-560, -40}, {540, 170}, font),
+         "Move: push the stick\nwith your thumb.\nDrag to look around.",
+         "Move: W A S D or\nthe arrows. Drag the\nmouse to look around.",
+         "Move: the left stick.\nLook around with\nthe right stick."},
+        {text(help, "UseText", "", kCenter, {0, -40}, {540, 170}, font),
+         "Use: take the bottle,\nput it on its stand,\npress a switch.",
+         "Use (E): take the\nbottle to its stand,\npress a switch.",
+         "Use (X): take the\nbottle to its stand,\npress a switch."},
+        {text(help, "HideText", "", kCenter, {560, -40}, {540, 170}, font),
+         "Hide: get in your box.\nWhen its bar fills,\nguards freeze.",
+         "Hide (Space): get in\nyour box. When its bar\nfills, guards freeze.",
+         "Hide (A): get in your\nbox. When its bar\nfills, guards freeze."},
+        {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
+         "II at the top right pauses.", "Escape pauses.", "Start pauses."},
+    };
+    by_device->show();
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
-                      "A guard who sees you runs after you: a red ! shows over his head.",
-                      kCenter, {0, -200}, {1760, 110}, font);
+                      "Inside a guard's ring he comes for you (red !): hide and walk by.",
+                      kCenter, {0, -240}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -340}, {360, Style::touch}, [howto] { howto->OpenPanel(); }));
+    back_on_b(menu_button(help, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
-}  // namespace
+// What the start menu's parts hand on: its hubs, made first, and the pieces later parts wire to.
+struct StartMenu {
+    MenuChanger* menu = nullptr;
+    ScriptManagerku* scripts = nullptr;
+    MainMenuController* roster = nullptr;
+    Menu_Cinema* cinema = nullptr;
+    HowtoPanel* howto = nullptr;
+    Implementation* ads = nullptr;
+    std::vector<SceneObject*> models;  // one a roster entry
+    SceneObject* canvas = nullptr;
+    SceneObject* main = nullptr;  // the main menu's group
+};
 
-void build_start_menu() {
-    // Hubs first: navigation, ads and the menu's own components; their fields are set below.
-    auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
+// Hubs first: navigation, ads and the menu's own components; their fields are set by the parts.
+void build_start_hubs(StartMenu& m) {
+    m.menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
     engine().create_object("MenuMusic")->add_component<MenuMusic>();
-    auto* scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
+    m.scripts = engine().create_object("ScriptManager")->add_component<ScriptManagerku>();
     engine().create_object("NetworkAds")->add_component<NetworkAdsScript>();
-    auto* roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();
-    auto* cinema = engine().create_object("Menu_Cinema")->add_component<Menu_Cinema>();
-    auto* howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
-    auto* ads = engine().create_object("Implementation")->add_component<Implementation>();
-    ads->main = roster;
+    m.roster = engine().create_object("MainMenuController")->add_component<MainMenuController>();
+    m.cinema = engine().create_object("Menu_Cinema")->add_component<Menu_Cinema>();
+    m.howto = engine().create_object("HowtoPanel")->add_component<HowtoPanel>();
+    Implementation* ads = m.ads = engine().create_object("Implementation")->add_component<Implementation>();
+    ads->main = m.roster;
     engine().create_object("Banner")->add_component<OnStart>()->run = [ads] { ads->ShawBanner(); };
+}
 
-    // ---- The 3D view: two virtual cameras the brain blends between
+// The 3D view: two virtual cameras the brain blends between.
+void build_start_view(StartMenu& m) {
     SceneObject* stage = build_stage();
     SceneObject* characters = engine().create_object("Characters", stage);
     characters->transform.local_position = {0, 0.2f, 0};
-    std::vector<SceneObject*> models = make_roster_models(characters, 0);
+    m.models = make_roster_models(characters, 0);
     SceneObject* focus_wide = engine().create_object("FocusWide", stage);
     focus_wide->transform.local_position = {-1.4f, 1.4f, 0};
     SceneObject* focus_close = engine().create_object("FocusClose", stage);
     focus_close->transform.local_position = {0.6f, 1.3f, 0};
-    cinema->Cams = {virtual_camera("CM_MainMenu", {-3.5f, 3.2f, 10}, focus_wide, 55),
-                    virtual_camera("CM_Selection", {1.4f, 1.8f, 4.2f}, focus_close, 45)};
+    m.cinema->Cams = {virtual_camera("CM_MainMenu", {-3.5f, 3.2f, 10}, focus_wide, 55),
+                      virtual_camera("CM_Selection", {1.4f, 1.8f, 4.2f}, focus_close, 45)};
     SceneObject* main_camera = engine().create_object("Main Camera");
     main_camera->tag = "MainCamera";
     main_camera->set_position({-3.5f, 3.2f, 10});
     main_camera->add_component<Camera>();
     main_camera->add_component<CameraBrain>()->default_blend_seconds = 2.0f;  // over before the panel shows
+}
 
-    SceneObject* canvas = make_canvas("Canvas");
-
-    // ---- Main menu
-    SceneObject* main = group(canvas, "MainMenu");
+void build_main_menu(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    Menu_Cinema* cinema = m.cinema;
+    Implementation* ads = m.ads;
+    ScriptManagerku* scripts = m.scripts;
+    HowtoPanel* howto = m.howto;
+    SceneObject* main = m.main = group(m.canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    // The strip behind the menu runs the screen's full height, however tall the window.
+    auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
+    strip->anchor_min.y = 0;
+    strip->anchor_max.y = 1;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
@@ -163,14 +215,22 @@ void build_start_menu() {
     const float above = kAboveBanner + h / 2;
     menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
     menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
+}
 
-    // ---- Character selection, shown by the camera move
-    SceneObject* selection = group(canvas, "CharacterSelection");
+// Character selection, shown by the camera move.
+void build_character_selection(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    Menu_Cinema* cinema = m.cinema;
+    Implementation* ads = m.ads;
+    MainMenuController* roster = m.roster;
+    SceneObject* selection = group(m.canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
     image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
     image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
     roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
+    // Back to the main menu with the character in use on show, not the last one browsed.
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads, roster] {
+        roster->SetPlayer();
         cinema->Go_back_toMenu();
         ads->ShawBanner();
         play_sound("whoosh")();
@@ -192,21 +252,28 @@ void build_start_menu() {
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    // Over the price, where the player is looking, never over the character's face.
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    // Under the cash it speaks of, clear of the name and price and of the character's face.
+    SceneObject* not_enough =
+        image(selection, "NotEnoughCash", kTopRight, {-380, -210}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {680, 100}, 52);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
     menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
                 [menu] { menu->watchAds10Coins(); });
     for (size_t i = 0; i < kRoster.size(); ++i)
-        roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, models[i]});
+        roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, m.models[i]});
     roster->OnBuySuccessfullEvents.add([] {
         if (SoundManager::instance) SoundManager::instance->Play("buy");
     });
+}
 
-    // ---- Help, settings and the reset confirmation, over both views
-    build_help(canvas, howto);
+// Help, settings and the reset confirmation, over both views.
+void build_start_overlays(StartMenu& m) {
+    MenuChanger* menu = m.menu;
+    MainMenuController* roster = m.roster;
+    SceneObject* canvas = m.canvas;
+    SceneObject* main = m.main;
+    build_help(canvas, m.howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
     back_on_b(menu_button(settings_panel, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch},
@@ -238,6 +305,18 @@ void build_start_menu() {
     }
 }
 
+}  // namespace
+
+void build_start_menu() {
+    StartMenu m;
+    build_start_hubs(m);
+    build_start_view(m);
+    m.canvas = make_canvas("Canvas");
+    build_main_menu(m);
+    build_character_selection(m);
+    build_start_overlays(m);
+}
+
 void build_levels_menu() {
     auto* menu = engine().create_object("MenuChanger")->add_component<MenuChanger>();
     auto* ads = engine().create_object("Iklanku")->add_component<Iklanku>();
@@ -258,7 +337,7 @@ void build_levels_menu() {
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
-            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + k * 58.0f, 38},
+            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + kStarPlace[k] * 58.0f, 38},
                                       {54, 54}, {1, 0.9f, 0.2f, 1}, "star");
             star->get_component<Image>()->raycast_target = false;
             star->set_active(false);  // the button only switches stars on

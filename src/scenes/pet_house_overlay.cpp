@@ -197,6 +197,7 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
     auto* next = button(ctx.selected, "Next", ">", kCenter, {195, 10}, {h, h});
     previous->on_click.add_scene_listener([store] { store->PreviousProduct(); });
     next->on_click.add_scene_listener([store] { store->NextProduct(); });
+    ctx.selected->set_active(false);  // in the place of "Buy food in the fridge" once food is owned
     ctx.products->set_active(false);
     ctx.openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-510, 105}, {280, h},
                             [pm] { pm->OpenFridge(); });

@@ -22,7 +22,7 @@ struct Screen {
     const char* name;
     int w, h;
 };
-constexpr Screen kScreens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
+constexpr Screen kScreens[] = {{"tall", 640, 1000}, {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 
 class LabelFit : public EngineTest {
 protected:
@@ -90,6 +90,23 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
             eng.input().set_screen_size(s.w, s.h);
             screen = s.name;
             for (const auto& name : scenes) check_scene(name);
+            // How to play's texts change with the device in hand: each one's.
+            for (InputDevice device : {InputDevice::touch, InputDevice::keys, InputDevice::pad}) {
+                Input& in = eng.input();
+                PadState pad;
+                pad.connected = device == InputDevice::pad;
+                pad.button(PadButton::a) = pad.connected;
+                in.set_pad(pad);
+                if (device == InputDevice::touch) in.set_touches({Touch{0, {1, 1}, {0, 0}, TouchPhase::began}});
+                in.set_key(Key::e, device == InputDevice::keys);
+                in.begin_frame();
+                in.set_pad({});
+                in.set_touches({});
+                in.set_key(Key::e, false);
+                in.begin_frame();
+                ASSERT_EQ(in.device(), device);
+                check_scene("01_Start_Menu");
+            }
         }
     }
 }

@@ -37,6 +37,7 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
         {MeshKind::beacon, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::fan, {-0.5f, 0, 0}, {0.5f, 0, 1}},
+        {MeshKind::ring, {-1, 0, -1}, {1, 0, 1}},
     };
     for (const Case& c : cases) {
         vec3 lo, hi;

@@ -22,6 +22,11 @@ foreach(tool desktop-file-validate appstreamcli)
   endif()
 endforeach()
 run("desktop-file-validate" ${desktop-file-validate_path} ${PREFIX}/share/applications/${APP_ID}.desktop)
+# A desktop matches the running window to its entry by the window's class.
+file(STRINGS ${PREFIX}/share/applications/${APP_ID}.desktop wm_class REGEX "^StartupWMClass=")
+if(NOT wm_class STREQUAL "StartupWMClass=${APP_ID}")
+  message(FATAL_ERROR "the desktop entry's StartupWMClass is '${wm_class}', not ${APP_ID}")
+endif()
 run("appstreamcli validate" ${appstreamcli_path} validate --no-net ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
 
 run("tiptoe --version" ${PREFIX}/bin/tiptoe --version)

@@ -5,20 +5,10 @@
 
 #include <string>
 
-#include "engine_fixture.h"
 #include "levels/Butels.h"
-#include "levels/PlayerController.h"
-#include "levels/PlayerController2.h"
-#include "platform/anim/animator.h"
-#include "platform/anim/mesh_renderer.h"
-#include "platform/anim/outline.h"
-#include "platform/audio/recording_audio.h"
-#include "platform/character/third_person_controller.h"
-#include "platform/physics/colliders.h"
-#include "platform/ui/ui.h"
+#include "levels/PlayerController_fixture.h"
 #include "run/GameManager.h"
 #include "run/Timer.h"
-#include "run/canvasmanager_fixture.h"
 #include "shell/PlayerPrefHelper.h"
 
 using namespace plat;
@@ -99,104 +89,22 @@ struct Probe : Interactable {
 };
 
 template <class LevelRun>
-class Controllers : public EngineTest {
+class Controllers : public PlayerLevelTest<typename LevelRun::Controller> {
 protected:
-    using Controller = typename LevelRun::Controller;
-    static constexpr vec3 kParked{30, 1, 30};
-    static constexpr vec3 kStart{0, 0.95f, 0};
-
-    void SetUp() override {
-        PlayerController::onhide.clear();
-        PlayerController2::onhide.clear();
-        audio = new RecordingAudio;
-        eng.set_audio(std::unique_ptr<AudioBackend>(audio));
-    }
-    void TearDown() override {
-        PlayerController::onhide.clear();
-        PlayerController2::onhide.clear();
-    }
-
     // The floor, the level run (unless `with_run` is off), the player; `extra` adds more scene data.
     void start_level(const std::function<void()>& extra = {}, bool with_run = true) {
-        eng.open_empty_scene("03_level01", 3);
-        eng.build([&] {
-            auto* floor = engine().create_object("Floor");
-            floor->transform.local_position = {0, -0.5f, 0};
-            floor->add_component<BoxCollider>()->size = {80, 1, 80};
+        this->eng.open_empty_scene("03_level01", 3);
+        this->eng.build([&] {
+            this->make_floor();
             if (with_run) run.build();
-
-            player_object = engine().create_object("Player");
-            player_object->tag = "Player";
-            player_object->transform.local_position = kStart;
-            player_object->add_component<CharacterController>();
-            tpc = player_object->add_component<ThirdPersonController>();
-            tpc->follow = false;
-            auto clip = std::make_shared<ClipData>();
-            clip->name = "land";
-            clip->samples.assign(441, 0.2f);
-            tpc->landing_clip = clip;
-            animator = player_object->add_component<Animator>();
-            player = player_object->add_component<Controller>();
-            player->thirdPersonController = tpc;
-            player->anim = animator;
-            player->interact = true;
-            box = engine().create_object("Box", player_object);
-            box->set_active(false);
-            pocket = engine().create_object("butelPocket", player_object);
-            pocket->add_component<MeshRenderer>()->kind = MeshKind::bottle;
-            pocket->set_active(false);
-            player->Box = box;
-            player->butelPocket = pocket;
+            this->make_player();
             if (extra) extra();
         });
-        step();
+        this->step();
     }
-
-    // A volume tagged `tag` (an outlined mesh in `colour`), parked away from the player.
-    SceneObject* add_zone(const std::string& name, const std::string& tag = "Interactable",
-                          vec4 colour = {1, 1, 1, 1}) {
-        SceneObject* o = engine().create_object(name);
-        o->tag = tag;
-        o->transform.local_position = kParked;
-        auto* box_collider = o->add_component<BoxCollider>();
-        box_collider->is_trigger = true;
-        box_collider->size = {1, 2, 1};
-        o->add_component<Outline>()->color = {0.5f, 0.5f, 0.5f, 1};
-        o->add_component<MeshRenderer>()->material.color = colour;
-        return o;
-    }
-    template <class T>
-    T* add_volume(const std::string& name, vec4 colour = {1, 1, 1, 1}) {
-        return add_zone(name, "Interactable", colour)->template add_component<T>();
-    }
-    // Brings a volume onto the player (or parks it again) and lets physics see it.
-    void touch(SceneObject* o) {
-        o->set_position(player_object->position());
-        step(2);
-    }
-    void part(SceneObject* o) {
-        o->set_position(kParked);
-        step(2);
-    }
-    // A player's tap on a button: down, then up over it.
-    void tap(Button* b) {
-        vec2 at = b->template get_component<RectWidget>()->screen_rect().center();
-        eng.input().set_pointer(at, true);
-        step();
-        eng.input().set_pointer(at, false);
-        step();
-    }
-    int landings() const { return audio->count("land"); }
     Button& button() const { return *run.button(); }
 
     LevelRun run;
-    RecordingAudio* audio = nullptr;
-    SceneObject* player_object = nullptr;
-    ThirdPersonController* tpc = nullptr;
-    Animator* animator = nullptr;
-    Controller* player = nullptr;
-    SceneObject* box = nullptr;
-    SceneObject* pocket = nullptr;
 };
 
 using Runs = ::testing::Types<CanvasRun, HubRun>;

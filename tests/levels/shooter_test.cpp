@@ -126,6 +126,52 @@ TEST_F(ShooterTest, AimingTurnsTheCharacterLevelTowardTheAimPointOrTheOrigin) {
     EXPECT_NEAR(player_object->forward().y, 0, 1e-5f);
 }
 
+// The cross-hair's colour says what a shot at its centre would do to the bottle it covers.
+struct CoverCase {
+    const char* name;
+    float x;           // the column aimed at
+    bool away;         // aimed at nothing
+    bool wall;         // a wall between the camera and the bottle
+    float beside;      // the camera moved sideways by this much from the column
+    ThirdPersonShooterController::Cover want;
+};
+
+class CrossHair : public ShooterTest, public testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CrossHair, ColourSaysWhetherTheShotReachesTheBottleItCovers) {
+    const CoverCase& c = GetParam();
+    shooting_level();
+    SceneObject* ring = eng.create_object("Ring", eng.find("Canvas"));
+    ring->add_component<RectWidget>()->size_delta = {40, 40};
+    shooter->crossHair = ring->add_component<Image>();
+    if (c.wall) {
+        SceneObject* wall = eng.create_object("Wall");
+        wall->transform.local_position = {c.x, 1, 3.5f};
+        wall->add_component<BoxCollider>()->size = {2, 2, 0.2f};
+    }
+    aim_at(c.x, c.away);
+    cam->set_position(cam->position() + vec3(c.beside, 0, 0));
+    shooter->switchPos();
+    step();
+    EXPECT_EQ(shooter->covers, c.want);
+    using Cover = ThirdPersonShooterController::Cover;
+    EXPECT_EQ(shooter->crossHair->color, c.want == Cover::reach     ? shooter->reachColour
+                                         : c.want == Cover::blocked ? shooter->blockedColour
+                                                                    : shooter->idleColour);
+    shooter->Shoot();
+    EXPECT_EQ(ShootedButel::shooted, c.want == Cover::reach ? 1 : 0) << "the colour told the truth";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossHair,
+    testing::Values(CoverCase{"OnTheBottle", 3, false, false, 0, ThirdPersonShooterController::Cover::reach},
+                    CoverCase{"AWallInFront", 3, false, true, 0, ThirdPersonShooterController::Cover::blocked},
+                    // The ring over its edge, the centre just past it.
+                    CoverCase{"JustBeside", 0, false, false, 0.24f, ThirdPersonShooterController::Cover::blocked},
+                    CoverCase{"ClearOfIt", 0, false, false, 0.8f, ThirdPersonShooterController::Cover::none},
+                    CoverCase{"AtNothing", 0, true, false, 0, ThirdPersonShooterController::Cover::none}),
+    [](const testing::TestParamInfo<CoverCase>& i) { return std::string(i.param.name); });
+
 TEST_F(ShooterTest, ShotPushesTheBottleAwayFromThePlayerAndCountsItOnce) {
     shooting_level();
     aim_at(3);

@@ -476,6 +476,8 @@ protected:
         leave_box();
         if (!hands->shown("Canvas/Gameplay/Crosshair")) hands->press("Canvas/Gameplay/Aim");
         hands->frames(40);  // the aim camera blends in
+        // How far the view moves per pixel of drag, as a player learns it from his last drags.
+        float follows = 1.0f;
         for (int tries = 0; tries < 80; ++tries) {
             if (over()) return false;
             if (screens()) continue;
@@ -493,10 +495,13 @@ protected:
                 hands->frames(3);
                 if (bottle->tag != "Butel") return true;
             }
-            vec2 step = glm::clamp(e * 0.25f, vec2(-250), vec2(250));
+            vec2 step = glm::clamp(e * (0.8f / follows), vec2(-250), vec2(250));
             if (glm::length(step) < 1.0f) step = glm::normalize(e);
             hands->drag("Canvas/Gameplay/TouchArea", step);
             hands->frames(2);
+            const vec3 after = main_camera()->world_to_screen_point(bottle->position());
+            if (after.z > 0 && glm::length(step) > 4.0f)
+                follows = std::clamp(glm::length(vec2(after.x, after.y) - vec2(s.x, s.y)) / glm::length(step), 0.25f, 8.0f);
         }
         return false;
     }

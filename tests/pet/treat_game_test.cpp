@@ -2,7 +2,6 @@
 // treat on the screen.
 #include <gtest/gtest.h>
 
-#include "pet/MyAdsManager.h"
 #include "engine_fixture.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
@@ -135,32 +134,6 @@ TEST_F(TreatGameTest, ATieKeepsTheBestCoinsRoundDownAndAVideoDoublesThem) {
     step();
     EXPECT_EQ(coins->currentCoins, before + 2 * (caught / 3));
     EXPECT_EQ(eng.store().get(TreatGame::bestKey), caught);
-}
-
-// The house's timed ad never cuts into a round: one falling due mid-game comes as the game ends,
-// and the next a whole interval after that.
-TEST_F(TreatGameTest, ATimedAdFallingDueMidGameWaitsForTheGameToEnd) {
-    auto* timer = eng.find_first<MyAdsManager>();
-    ASSERT_TRUE(timer && timer->activateInterstitial);
-    auto& ads = static_cast<ScriptedAds&>(eng.ads());
-    timer->interstitialTime = 5;  // due a few seconds into a 30-second round
-    tap("Canvas/MiniGame");
-    ASSERT_TRUE(game->playing());
-    const int before = ads.counts.interstitial;
-    int frames = 0;
-    for (; frames < 64 * 32 && game->playing(); ++frames) {
-        step();
-        if (game->playing()) {
-            ASSERT_EQ(ads.counts.interstitial, before) << "a card mid-game, frame " << frames;
-        }
-    }
-    ASSERT_FALSE(game->playing());
-    step(2);
-    EXPECT_EQ(ads.counts.interstitial, before + 1) << "the waiting card comes as the game ends";
-    step(64 * 5 - 8);
-    EXPECT_EQ(ads.counts.interstitial, before + 1);
-    step(16);
-    EXPECT_EQ(ads.counts.interstitial, before + 2);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/settings.h"
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine_fixture.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/source.h"
+#include "platform/settings.h"
 #include "platform/ui/ui.h"
 #include "scenes/ui_kit.h"
 
@@ -60,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"seconds 1 0\n", 1, "DT must be a number above 0"},
                       BadLine{"until log x 1e10\n", 1, "MAX_S must be"},
                       BadLine{"timescale 1e30\n", 1, "at most 100"},
-                      BadLine{"tap 1e300 5\n", 1, "X and Y must be numbers"}));
+                      BadLine{"tap 1e300 5\n", 1, "X and Y must be numbers"},
+                      BadLine{"ads gap\n", 1, "ads gap SECONDS [FIRST]"},
+                      BadLine{"ads cap 30\n", 1, "ads gap SECONDS [FIRST]"},
+                      BadLine{"ads gap -1\n", 1, "from 0 to 86400"},
+                      BadLine{"ads gap 30 soon\n", 1, "from 0 to 86400"}));
 
 TEST(SimParseOk, ErrorsShowTheScriptsControlCharactersEscaped) {
     sim::ParseError error;
@@ -135,6 +140,19 @@ TEST_F(SimRun, ExpectLogMovesTheCursorSoARowChecksAnOrder) {
     EXPECT_EQ(r.failed, 1);
     EXPECT_NE(out.str().find("t.sim:2: expect log"), std::string::npos);
     EXPECT_NE(out.str().find("2 passed, 1 failed"), std::string::npos);
+}
+
+// Scripts start with the interstitial caps off whatever the settings say; `ads gap` sets them.
+TEST_F(SimRun, AdsGapSetsTheCapsThatScriptsStartWithout) {
+    scene([] {});
+    eng.settings().interstitial_min_gap = 45;
+    eng.settings().interstitial_first_after = 120;
+    run("frames 1\n");
+    EXPECT_EQ(eng.settings().interstitial_min_gap, 0.0f);
+    EXPECT_EQ(eng.settings().interstitial_first_after, 0.0f);
+    run("ads gap 30 90\nads gap 12.5\n");
+    EXPECT_EQ(eng.settings().interstitial_min_gap, 12.5f);
+    EXPECT_EQ(eng.settings().interstitial_first_after, 90.0f) << "FIRST left out keeps its figure";
 }
 
 TEST_F(SimRun, PressRefusesWhatAPlayerCouldNotPress) {

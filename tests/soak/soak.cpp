@@ -29,7 +29,7 @@
 #include "platform/character/third_person_controller.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/path.h"
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 #include "run/canvasmanager.h"
 #include "soak/player.h"
 #include "scenes/game_setup.h"

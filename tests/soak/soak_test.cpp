@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -86,31 +88,32 @@ TEST(Soak, SameSeedSameGame) {
     EXPECT_NE(a.hash, c.hash) << "another seed played the very same game";
 }
 
-// The longest playthrough script, run twice, ends in the same state; half a second more does not.
+// The longest playthrough script (in commands, its includes counted), run twice, ends in the same
+// state; half a second more does not.
 TEST(Determinism, LongestPlaythroughEndsInOneState) {
     std::string longest;
-    size_t longest_size = 0;
+    std::optional<std::vector<plat::sim::Command>> commands;
     for (const auto& entry : fs::directory_iterator(fs::path(TIPTOE_SOURCE_DIR) / "tests" / "scenes")) {
         if (entry.path().extension() != ".sim") continue;
-        if (size_t n = fs::file_size(entry.path()); n > longest_size) {
-            longest_size = n;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        plat::sim::ParseError error;
+        auto parsed = plat::sim::parse(text.str(), entry.path().string(), error);
+        ASSERT_TRUE(parsed) << error.message();
+        if (!commands || parsed->size() > commands->size()) {
+            commands = std::move(parsed);
             longest = entry.path().string();
         }
     }
-    ASSERT_FALSE(longest.empty());
-    std::ifstream in(longest);
-    std::stringstream text;
-    text << in.rdbuf();
+    ASSERT_TRUE(commands);
     // The script's own checks are its ctest's business; here only where it ends matters.
     auto play = [&](uint64_t* after_more = nullptr) {
-        plat::sim::ParseError error;
-        auto commands = plat::sim::parse(text.str(), longest, error);
-        EXPECT_TRUE(commands) << error.message();
         plat::Engine engine;
         game_fixture::start_game(engine);
         std::ostringstream out;
         plat::sim::Runner runner(engine, out, longest);
-        runner.run(commands ? *commands : std::vector<plat::sim::Command>{});
+        runner.run(*commands);
         const uint64_t hash = plat::sim::Runner::state_hash(engine);
         if (after_more) {  // time running again for a moment: the hash must see it
             engine.set_time_scale(1);

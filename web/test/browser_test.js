@@ -146,6 +146,21 @@ async function firstVisit(page, base) {
   // Progress to keep: cash from the roster's rewarded video, watched to the end.
   await press(page, /MainMenu\/Characters$/);
   await press(page, /CharacterSelection\/WatchVideo$/);
+  const card = () => { const w = tiptoeTest.widget('AdCard/Countdown'); return w.found && w.active ? w.text : ''; };
+  await until(page, 'the video card', card, undefined, 10000);
+  // Left running while the page is away, the video neither plays on nor pays: away longer than the
+  // whole video each time, it still waits for the player.
+  for (const [away, back] of PAGE_AWAY) {
+    await page.evaluate(away);
+    await until(page, 'the video to show it waits after ' + away, () => {
+      const w = tiptoeTest.widget('AdCard/Countdown');
+      return w.found && w.active && w.text === 'Paused';
+    }, undefined, 10000);
+    await page.waitForTimeout(6000);
+    assert.equal(await page.evaluate(() => tiptoeTest.store().cash || 0), 0, 'the video paid after ' + away);
+    assert.equal(await page.evaluate(card), 'Paused', 'the video card went after ' + away);
+    await page.evaluate(back);
+  }
   await until(page, 'the video to pay', () => (tiptoeTest.store().cash || 0) > 0, undefined, 30000);
   await press(page, /CharacterSelection\/Back$/);
   const buzzed = (await page.evaluate(() => window.__vibrations)).length;
@@ -183,6 +198,11 @@ async function moveWithStick(page) {
   return moved;
 }
 
+// Ways a page is put away and brought back: its focus, and the page itself hidden.
+const PAGE_AWAY = [['window.dispatchEvent(new Event("blur"))', 'window.dispatchEvent(new Event("focus"))'],
+                   ['window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }))',
+                    'window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true }))']];
+
 // A page put away (blur, pagehide) pauses the level as an ad card does; it runs on when it is back.
 async function focusPausesTheLevel(page) {
   const countdown = () => page.evaluate(() => tiptoeTest.widget('Canvas/Gameplay/Timer').text || '');
@@ -191,9 +211,7 @@ async function focusPausesTheLevel(page) {
     await page.waitForTimeout(2200);
     return { before, after: await countdown(), what };
   };
-  for (const [away, back] of [['window.dispatchEvent(new Event("blur"))', 'window.dispatchEvent(new Event("focus"))'],
-                              ['window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }))',
-                               'window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true }))']]) {
+  for (const [away, back] of PAGE_AWAY) {
     await page.evaluate(away);
     const paused = await ticks(away);
     assert.ok(paused.before !== '', 'level 1 shows no countdown');
@@ -481,7 +499,7 @@ async function gamepad(browser, base, problems) {
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   assert.ok(moved > 0.3, 'the left stick did not walk the player (' + moved.toFixed(3) + ' m)');
   await page.evaluate((b) => __pad.press(b), START);
-  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/SettingsPanel').active, undefined, 5000);
+  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/PausePanel').active, undefined, 5000);
   await screenshot(page, 'gamepad_pause');
   await context.close();
 }

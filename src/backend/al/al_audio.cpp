@@ -4,6 +4,12 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/log.h"
 
@@ -48,6 +54,37 @@ bool source_playing(ALuint source) {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
 
+// The sound libraries under OpenAL write their own lines to stderr when a device is missing (nine
+// of them, at start and at each microphone try); the game says it once in its own words. stderr is
+// pointed at /dev/null only while a device opens.
+class QuietStderr {
+public:
+    QuietStderr() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() { restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void restore() {
+#ifndef __EMSCRIPTEN__
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+#endif
+    }
+    [[maybe_unused]] int saved_ = -1;
+};
+
 }  // namespace
 
 AlAudio::AlAudio(AlAudioDef def) : def_(std::move(def)) {}
@@ -66,7 +103,10 @@ bool AlAudio::init() {
         log_error("[audio] init: another sound backend is open");
         return false;
     }
-    device_ = alcOpenDevice(def_.device.empty() ? nullptr : def_.device.c_str());
+    {
+        QuietStderr quiet;
+        device_ = alcOpenDevice(def_.device.empty() ? nullptr : def_.device.c_str());
+    }
     if (device_) context_ = alcCreateContext(device_, nullptr);
     if (context_ && !alcMakeContextCurrent(context_)) {
         alcDestroyContext(context_);
@@ -298,8 +338,11 @@ bool AlAudio::start_capture(int seconds, int rate) {
         return false;
     }
     // One second of headroom in the device, so a slow frame loses nothing.
-    capture_ = alcCaptureOpenDevice(def_.capture_device.empty() ? nullptr : def_.capture_device.c_str(),
-                                    ALCuint(rate), AL_FORMAT_MONO16, ALCsizei(rate));
+    {
+        QuietStderr quiet;
+        capture_ = alcCaptureOpenDevice(def_.capture_device.empty() ? nullptr : def_.capture_device.c_str(),
+                                        ALCuint(rate), AL_FORMAT_MONO16, ALCsizei(rate));
+    }
     if (!capture_) {
         if (!mic_logged_) log_error("[audio] no microphone: recording off");
         mic_logged_ = true;

@@ -150,6 +150,25 @@ void add_fan(MeshData& m) {
     }
 }
 
+// Thin for its size, as it is scaled up to a reach of tens of units: the band is 3 % of the radius.
+void add_ring(MeshData& m) {
+    constexpr int segments = 96;
+    constexpr float radii[] = {0.9f, 0.965f, 0.985f, 1.0f}, alphas[] = {0.0f, 0.25f, 1.0f, 0.0f};
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    std::vector<uint16_t> inner;
+    for (size_t k = 0; k < std::size(radii); ++k) {
+        b.tint(vec4(1, 1, 1, alphas[k]));
+        std::vector<uint16_t> circle;
+        for (int j = 0; j <= segments; ++j) {
+            const float a = 2 * pi * float(j) / float(segments);
+            circle.push_back(b.vert(vec3(std::cos(a) * radii[k], 0, std::sin(a) * radii[k]), {0, 1, 0}));
+        }
+        if (!inner.empty())
+            for (int j = 0; j < segments; ++j) b.quad(inner[j], inner[j + 1], circle[j + 1], circle[j]);
+        inner = circle;
+    }
+}
+
 }  // namespace
 
 void add_box(MeshData& mesh, vec3 size, const mat4& xf, vec4 tint) {
@@ -488,6 +507,9 @@ MeshData build_mesh(MeshKind kind) {
         break;
     case MeshKind::fan:
         add_fan(m);
+        break;
+    case MeshKind::ring:
+        add_ring(m);
         break;
     case MeshKind::character:
     case MeshKind::pet:

@@ -79,6 +79,9 @@ constexpr GLuint kDrawnMark = 0x80;
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// How much of a wall in the player's line of sight is left: enough to read where it stands.
+constexpr float see_through_alpha = 0.3f;
+
 // Half the local height of each kind (for where its blob shadow starts to fade) and how wide its
 // shadow is against its local unit footprint.
 float half_height(MeshKind k) {
@@ -152,6 +155,36 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     std::array<PendingProgram, pattern_count> mesh_programs;
     for (size_t k = 0; k < pattern_count; ++k) mesh_programs[k] = start_mesh_program(k, false);
 
+    // Meshes and atlas go up while the shaders compile.
+    upload_shapes();
+    build_quad_arrays();
+    upload_atlas(font);
+
+    // Now the shaders' status.
+    bool meshes_ok = true;
+    for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= (mesh_progs_[k] = finish_program(mesh_programs[k])) != 0;
+    lamps_failed_ = {};
+    mesh_prog_ = mesh_progs_[0];
+    shadow_prog_ = finish_program(programs[0]);
+    ui_prog_ = finish_program(programs[1]);
+    rich_ui_prog_ = finish_program(programs[2]);
+    glow_prog_ = finish_program(programs[3]);
+    sky_prog_ = finish_program(programs[4]);
+    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !rich_ui_prog_ || !glow_prog_ || !sky_prog_) {
+        shutdown();
+        return false;
+    }
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
+        shutdown();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+// Each primitive kind's mesh in a vertex array of its own, reading its instances from one buffer.
+void GlRenderer::upload_shapes() {
     glGenBuffers(1, &instance_vbo_);
     for (size_t k = 0; k < gl::shape_count; ++k) {
         gl::MeshData data = gl::build_shape(k);
@@ -186,7 +219,10 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         }
         bind_instances(0);
     }
+}
 
+// The unit quad, and the arrays that draw it: the blob shadows, the horizon band, the UI.
+void GlRenderer::build_quad_arrays() {
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenBuffers(1, &quad_vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
@@ -225,7 +261,9 @@ bool GlRenderer::init(const gl::BakedFont& font) {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
+}
 
+void GlRenderer::upload_atlas(const gl::BakedFont& font) {
     // The atlas; one texel of grey when there is no font, so the sampler is always complete.
     if (!font.pixels.empty()) font_.load(font);
     glGenTextures(1, &atlas_tex_);
@@ -238,28 +276,6 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    // Meshes and atlas went up while the shaders compiled; now their status.
-    bool meshes_ok = true;
-    for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= (mesh_progs_[k] = finish_program(mesh_programs[k])) != 0;
-    lamps_failed_ = {};
-    mesh_prog_ = mesh_progs_[0];
-    shadow_prog_ = finish_program(programs[0]);
-    ui_prog_ = finish_program(programs[1]);
-    rich_ui_prog_ = finish_program(programs[2]);
-    glow_prog_ = finish_program(programs[3]);
-    sky_prog_ = finish_program(programs[4]);
-    if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !rich_ui_prog_ || !glow_prog_ || !sky_prog_) {
-        shutdown();
-        return false;
-    }
-    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
-        log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
-        shutdown();
-        return false;
-    }
-    ready_ = true;
-    return true;
 }
 
 void GlRenderer::shutdown() {
@@ -315,6 +331,35 @@ void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy,
         opaque_[size_t(inst.material.w) * gl::shape_count + shape].push_back(inst);
     }
     if (outline) outline_[shape].push_back({model, outline_color, vec4(0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)});
+}
+
+// Whether the item's unit box, widened by the sight's radius, meets the line of sight.
+bool GlRenderer::hides_focus(const mat4& model, float bound) const {
+    if (!has_sight_) return false;
+    // Far from the line: no need for the exact test.
+    const vec3 centre = vec3(model[3]), seg = sight_end_ - eye_;
+    const float t = std::clamp(glm::dot(centre - eye_, seg) / std::max(glm::dot(seg, seg), 1e-12f), 0.0f, 1.0f);
+    const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    if (glm::distance(centre, eye_ + seg * t) > bound * scale + sight_radius_) return false;
+    const mat4 inv = glm::inverse(model);
+    const vec3 a = vec3(inv * vec4(eye_, 1.0f)), b = vec3(inv * vec4(sight_end_, 1.0f));
+    if (glm::all(glm::lessThanEqual(glm::abs(b), vec3(0.5f)))) return false;  // it holds him: his box
+    float lo = 0.0f, hi = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float axis = glm::length(vec3(model[k]));
+        const float half = 0.5f + (axis > 1e-6f ? sight_radius_ / axis : 0.0f);
+        const float d = b[k] - a[k];
+        if (std::abs(d) < 1e-9f) {
+            if (std::abs(a[k]) > half) return false;
+            continue;
+        }
+        float t0 = (-half - a[k]) / d, t1 = (half - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return false;
+    }
+    return true;
 }
 
 bool GlRenderer::visible(const mat4& model, float radius) const {
@@ -385,12 +430,18 @@ void GlRenderer::add_item(const MeshItem& item) {
         return;  // light casts no shadow and takes no outline
     } else {
         float glass = item.kind == MeshKind::bottle && m.glossy >= 0.5f ? m.glossy : 0.0f;
+        vec4 colour = m.color;
+        // A wall between the eye and the player is seen through, so he never vanishes behind it.
+        if (colour.w > see_through_alpha && hides_focus(item.model, radius)) {
+            colour.w = see_through_alpha;
+            ++stats_.see_through;
+        }
         size_t shape = size_t(item.kind);
         // Lamp light per vertex needs vertices under it: a floor's top a grid rather than one quad.
         if (item.kind == MeshKind::cube && software_ && point_count_ > 0 &&
             std::min(glm::length(vec3(item.model[0])), glm::length(vec3(item.model[2]))) > 3.0f)
             shape = gl::shape_cube_fine;
-        push(shape, item.model, m.color, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
+        push(shape, item.model, colour, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
     }
     if (item.blob_shadow) add_shadow(item);
 }
@@ -495,8 +546,34 @@ void GlRenderer::draw_batches(const std::vector<Batch>& batches) {
 void GlRenderer::draw(const RenderList& list) {
     stats_ = {};
     if (!ready_) return;
+    FrameBatches f;
+    f.view_proj = list.camera.projection * list.camera.view;
     eye_ = list.camera.position;
-    const mat4 view_proj = list.camera.projection * list.camera.view;
+    has_sight_ = false;
+    if (list.camera.has_focus) {
+        const vec3 to = list.camera.focus - eye_;
+        const float len = glm::length(to);
+        if (len > 1e-3f) {
+            has_sight_ = true;
+            sight_end_ = list.camera.focus;
+            sight_radius_ = std::max(list.camera.focus_radius, 0.0f);
+        }
+    }
+    set_frustum(f.view_proj);
+    collect(list);
+    stage(f);
+    clear_pass(list);
+    lit_pass(list, f);
+    horizon_pass(list, f);
+    shadow_pass(f);
+    see_through_pass(f);
+    glow_pass(f);
+    outline_pass(list, f);
+    ui_pass();
+    glBindVertexArray(0);
+}
+
+void GlRenderer::set_frustum(const mat4& view_proj) {
     // Frustum planes from the rows of the view-projection matrix.
     const glm::mat4 vpt = glm::transpose(view_proj);
     for (int i = 0; i < 3; ++i) {
@@ -507,7 +584,9 @@ void GlRenderer::draw(const RenderList& list) {
         float len = glm::length(vec3(plane));
         if (len > 1e-12f) plane /= len;
     }
+}
 
+void GlRenderer::collect(const RenderList& list) {
     for (auto& v : opaque_) v.clear();
     for (auto& v : outline_) v.clear();
     transparent_.clear();
@@ -517,10 +596,11 @@ void GlRenderer::draw(const RenderList& list) {
     pick_point_lights(list.point_lights);  // first: lamps shaded per vertex want fine floors
     for (const MeshItem& item : list.meshes) add_item(item);
     build_ui(list.ui);
+}
 
-    // One upload: opaque batches, then see-through runs (far to near), then outline batches.
+// One upload: opaque batches, then see-through runs (far to near), then glows, then outline batches.
+void GlRenderer::stage(FrameBatches& f) {
     staging_.clear();
-    std::vector<Batch> opaque_batches, transparent_batches, outline_batches;
     // Near to far within each batch: hidden pixels then fail the depth test before shading, which
     // is most of a software rasteriser's time.
     const vec3 eye = eye_;
@@ -531,40 +611,41 @@ void GlRenderer::draw(const RenderList& list) {
     for (auto& list_k : opaque_) std::sort(list_k.begin(), list_k.end(), nearer);
     for (size_t k = 0; k < opaque_.size(); ++k)
         if (!opaque_[k].empty()) {
-            opaque_batches.push_back({k % gl::shape_count, staging_.size(), opaque_[k].size(), k / gl::shape_count});
+            f.opaque.push_back({k % gl::shape_count, staging_.size(), opaque_[k].size(), k / gl::shape_count});
             staging_.insert(staging_.end(), opaque_[k].begin(), opaque_[k].end());
         }
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     for (const Transparent& t : transparent_) {
-        if (transparent_batches.empty() || transparent_batches.back().shape != t.shape)
-            transparent_batches.push_back({t.shape, staging_.size(), 0});
-        ++transparent_batches.back().count;
+        if (f.transparent.empty() || f.transparent.back().shape != t.shape)
+            f.transparent.push_back({t.shape, staging_.size(), 0});
+        ++f.transparent.back().count;
         staging_.push_back(t.inst);
     }
     // Glows: those shown through walls first, so their batches are a prefix of all the glows'.
     std::stable_sort(glow_.begin(), glow_.end(), [](const Glow& a, const Glow& b) {
         return a.over != b.over ? a.over : a.shape < b.shape;
     });
-    std::vector<Batch> glow_batches;
-    size_t over_batches = 0;
     for (size_t i = 0; i < glow_.size(); ++i) {
         const Glow& g = glow_[i];
         if (i == 0 || g.shape != glow_[i - 1].shape || g.over != glow_[i - 1].over) {
-            glow_batches.push_back({g.shape, staging_.size(), 0});
-            over_batches += g.over;
+            f.glow.push_back({g.shape, staging_.size(), 0});
+            f.over_glows += g.over;
         }
-        ++glow_batches.back().count;
+        ++f.glow.back().count;
         staging_.push_back(g.inst);
     }
     for (size_t k = 0; k < gl::shape_count; ++k)
         if (!outline_[k].empty()) {
-            outline_batches.push_back({k, staging_.size(), outline_[k].size()});
+            f.outline.push_back({k, staging_.size(), outline_[k].size()});
             staging_.insert(staging_.end(), outline_[k].begin(), outline_[k].end());
         }
+    f.floor_glows = f.glow.size() > f.over_glows;
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(MeshInstance)), staging_.data(), GL_STREAM_DRAW);
+}
 
+void GlRenderer::clear_pass(const RenderList& list) {
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -572,16 +653,19 @@ void GlRenderer::draw(const RenderList& list) {
     glStencilMask(0xFF);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
+// Lit, opaque.
+void GlRenderer::lit_pass(const RenderList& list, FrameBatches& f) {
     frame_ = &list;
-    view_proj_ = view_proj;
+    view_proj_ = f.view_proj;
     mesh_uniforms_set_ = {};
     mesh_prog_ = mesh_progs_[mesh_variant(0)];
     use_mesh_program(0);
-    auto u = [&](const char* name) { return glGetUniformLocation(mesh_prog_, name); };
-    const GLint outline_px = u("u_outline_px"), flat = u("u_flat");
+    // The outline pass sets these on the program bound here.
+    f.outline_px_loc = glGetUniformLocation(mesh_prog_, "u_outline_px");
+    f.flat_loc = glGetUniformLocation(mesh_prog_, "u_flat");
 
-    // Lit, opaque.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -592,22 +676,23 @@ void GlRenderer::draw(const RenderList& list) {
     glDisable(GL_BLEND);
     // Glows on the floor go only where a surface was drawn, not out over the background: the lit
     // pass marks its pixels in the stencil's top bit (the outlines use the low bits afterwards).
-    const bool floor_glows = glow_batches.size() > over_batches;
-    if (floor_glows) {
+    if (f.floor_glows) {
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, kDrawnMark, kDrawnMark);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glStencilMask(kDrawnMark);
     }
-    draw_batches(opaque_batches);
+    draw_batches(f.opaque);
     glDisable(GL_STENCIL_TEST);
+}
 
-    // The horizon band, behind everything drawn so far.
+// The horizon band, behind everything drawn so far; the plain mesh program is bound again after.
+void GlRenderer::horizon_pass(const RenderList& list, const FrameBatches& f) {
     if (list.horizon.w > 0.0f) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glUseProgram(sky_prog_);
-        const mat4 inv = glm::inverse(view_proj);
+        const mat4 inv = glm::inverse(f.view_proj);
         glUniformMatrix4fv(glGetUniformLocation(sky_prog_, "u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);
         glUniform3fv(glGetUniformLocation(sky_prog_, "u_eye"), 1, &eye_[0]);
         glUniform3fv(glGetUniformLocation(sky_prog_, "u_clear"), 1, &list.clear_color[0]);
@@ -619,57 +704,62 @@ void GlRenderer::draw(const RenderList& list) {
         glDepthMask(GL_TRUE);
     }
     use_mesh_program(0);
+}
 
-    // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye.
+// Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye. The blending
+// set here stays on through the see-through and glow passes.
+void GlRenderer::shadow_pass(const FrameBatches& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!shadows_.empty()) {
-        glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(shadow_prog_);
-        glUniformMatrix4fv(glGetUniformLocation(shadow_prog_, "u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
-        glBindVertexArray(shadow_vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadows_.size() * sizeof(ShadowInstance)), shadows_.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(shadows_.size()));
-        ++stats_.draw_calls;
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
-        glUseProgram(mesh_prog_);
-    }
+    if (shadows_.empty()) return;
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(shadow_prog_);
+    glUniformMatrix4fv(glGetUniformLocation(shadow_prog_, "u_view_proj"), 1, GL_FALSE, &f.view_proj[0][0]);
+    glBindVertexArray(shadow_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadows_.size() * sizeof(ShadowInstance)), shadows_.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(shadows_.size()));
+    ++stats_.draw_calls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(mesh_prog_);
+}
 
-    // See-through (glass), far to near; they write depth so outlines stay outside them.
-    draw_batches(transparent_batches);
+// See-through (glass), far to near; they write depth so outlines stay outside them.
+void GlRenderer::see_through_pass(const FrameBatches& f) { draw_batches(f.transparent); }
 
-    // Glows add light without depth, pulled towards the eye like the shadows so a glow on the floor
-    // wins against it. What must be found shows faintly through walls first, then every glow
-    // where nothing stands in front, those on the floor only over drawn surfaces. All glow batches
-    // are pattern 0, so draw_batches keeps this program bound.
-    if (!glow_batches.empty()) {
+// Glows add light without depth, pulled towards the eye like the shadows so a glow on the floor
+// wins against it. What must be found shows faintly through walls first, then every glow where
+// nothing stands in front, those on the floor only over drawn surfaces. All glow batches are
+// pattern 0, so draw_batches keeps this program bound. Blending ends here.
+void GlRenderer::glow_pass(const FrameBatches& f) {
+    if (!f.glow.empty()) {
+        const auto over_end = f.glow.begin() + std::ptrdiff_t(f.over_glows);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glUseProgram(glow_prog_);
-        glUniformMatrix4fv(glGetUniformLocation(glow_prog_, "u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(glow_prog_, "u_view_proj"), 1, GL_FALSE, &f.view_proj[0][0]);
         glUniform3fv(glGetUniformLocation(glow_prog_, "u_eye"), 1, &eye_[0]);
         const GLint strength = glGetUniformLocation(glow_prog_, "u_strength");
-        if (over_batches > 0) {
+        if (f.over_glows > 0) {
             glDepthFunc(GL_GREATER);
             glUniform1f(strength, 0.5f);
-            draw_batches({glow_batches.begin(), glow_batches.begin() + std::ptrdiff_t(over_batches)});
+            draw_batches({f.glow.begin(), over_end});
             glDepthFunc(GL_LEQUAL);
         }
         glUniform1f(strength, 1.0f);
-        draw_batches({glow_batches.begin(), glow_batches.begin() + std::ptrdiff_t(over_batches)});
-        if (floor_glows) {
+        draw_batches({f.glow.begin(), over_end});
+        if (f.floor_glows) {
             glEnable(GL_STENCIL_TEST);
             glStencilFunc(GL_EQUAL, kDrawnMark, kDrawnMark);
             glStencilMask(0);
-            draw_batches({glow_batches.begin() + std::ptrdiff_t(over_batches), glow_batches.end()});
+            draw_batches({over_end, f.glow.end()});
             glStencilMask(0xFF);
             glDisable(GL_STENCIL_TEST);
         }
@@ -679,63 +769,63 @@ void GlRenderer::draw(const RenderList& list) {
         glUseProgram(mesh_prog_);
     }
     glDisable(GL_BLEND);
+}
 
-    // Outlines: the outlined items mark the stencil, then their inflated back faces are drawn in
-    // flat colour only outside the marks, so a figure's parts do not outline each other.
-    if (!outline_batches.empty()) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_ALWAYS, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthMask(GL_FALSE);
-        glUniform1f(outline_px, 0.0f);
-        draw_batches(outline_batches);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glCullFace(GL_FRONT);
-        // Never thinner than two pixels, or small screens lose the highlight to antialiasing.
-        const float width_px = std::max(list.outline_px, 0.0f) * float(height_) / 720.0f;
-        glUniform1f(outline_px, list.outline_px > 0.0f ? std::max(width_px, 2.0f) : 0.0f);
-        glUniform1f(flat, 1.0f);
-        draw_batches(outline_batches);
-        glCullFace(GL_BACK);
-        glDisable(GL_STENCIL_TEST);
-    }
+// Outlines: the outlined items mark the stencil, then their inflated back faces are drawn in flat
+// colour only outside the marks, so a figure's parts do not outline each other.
+void GlRenderer::outline_pass(const RenderList& list, const FrameBatches& f) {
+    if (f.outline.empty()) return;
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glUniform1f(f.outline_px_loc, 0.0f);
+    draw_batches(f.outline);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glCullFace(GL_FRONT);
+    // Never thinner than two pixels, or small screens lose the highlight to antialiasing.
+    const float width_px = std::max(list.outline_px, 0.0f) * float(height_) / 720.0f;
+    glUniform1f(f.outline_px_loc, list.outline_px > 0.0f ? std::max(width_px, 2.0f) : 0.0f);
+    glUniform1f(f.flat_loc, 1.0f);
+    draw_batches(f.outline);
+    glCullFace(GL_BACK);
+    glDisable(GL_STENCIL_TEST);
+}
 
-    // The UI, in list order: one draw per run of items that the plain or the many-coloured
-    // program draws.
-    if (!ui_.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlas_tex_);
-        glBindVertexArray(ui_vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.size() * sizeof(UiInstance)), ui_.data(), GL_STREAM_DRAW);
-        auto rich = [](const UiInstance& u) { return u.params.x < 0.5f && u.params.w >= float(first_rich_picture) - 0.5f; };
-        for (size_t start = 0, end; start < ui_.size(); start = end) {
-            const bool many = rich(ui_[start]);
-            for (end = start + 1; end < ui_.size() && rich(ui_[end]) == many;) ++end;
-            const unsigned prog = many ? rich_ui_prog_ : ui_prog_;
-            glUseProgram(prog);
-            glUniform2f(glGetUniformLocation(prog, "u_viewport"), float(width_), float(height_));
-            glUniform1f(glGetUniformLocation(prog, "u_edge"), gl::FontAtlas::edge);
-            glUniform1i(glGetUniformLocation(prog, "u_atlas"), 0);
-            // No base instance in GL ES 3.0: the run's instances are found by where the attributes start.
-            for (GLuint a = 1; a <= 4; ++a)
-                glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
-                                      offset(start * sizeof(UiInstance) + (a - 1) * sizeof(vec4)));
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - start));
-            ++stats_.draw_calls;
-        }
-        stats_.ui_quads = int(ui_.size());
-        glDisable(GL_BLEND);
+// The UI, in list order: one draw per run of items that the plain or the many-coloured program draws.
+void GlRenderer::ui_pass() {
+    if (ui_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_tex_);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.size() * sizeof(UiInstance)), ui_.data(), GL_STREAM_DRAW);
+    auto rich = [](const UiInstance& u) { return u.params.x < 0.5f && u.params.w >= float(first_rich_picture) - 0.5f; };
+    for (size_t start = 0, end; start < ui_.size(); start = end) {
+        const bool many = rich(ui_[start]);
+        for (end = start + 1; end < ui_.size() && rich(ui_[end]) == many;) ++end;
+        const unsigned prog = many ? rich_ui_prog_ : ui_prog_;
+        glUseProgram(prog);
+        glUniform2f(glGetUniformLocation(prog, "u_viewport"), float(width_), float(height_));
+        glUniform1f(glGetUniformLocation(prog, "u_edge"), gl::FontAtlas::edge);
+        glUniform1i(glGetUniformLocation(prog, "u_atlas"), 0);
+        // No base instance in GL ES 3.0: the run's instances are found by where the attributes start.
+        for (GLuint a = 1; a <= 4; ++a)
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
+                                  offset(start * sizeof(UiInstance) + (a - 1) * sizeof(vec4)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - start));
+        ++stats_.draw_calls;
     }
-    glBindVertexArray(0);
+    stats_.ui_quads = int(ui_.size());
+    glDisable(GL_BLEND);
 }
 
 std::vector<uint8_t> GlRenderer::read_pixels_rgba(int& width, int& height) {

@@ -63,6 +63,7 @@ public:
         int instances = 0;   // mesh parts drawn, outlines included
         int ui_quads = 0;
         int point_lights = 0;  // lamps shaded this frame
+        int see_through = 0;   // items drawn see-through because they stood before the focus
     };
     const Stats& last_stats() const { return stats_; }
 
@@ -89,6 +90,33 @@ private:
         size_t first, count;  // in staging_
         size_t pattern = 0;   // the mesh program it is drawn with
     };
+
+    // What one frame's passes share: its batches, staged in one upload, and where they stand.
+    struct FrameBatches {
+        std::vector<Batch> opaque, transparent, glow, outline;
+        size_t over_glows = 0;     // the glows shown through walls: the first batches of `glow`
+        bool floor_glows = false;  // glows that need the lit pass's stencil mark
+        mat4 view_proj{1.0f};
+        int outline_px_loc = -1, flat_loc = -1;  // in the mesh program the lit pass bound
+    };
+
+    // --- draw(), in its order
+    void set_frustum(const mat4& view_proj);
+    void collect(const RenderList& list);
+    void stage(FrameBatches& f);
+    void clear_pass(const RenderList& list);
+    void lit_pass(const RenderList& list, FrameBatches& f);
+    void horizon_pass(const RenderList& list, const FrameBatches& f);
+    void shadow_pass(const FrameBatches& f);
+    void see_through_pass(const FrameBatches& f);
+    void glow_pass(const FrameBatches& f);
+    void outline_pass(const RenderList& list, const FrameBatches& f);
+    void ui_pass();
+
+    // --- init(), the parts that go up while the shaders compile
+    void upload_shapes();
+    void build_quad_arrays();
+    void upload_atlas(const gl::BakedFont& font);
 
     void add_item(const MeshItem& item);
     void push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive, float glass,
@@ -151,6 +179,11 @@ private:
     std::array<vec3, max_point_lights> point_color_{};  // colour times intensity
     size_t point_count_ = 0;
     vec3 eye_{0.0f};
+    // The line of sight kept clear this frame (CameraView's focus): from the eye to `sight_end_`.
+    bool has_sight_ = false;
+    vec3 sight_end_{0.0f};
+    float sight_radius_ = 0.0f;
+    bool hides_focus(const mat4& model, float bound) const;
     std::array<vec4, 6> frustum_{};  // planes, inside where dot(plane, (p, 1)) >= 0
     Stats stats_;
 };

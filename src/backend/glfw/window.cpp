@@ -37,6 +37,8 @@ int glfw_key(Key key) {
     case Key::e: return GLFW_KEY_E;
     case Key::escape: return GLFW_KEY_ESCAPE;
     case Key::f11: return GLFW_KEY_F11;
+    case Key::q: return GLFW_KEY_Q;
+    case Key::f: return GLFW_KEY_F;
     case Key::count: break;
     }
     return GLFW_KEY_UNKNOWN;
@@ -77,6 +79,12 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
     glfwWindowHint(GLFW_SAMPLES, samples > 0 ? samples : 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);  // the renderer's outlines
+#if defined(GLFW_X11_CLASS_NAME) && !defined(__EMSCRIPTEN__)
+    if (!class_name_.empty()) {
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, class_name_.c_str());
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, class_name_.c_str());
+    }
+#endif
     window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
 #ifndef __EMSCRIPTEN__
     if (!window_) {
@@ -91,13 +99,31 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
         return false;
     }
     ++open_windows;
+#ifndef __EMSCRIPTEN__
+    // The smallest window the interface's 1920x1080-unit layout fits at a third of a pixel a unit;
+    // any shape above it, tall or wide, is laid out whole.
+    glfwSetWindowSizeLimits(window_, 640, 360, GLFW_DONT_CARE, GLFW_DONT_CARE);
+#endif
     glfwMakeContextCurrent(window_);
     focused_ = true;
+    focus_click_ = {};
     iconified_ = false;
     install_callbacks();
     pin_gl_driver();
     fullscreen_ = false;
     return true;
+}
+
+void GlfwWindow::set_icon(const std::vector<WindowIcon>& sizes) {
+#ifndef __EMSCRIPTEN__
+    if (!window_ || sizes.empty()) return;
+    std::vector<GLFWimage> images;
+    for (const WindowIcon& icon : sizes)
+        images.push_back({icon.size, icon.size, const_cast<unsigned char*>(icon.rgba.data())});
+    glfwSetWindowIcon(window_, int(images.size()), images.data());
+#else
+    (void)sizes;
+#endif
 }
 
 void GlfwWindow::close() {
@@ -175,8 +201,11 @@ struct GlfwCallbacks {
     static void mouse_button(GLFWwindow* w, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         GlfwWindow* s = self(w);
-        if (action == GLFW_PRESS) s->mouse_.mouse_down(s->mouse_position());
-        else if (action == GLFW_RELEASE) s->mouse_.mouse_up(s->mouse_position());
+        if (action == GLFW_PRESS) {
+            if (s->focus_click_.accept_press(glfwGetTime())) s->mouse_.mouse_down(s->mouse_position());
+        } else if (action == GLFW_RELEASE) {
+            if (s->focus_click_.accept_release()) s->mouse_.mouse_up(s->mouse_position());
+        }
     }
     static void cursor(GLFWwindow* w, double, double) {
         GlfwWindow* s = self(w);
@@ -191,6 +220,7 @@ struct GlfwCallbacks {
     static void focus(GLFWwindow* w, int focused) {
         GlfwWindow* s = self(w);
         s->focused_ = focused == GLFW_TRUE;
+        s->focus_click_.focus_changed(s->focused_, glfwGetTime());
         if (!s->focused_) release(s);
     }
     static void iconify(GLFWwindow* w, int iconified) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/input/key_queue.h"
@@ -14,6 +16,40 @@
 struct GLFWwindow;
 
 namespace plat {
+
+// One size of a window icon: RGBA rows top-down.
+struct WindowIcon {
+    int size = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// The click that gives the window its focus back belongs to the desktop, not to the game: a press
+// that comes within `window` seconds of the focus returning is dropped, with its release.
+class FocusClickFilter {
+public:
+    static constexpr double window = 0.4;
+    void focus_changed(bool focused, double now) {
+        if (focused && !focused_) regained_at_ = now;
+        focused_ = focused;
+        if (!focused) dropping_ = false;
+    }
+    // False when the press (and so its release) is the focusing click.
+    bool accept_press(double now) {
+        dropping_ = focused_ && regained_at_ >= 0 && now - regained_at_ <= window;
+        regained_at_ = -1;
+        return !dropping_;
+    }
+    bool accept_release() {
+        const bool drop = dropping_;
+        dropping_ = false;
+        return !drop;
+    }
+
+private:
+    bool focused_ = true;
+    bool dropping_ = false;
+    double regained_at_ = -1;
+};
 
 class GlfwWindow {
 public:
@@ -26,6 +62,10 @@ public:
     // Opens the window and makes its GL ES 3.0 context current; `samples` asks for multisampling
     // (0 for none). False, with the error logged, if there is no display or no such context.
     bool open(int width, int height, const char* title, bool visible, int samples = 4);
+    // The window's class for the desktop (X11's WM_CLASS, what a desktop entry's StartupWMClass
+    // names); set before open().
+    void set_class_name(std::string name) { class_name_ = std::move(name); }
+    void set_icon(const std::vector<WindowIcon>& sizes);
     void close();
     bool is_open() const { return window_ != nullptr; }
     // Makes this window's context current again (after another window's was).
@@ -67,6 +107,8 @@ private:
     KeyQueue keys_;
     bool focused_ = true;
     bool iconified_ = false;
+    FocusClickFilter focus_click_;
+    std::string class_name_;
     bool fullscreen_ = false;
     glm::ivec2 windowed_pos_{0}, windowed_size_{0};
 };

@@ -108,6 +108,7 @@ const Shape kShapes[] = {
     {"store", 2, 2, "store KEY VALUE"},
     {"timescale", 1, 1, "timescale VALUE"},
     {"focus", 1, 1, "focus lost|back"},
+    {"ads", 2, 3, "ads gap SECONDS [FIRST]"},
     {"expect log", 1, 1, "expect log TEXT"},
     {"expect nolog", 1, 1, "expect nolog TEXT"},
     {"expect store", 2, 2, "expect store KEY VALUE"},
@@ -200,6 +201,10 @@ std::string check_args(const Command& c, const Shape& shape) {
         if (!in_range(0, 0, kMaxTimeScale)) return want + ": VALUE must be a number >= 0, at most 100";
     } else if (v == "focus") {
         if (c.args[0] != "lost" && c.args[0] != "back") return want + ": lost or back";
+    } else if (v == "ads") {
+        if (c.args[0] != "gap") return want;
+        for (size_t i = 1; i < c.args.size(); ++i)
+            if (!in_range(i, 0, 86400)) return want + ": SECONDS and FIRST must be numbers from 0 to 86400";
     } else if (v == "expect active") {
         if (c.args[1] != "true" && c.args[1] != "false") return want + ": the last word must be true or false";
     } else if (v == "pad") {
@@ -704,6 +709,12 @@ struct Runner::Verbs {
         r.engine_.set_focused(c.args[0] == "back");
         return true;
     }
+    // The house ads' interstitial caps; FIRST, when given, is the session's ad-free start.
+    static bool ads(Runner& r, const Command& c) {
+        r.engine_.settings().interstitial_min_gap = float(num(c, 1));
+        if (c.args.size() > 2) r.engine_.settings().interstitial_first_after = float(num(c, 2));
+        return true;
+    }
 
     // ---- Fingers and the gamepad
     static bool press(Runner& r, const Command& c) { return r.press(c, c.args[0]); }
@@ -844,6 +855,7 @@ struct Runner::Verbs {
             {"store", store},
             {"timescale", timescale},
             {"focus", focus},
+            {"ads", ads},
             {"expect log", expect_log},
             {"expect nolog", expect_log},
             {"expect store", expect_store},

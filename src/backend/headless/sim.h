@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 namespace plat::sim {
 
@@ -51,7 +52,11 @@ struct Result {
 // Failures and `print` output go to `out`.
 class Runner {
 public:
-    Runner(Engine& engine, std::ostream& out, std::string file) : engine_(engine), out_(out), file_(std::move(file)) {}
+    // Scripts see every ad request answered: the interstitial caps start off (`ads gap` sets them).
+    Runner(Engine& engine, std::ostream& out, std::string file) : engine_(engine), out_(out), file_(std::move(file)) {
+        engine_.settings().interstitial_min_gap = 0;
+        engine_.settings().interstitial_first_after = 0;
+    }
     Result run(const std::vector<Command>& commands);
     // A hash of the state (positions, active flags, store, time): equal runs give equal hashes.
     static uint64_t state_hash(Engine& engine);

@@ -2,7 +2,7 @@
 // a frame (browsers give gamepads only to pages that poll them).
 #pragma once
 
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 
 namespace plat {
 

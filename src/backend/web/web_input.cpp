@@ -54,7 +54,8 @@ struct WebInputCallbacks {
         static const Map map[] = {{"KeyW", Key::w},        {"KeyA", Key::a},          {"KeyS", Key::s},
                                   {"KeyD", Key::d},        {"ArrowUp", Key::up},      {"ArrowDown", Key::down},
                                   {"ArrowLeft", Key::left}, {"ArrowRight", Key::right}, {"Space", Key::space},
-                                  {"KeyE", Key::e},        {"Escape", Key::escape},   {"F11", Key::f11}};
+                                  {"KeyE", Key::e},        {"Escape", Key::escape},   {"F11", Key::f11},
+                                  {"KeyQ", Key::q},        {"KeyF", Key::f}};
         for (const auto& m : map) {
             if (std::strcmp(e->code, m.code) == 0) {
                 self->keys_.push(m.key, type == EMSCRIPTEN_EVENT_KEYDOWN);
@@ -126,6 +127,11 @@ void WebInput::set_page_hidden(bool hidden) {
     if (hidden) WebInputCallbacks::release(this);
 }
 
+void WebInput::set_upright(bool upright) {
+    upright_ = upright;
+    if (upright) WebInputCallbacks::release(this);
+}
+
 glm::ivec2 WebInput::fit_canvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_, &w, &h);
@@ -144,6 +150,7 @@ glm::ivec2 WebInput::fit_canvas() {
     tiptoe_safe_area(css_insets);
     const float sx = float(size_.x / css_w_), sy = float(size_.y / css_h_);
     safe_area_ = {css_insets[0] * sx, css_insets[1] * sx, css_insets[2] * sy, css_insets[3] * sy};
+    touch_screen_ = tiptoe_touch_screen() != 0;
     return size_;
 }
 

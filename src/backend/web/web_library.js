@@ -149,6 +149,10 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  tiptoe_touch_screen: function () {
+    return (window.matchMedia && matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+  },
+
   tiptoe_read_gamepad: function (out) {
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     var pad = null;

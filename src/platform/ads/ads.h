@@ -28,6 +28,9 @@ public:
     virtual bool is_rewarded_video_available() = 0;
     // True while a card covers the screen and takes all pointer input.
     virtual bool card_showing() const { return false; }
+    // True in the frame a card came up: whatever is pressed then was pressed before the player
+    // could see the card, so it is no tap on it.
+    virtual bool card_opened_this_frame() const { return false; }
     // Stepped once a frame with real (unscaled) time.
     virtual void update(float real_dt) {}
 };

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
 
@@ -48,6 +49,14 @@ std::string whole_seconds(float s) { return std::to_string(std::max(1, int(std::
 
 float sane(float dt) { return std::isfinite(dt) && dt > 0 ? dt : 0.0f; }
 
+// "12", or "2.5" for a figure with a fraction.
+std::string seconds_text(double s) {
+    char buf[32];
+    const double tenths = std::floor(s * 10 + 1e-6) / 10;
+    std::snprintf(buf, sizeof buf, tenths == std::floor(tenths) ? "%.0f" : "%.1f", tenths);
+    return buf;
+}
+
 // Objects of the current engine only: a tree left from another engine is never touched.
 bool ours(const SceneObject* o) {
     if (!Engine::has_current() || !o) return false;
@@ -84,14 +93,16 @@ struct HouseAds::Network : Interstitial {
         if (loaded || load_left >= 0) return;
         load_left = std::max(0.0f, owner->timings_.network_load);
     }
-    bool is_loaded() const override { return loaded; }
-    // Consumes the load; refused (and kept) while another card is up.
+    // A capped network has no fill to give, however long ago the load finished.
+    bool is_loaded() const override { return loaded && owner && !owner->decline_interstitial(); }
+    // Consumes the load; refused (and kept) while another card is up or the caps decline one.
     void show() override {
         if (!loaded || !owner) return;
         if (owner->card_showing()) {
             log_error("[ads] interstitial show: a card is already up");
             return;
         }
+        if (owner->decline_interstitial()) return;
         loaded = false;
         owner->show_interstitial({});
     }
@@ -133,6 +144,10 @@ void HouseAds::show_interstitial(std::function<void()> closed) {
         if (closed) closed();
         return;
     }
+    if (decline_interstitial()) {
+        if (closed) closed();
+        return;
+    }
     on_closed_ = std::move(closed);
     open_card(CardKind::interstitial);
 }
@@ -170,6 +185,29 @@ void HouseAds::hide_banner() {
     if (intact(banner_root_)) banner_root_->set_active(false);
 }
 
+std::string HouseAds::interstitial_cap() const {
+    if (!Engine::has_current()) return {};
+    const Settings& caps = Engine::current().settings();
+    if (play_seconds_ < caps.interstitial_first_after)
+        return seconds_text(play_seconds_) + " s into play, none before " +
+               seconds_text(caps.interstitial_first_after) + " s";
+    if (since_close_ >= 0 && since_close_ < caps.interstitial_min_gap)
+        return seconds_text(since_close_) + " s since the last card closed, none within " +
+               seconds_text(caps.interstitial_min_gap) + " s";
+    return {};
+}
+
+bool HouseAds::decline_interstitial() const {
+    std::string why = interstitial_cap();
+    if (why.empty()) return false;
+    log_info("[ads] interstitial declined: " + why);
+    return true;
+}
+
+bool HouseAds::card_opened_this_frame() const {
+    return card_showing() && Engine::has_current() && Engine::current().time().frame == opened_frame_;
+}
+
 float HouseAds::video_progress() const {
     if (card_ != CardKind::video) return 0;
     return timings_.video_length > 0 ? std::min(1.0f, progress_ / timings_.video_length) : 1.0f;
@@ -201,6 +239,9 @@ bool HouseAds::run_after_close() {
 }
 
 void HouseAds::step(float dt) {
+    const bool focused = !Engine::has_current() || engine().focused();
+    if (focused && card_ == CardKind::none) play_seconds_ += dt;
+    if (since_close_ >= 0) since_close_ += dt;
     if (video_load_left_ >= 0) {
         video_load_left_ -= dt;
         if (video_load_left_ <= 0) {
@@ -221,6 +262,12 @@ void HouseAds::step(float dt) {
         build_card();
         card_root_->set_active(true);
     }
+    // Nobody is watching: the countdown and the video wait for the player to come back.
+    paused_look_ = !focused;
+    if (!focused) {
+        refresh_card();
+        return;
+    }
     if (card_ == CardKind::interstitial) {
         countdown_ = std::max(0.0f, countdown_ - dt);
     } else {
@@ -238,6 +285,8 @@ void HouseAds::step(float dt) {
 void HouseAds::open_card(CardKind kind) {
     if (!card_intact()) build_card();
     card_ = kind;
+    opened_frame_ = Engine::has_current() ? engine().time().frame : 0;
+    paused_look_ = Engine::has_current() && !engine().focused();
     countdown_ = kind == CardKind::interstitial ? std::max(0.0f, timings_.close_countdown) : 0.0f;
     progress_ = 0;
     refresh_card();
@@ -250,6 +299,7 @@ void HouseAds::close_card(bool completed) {
     card_ = CardKind::none;
     countdown_ = 0;
     progress_ = 0;
+    since_close_ = 0;
     if (intact(card_root_)) card_root_->set_active(false);
     // The callback waits for the next frame, when the game runs again; it may open the next card.
     closed_frame_ = Engine::has_current() ? engine().time().frame : 0;
@@ -278,6 +328,7 @@ void HouseAds::refresh_card() {
         card_countdown_->text = countdown_ > 0 ? "Close in " + whole_seconds(countdown_) : "";
         card_close_->interactable = countdown_ <= 0;
     }
+    if (paused_look_) card_countdown_->text = "Paused";
 }
 
 bool HouseAds::card_intact() const {

@@ -1,6 +1,9 @@
 // House ads: the engine's own advertising, drawn as ordinary widgets. Interstitials are full-screen
 // cards closable after a countdown, rewarded videos are cards with a progress bar; loads finish after
-// short delays. Everything counts real time, so it all runs while the game is frozen at scale 0.
+// short delays. Everything counts real time, so it all runs while the game is frozen at scale 0 —
+// but no card counts down or plays while the game has no focus. Like a real network it caps how
+// often interstitials come (the engine's settings `interstitial_min_gap` and
+// `interstitial_first_after`) and answers a capped request as it answers "no fill".
 #pragma once
 
 #include <functional>
@@ -40,8 +43,9 @@ public:
     // ---- AdService
     // Idempotent; starts the first video load.
     void initialize() override;
-    // Opens the interstitial card; `closed` runs when the player closes it. While a card is up the
-    // request is refused and `closed` runs at once, so a caller waiting on it never hangs.
+    // Opens the interstitial card; `closed` runs when the player closes it. While a card is up, or
+    // while the frequency caps decline one (logged with the reason), the request is refused and
+    // `closed` runs at once, so a caller waiting on it never hangs and the game goes on.
     void show_interstitial(std::function<void()> closed = {}) override;
     // Opens the video card when a video is loaded; `done` runs exactly once: (true, "house") when
     // watched to the end, (false, "house") when closed early, refused or nothing is loaded.
@@ -50,6 +54,7 @@ public:
     void hide_banner() override;
     bool is_rewarded_video_available() override { return initialized_ && video_loaded_; }
     bool card_showing() const override { return card_ != CardKind::none; }
+    bool card_opened_this_frame() const override;
     // Both interfaces call this; it steps once per engine frame however often it is called. A card
     // closed in an earlier frame has its callback run here: the game is paused while a card is up,
     // so the callback comes in the first frame after the close.
@@ -57,13 +62,17 @@ public:
 
     // ---- AdNetworkClient
     // An interstitial whose load finishes `network_load` seconds after `load`; `show` opens the
-    // interstitial card and consumes the load.
+    // interstitial card and consumes the load. While the frequency caps decline an interstitial a
+    // finished load reads as not loaded (no fill), and each such answer is logged with the reason.
     std::unique_ptr<Interstitial> create_interstitial(const std::string& ad_unit_id) override;
 
     // ---- Read by tests and tools
     bool banner_showing() const { return banner_shown_; }
     float close_countdown_left() const { return countdown_; }
     float video_progress() const;  // 0..1 while a video card is up
+    // Why an interstitial would be declined now, or "" when one may show.
+    std::string interstitial_cap() const;
+    double play_seconds() const { return play_seconds_; }  // real time stepped with the focus, no card up
 
 private:
     enum class CardKind { none, interstitial, video };
@@ -71,7 +80,8 @@ private:
     friend struct Network;
 
     void step(float dt);
-    bool run_after_close();  // false when a callback ended the service
+    bool decline_interstitial() const;  // logs the reason when it declines
+    bool run_after_close();             // false when a callback ended the service
     void open_card(CardKind kind);
     void close_card(bool completed);
     void refresh_card();
@@ -95,6 +105,12 @@ private:
     RewardCallback on_reward_;
     std::vector<std::function<void()>> after_close_;  // callbacks of closed cards, not yet run
     uint64_t closed_frame_ = 0;
+    uint64_t opened_frame_ = 0;
+    bool paused_look_ = false;  // the card shows that it waits for the focus
+
+    // Frequency caps: real seconds of play this session, and since the last card closed.
+    double play_seconds_ = 0;
+    double since_close_ = -1;  // < 0: no card has closed yet
 
     bool banner_shown_ = false;
     BannerPosition banner_position_ = BannerPosition::bottom;

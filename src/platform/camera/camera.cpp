@@ -166,13 +166,13 @@ void CameraBrain::update(float dt) {
     VirtualCamera* next = pick_live_camera();
     if (next != live_.get()) {
         // From whatever was on screen last (the outgoing camera, or a blend caught halfway).
-        if (has_output_ && next && default_blend_seconds > 0) {
+        const float seconds = next && next->blend_in_seconds >= 0 ? next->blend_in_seconds : default_blend_seconds;
+        if (has_output_ && next && seconds > 0) {
             blend_from_ = output_;
             blending_ = true;
             blend_elapsed_ = 0;
-            blend_duration_ = engine().options().reduce_motion
-                                  ? std::min(default_blend_seconds, PlayerOptions::calm_blend_seconds)
-                                  : default_blend_seconds;
+            blend_duration_ =
+                engine().options().reduce_motion ? std::min(seconds, PlayerOptions::calm_blend_seconds) : seconds;
         } else {
             blending_ = false;
         }
@@ -204,11 +204,19 @@ void CameraSystem::late() {
 }
 
 void CameraSystem::collect(RenderList& out) {
+    out.camera.has_focus = false;  // the list lives on from frame to frame
     Camera* cam = main_camera();
     if (!cam) return;
     out.camera.view = cam->view_matrix();
     out.camera.projection = cam->projection_matrix(cam->aspect());
     out.camera.position = cam->object().position();
+    SceneObject* keep = cam->keep_in_sight.get();
+    if (auto* brain = cam->get_component<CameraBrain>())
+        keep = brain->live_camera() ? brain->live_camera()->keep_in_sight.get() : nullptr;
+    if (SceneObject* o = keep; o && o->active_in_hierarchy()) {
+        out.camera.has_focus = true;
+        out.camera.focus = o->position();
+    }
 }
 
 }  // namespace plat

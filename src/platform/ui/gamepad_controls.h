@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui.h"

@@ -17,6 +17,8 @@ KeyShortcut* add_key_shortcut(SceneObject* button_object, Key key) {
         case Key::space: k->pad = PadButton::a; break;
         case Key::e: k->pad = PadButton::x; break;
         case Key::escape: k->pad = PadButton::start; break;
+        case Key::q: k->pad = PadButton::left_trigger; break;
+        case Key::f: k->pad = PadButton::right_trigger; break;
         default: break;
     }
     return k;
@@ -59,6 +61,8 @@ void tap_centre(Button& b) {
 void ShortcutSystem::ui_pass() {
     Engine& e = engine();
     Input& in = e.input();
+    // A key that went down as a card came up was meant for the game, not the card.
+    if (e.ads().card_opened_this_frame()) return;
     // While the focus ring shows, A is the ring's.
     const bool ring = e.system<PadSystem>().focus_showing();
     // Collected first: a click may load a scene or hide other buttons; each key taps once a press.

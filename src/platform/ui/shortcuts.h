@@ -1,12 +1,13 @@
 // Keyboard shortcuts for on-screen buttons. Scene data puts a KeyShortcut on a Button's object;
 // when the key goes down the button is tapped at its centre, exactly as a finger would: only if it
 // is visible, usable and on top there (an ad card or a panel over it takes the tap instead).
-// Conventions: Key::space = hide, Key::e = interact, Key::escape = pause; a gamepad's A, X and
-// Start press the same buttons, B presses back/close buttons (add_pad_shortcut).
+// Conventions: Key::space = hide, Key::e = interact, Key::escape = pause, Key::q = aim, Key::f = fire;
+// a gamepad's A, X and Start press the first three, its triggers aim and fire, B presses back/close
+// buttons (add_pad_shortcut).
 #pragma once
 
 #include "platform/engine.h"
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 #include "platform/input/input.h"
 #include "platform/object.h"
 
@@ -22,7 +23,7 @@ public:
 };
 
 // Puts a shortcut on `button_object` (scene-builder helper), with the gamepad button of the same
-// role (space: A, e: X, escape: Start); returns it.
+// role (space: A, e: X, escape: Start, q: the left trigger, f: the right); returns it.
 KeyShortcut* add_key_shortcut(SceneObject* button_object, Key key);
 // A gamepad button alone (B for back and close, the triggers for aim and fire).
 KeyShortcut* add_pad_shortcut(SceneObject* button_object, PadButton pad);

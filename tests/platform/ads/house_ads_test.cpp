@@ -8,6 +8,7 @@
 
 #include "engine_fixture.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 #include "platform/ui/gamepad_controls.h"
 #include "platform/ui/ui.h"
 
@@ -266,6 +267,50 @@ TEST_F(HouseAdsTest, ClosedCallbackMayOpenTheNextCard) {
     step(1);
     EXPECT_TRUE(reopened);
     EXPECT_FALSE(ads->card_showing());
+}
+
+// A card opened by the last one's close comes up in a frame already paused: a finger that lands in
+// that frame was on its way before the card could be seen.
+TEST_F(HouseAdsTest, AFingerLandingInTheFrameACardOpensIsNoTapOnIt) {
+    video_ready();
+    ads->show_interstitial([&] { ads->show_rewarded_video(record); });
+    step(2 * per_second);
+    tap(center_of("AdCard/Close"));
+    ASSERT_FALSE(ads->card_showing());
+    const vec2 at = center_of("AdCard/Close");
+    auto finger = [&](TouchPhase phase) {
+        eng.input().set_touches({{0, at, {0, 0}, phase}});
+        eng.frame(dt);
+    };
+    finger(TouchPhase::began);  // the video opens at the start of this frame
+    ASSERT_TRUE(ads->card_showing());
+    finger(TouchPhase::ended);
+    eng.input().set_touches({});
+    step(2);
+    EXPECT_TRUE(ads->card_showing()) << "the video was closed by a finger that came down with it";
+    EXPECT_TRUE(rewards.empty());
+}
+
+// The gap runs from whichever card closed last, a watched video too.
+TEST_F(HouseAdsTest, TheGapAfterAVideoDeclinesAnInterstitialAsNoFill) {
+    eng.settings().interstitial_min_gap = 10;
+    video_ready();
+    ads->show_rewarded_video(record);
+    step(5 * per_second + 2);
+    ASSERT_EQ(rewards.size(), 1u);
+    auto ad = ads->create_interstitial("unit-1");
+    ad->load(AdRequest{{"game"}, {}});
+    step(per_second);
+    bool closed = false;
+    ads->show_interstitial([&] { closed = true; });
+    EXPECT_TRUE(closed) << "answered at once";
+    EXPECT_FALSE(ads->card_showing());
+    EXPECT_FALSE(ad->is_loaded()) << "the network has no fill either";
+    EXPECT_TRUE(logged("[ads] interstitial declined: 1 s since the last card closed, none within 10 s"));
+    step(9 * per_second);
+    EXPECT_TRUE(ad->is_loaded());
+    ads->show_interstitial();
+    EXPECT_TRUE(ads->card_showing());
 }
 
 // ---- Ad-network interstitials

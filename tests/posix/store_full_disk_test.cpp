@@ -19,7 +19,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 
 namespace plat {
 namespace {

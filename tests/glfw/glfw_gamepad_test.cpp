@@ -1,6 +1,6 @@
 // A pad as GLFW reports it, read into the engine's terms: each button to its own name, the sticks
 // with up positive, the triggers from GLFW's -1..1 to 0..1.
-#include "backend/glfw/gamepad.h"
+#include "backend/glfw/glfw_gamepad.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

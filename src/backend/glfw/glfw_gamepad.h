@@ -2,7 +2,7 @@
 // the engine's PadState. Call after glfwInit, once a frame.
 #pragma once
 
-#include "platform/input/gamepad.h"
+#include "platform/input/pad_state.h"
 
 struct GLFWgamepadstate;
 

@@ -1,4 +1,4 @@
-#include "platform/device/desktop_device.h"
+#include "backend/posix/desktop_device.h"
 
 #include <cctype>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/device/desktop_device.h"
+#include "backend/posix/desktop_device.h"
 #include "platform/log.h"
 
 using namespace plat;

@@ -1,4 +1,4 @@
-#include "backend/glfw/gamepad.h"
+#include "backend/glfw/glfw_gamepad.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,4 +1,4 @@
-#include "platform/store_file.h"
+#include "backend/posix/store_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

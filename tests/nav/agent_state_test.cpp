@@ -1,4 +1,4 @@
-#include "platform/nav/agent.h"
+#include "platform/nav/agent_state.h"
 
 #include <gtest/gtest.h>
 
