@@ -169,11 +169,14 @@ void BM_WindowLevel(benchmark::State& state) {
     scenes::install_game(engine, {.audio = std::move(audio), .wait_for_clips = true});
     engine.load_scene_now(engine.scene_index("03_level01"));
     play_in_window(state, engine, "desktop_fps", [&](app::PlayLoop& loop, app::WindowInput& in) {
-        // Past the level's opening: a few frames, then a tap on the tour's Skip.
-        for (int i = 0; i < 30; ++i) loop.frame(1.0 / 60.0, in);
-        const plat::SceneObject* skip = engine.find("Canvas/Intro/Text/Skip");
+        // Past the level's opening: frames until the tour's Skip shows (ten seconds at most), a tap on it.
+        const plat::SceneObject* skip = nullptr;
+        for (int i = 0; i < 600 && !(skip && skip->active_in_hierarchy()); ++i) {
+            loop.frame(1.0 / 60.0, in);
+            skip = engine.find("Canvas/Intro/Text/Skip");
+        }
         const auto* rect = skip ? skip->get_component<plat::RectWidget>() : nullptr;
-        if (!rect) return;
+        if (!rect || !skip->active_in_hierarchy()) return state.SkipWithError("no Skip on level 1's tour");
         in.pointer = rect->screen_rect().center();
         in.pointer_down = true;
         loop.frame(1.0 / 60.0, in);
