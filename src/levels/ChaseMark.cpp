@@ -56,6 +56,14 @@ void ChaseMark::on_frame() {
         if (seen) {
             const float above = mark->screen_rect().size().y * (1 - mark->pivot.y);  // from its pivot up
             mark->place_at_screen_point({head.x, std::min(head.y, area.max.y - above)});
+            const plat::Rect m = mark->screen_rect();
+            // Hidden with the controls too (a tour over the play): the mark must not wait over one.
+            for (const auto& c : controls)
+                if (c && c->object().active_self()) {
+                    const plat::Rect r = c->screen_rect();
+                    if (m.min.x < r.max.x && r.min.x < m.max.x && m.min.y < r.max.y && r.min.y < m.max.y)
+                        s = State::none;
+                }
         } else {
             s = State::none;
         }

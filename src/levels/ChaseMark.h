@@ -4,6 +4,8 @@
 // never over the top bar; the framing's edge pointer, another mark, shows one off it.
 #pragma once
 
+#include <vector>
+
 #include <string>
 
 #include "levels/Enemy.h"
@@ -22,6 +24,9 @@ public:
     plat::Ref<plat::Animator> guard;
     plat::Ref<plat::RectWidget> mark;
     plat::Ref<plat::RectWidget> playArea;  // none: the whole screen
+    // The on-screen controls: a mark that would lie over one is not shown (the control's word stays
+    // readable, and the guard's own face marker at the edge points to him).
+    std::vector<plat::Ref<plat::RectWidget>> controls;
     float height = 2.4f;                   // above the guard's feet, world units
     float reach = Enemy::chaseDistance;
     bool pursuer = false;                  // his reach is everywhere: he stands only when stopped

@@ -253,8 +253,8 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     goal_beacon->beam = beam;
 }
 
-// Each guard's state over his head (standing, coming, frozen), drawn over the controls and hidden
-// with them, only inside the play area.
+// Each guard's state over his head (standing, coming, frozen), only inside the play area and
+// never over a control.
 void build_chase_marks(LevelContext& ctx) {
     std::vector<Component*> guards;
     for (auto& e : ctx.watch) guards.push_back(e.get());
@@ -270,6 +270,7 @@ void build_chase_marks(LevelContext& ctx) {
         cue->guard = g->get_component<Animator>();
         cue->mark = mark->get_component<RectWidget>();
         cue->playArea = area;
+        if (auto* framing = area->object().get_component<CameraFraming>()) cue->controls = framing->controls;
         cue->pursuer = g == ctx.pursuer;
     }
 }

@@ -131,7 +131,12 @@ void build_result_panels(LevelContext& ctx) {
     const int n = ctx.map.level;
     SceneObject* win = full_panel(canvas, "WinPanel", "Level complete!");
     build_stars(win, run);
-    run->LevelCompletecashText = text(win, "Cash", "", kCenter, {0, 20}, {600, 100}, 72);
+    run->LevelCompletecashText = text(win, "Cash", "", kCenter, {160, 20}, {300, 100}, 72);
+    run->LevelCompletecashText->align = 0;
+    // The prize is cash: its banknote beside it.
+    image(win, "CashIcon", kCenter, {-60, 28}, {90, 90}, {1, 1, 1, 1}, "cash")->get_component<Image>()->raycast_target =
+        false;
+    text(win, "CashName", "cash", kCenter, {-60, -30}, {120, 36}, 26);
     if (n < 15)
         button(win, "Next", "Next level", kCenter, {0, -130}, {480, Style::touch},
                [menu, n] { menu->ToLevel(n + 1); });

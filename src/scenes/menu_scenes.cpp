@@ -16,6 +16,7 @@
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "scenes/MenuChanger.h"
+#include "shell/Notice.h"
 #include "shell/SoundManager.h"
 
 using namespace plat;
@@ -225,9 +226,11 @@ void build_character_selection(StartMenu& m) {
     MainMenuController* roster = m.roster;
     SceneObject* selection = group(m.canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
-    image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
-    image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
-    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
+    // The stealth game's cash, a banknote and its name: not the pet's coins.
+    image(selection, "CashBox", kTopRight, {-260, -90}, {420, 140}, Style::panel);
+    image(selection, "CashIcon", kTopRight, {-410, -90}, {90, 90}, {1, 1, 1, 1}, "cash");
+    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -72}, {240, 80}, 50);
+    text(selection, "CashName", "cash", kTopRight, {-230, -132}, {240, 40}, 26);
     // Back to the main menu with the character in use on show, not the last one browsed.
     back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads, roster] {
         roster->SetPlayer();
@@ -236,12 +239,14 @@ void build_character_selection(StartMenu& m) {
         play_sound("whoosh")();
     }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
-    image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
+    image(selection, "PriceIcon", kBottom, {-650, 230}, {70, 70}, {1, 1, 1, 1}, "cash");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
     Button* previous = menu_button(selection, "Previous", "", kLeft, {140, -60}, {150, 150}, [roster] { roster->PreviousPlayer(); });
     image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
     Button* next = menu_button(selection, "Next", "", kRight, {-140, -60}, {150, 150}, [roster] { roster->NextPlayer(); });
     image(&next->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_right");
+    roster->PreviousButton = previous;
+    roster->NextButton = next;
     SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 105}, {420, Style::touch}, {0.3f, 0.75f, 0.4f, 1});
     text(in_use, "Label", "In use", kCenter, {0, 0}, {400, 110}, 56)->color = Style::dark_text;
     roster->SelectedButton = in_use;
@@ -254,12 +259,13 @@ void build_character_selection(StartMenu& m) {
     roster->BuyButton->set_active(false);
     // Under the cash it speaks of, clear of the name and price and of the character's face.
     SceneObject* not_enough =
-        image(selection, "NotEnoughCash", kTopRight, {-380, -210}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+        image(selection, "NotEnoughCash", kTopRight, {-380, -235}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
     text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {680, 100}, 52);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
-                [menu] { menu->watchAds10Coins(); });
+    Button* video = menu_button(selection, "WatchVideo", "Video: +150 cash", kBottomRight, {-330, 105},
+                                {560, Style::touch}, [menu] { menu->watchAds10Coins(); });
+    video->object().find("Label")->get_component<Text>()->font_size = 40;
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, m.models[i]});
     roster->OnBuySuccessfullEvents.add([] {
@@ -273,6 +279,8 @@ void build_start_overlays(StartMenu& m) {
     MainMenuController* roster = m.roster;
     SceneObject* canvas = m.canvas;
     SceneObject* main = m.main;
+    // Over the bottom row: a link that could not open says so there.
+    notice(canvas, kBottomRight, {-640, kAboveBanner + Style::touch + 100}, 1100);
     build_help(canvas, m.howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
@@ -282,14 +290,17 @@ void build_start_overlays(StartMenu& m) {
            clicked([settings_panel] { settings_panel->set_active(true); }), 40);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
-    text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
-    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 40}, {1600, 120}, 44);
-    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -140}, {360, Style::touch}, [menu, roster, confirm] {
+    text(confirm, "Question", "Delete all progress?", kCenter, {0, 180}, {1400, 140}, 84);
+    text(confirm, "Detail",
+         "Cash, characters, levels and stars,\nthe pet's coins and food, the best treat score\nand the settings "
+         "all start again.",
+         kCenter, {0, 10}, {1600, 180}, 40);
+    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -170}, {360, Style::touch}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash
         confirm->set_active(false);
     });
-    menu_button(confirm, "No", "Keep", kCenter, {220, -140}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
+    menu_button(confirm, "No", "Keep", kCenter, {220, -170}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
@@ -324,6 +335,8 @@ void build_levels_menu() {
     SceneObject* canvas = make_canvas("Canvas");
     panel(canvas, "Background", {0.12f, 0.42f, 0.34f, 1});  // dark enough for white text (6:1)
     text(canvas, "Title", "Levels", kTop, {0, -75}, {1000, 120}, 80);
+    // Under the rows, above the banner.
+    Notice* locked = notice(canvas, kBottom, {0, kAboveBanner + 70});
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
@@ -352,6 +365,11 @@ void build_levels_menu() {
         lock->get_component<Image>()->corner_px = 18;
         image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
         level->LockImage = lock;
+        level->LockedNotice = locked;
+        // The lock takes the tap the locked button refuses, and answers it.
+        lock->add_component<PointerArea>()->up.push_back([level = Ref<LevelSelectButton>(level)](const PointerEvent& e) {
+            if (!e.canceled && level) level->OnLockedTap();
+        });
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });

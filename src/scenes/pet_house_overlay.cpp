@@ -89,7 +89,11 @@ TreatGame* make_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* m
     result->get_component<Image>()->corner_px = 30;
     text(result, "Title", "Time's up!", kTop, {0, -80}, {800, 100}, 72);
     game->resultText = text(result, "Caught", "", kTop, {0, -185}, {800, 80}, 52);
-    game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
+    // The coins won, after the coin's picture.
+    game->coinsText = text(result, "Coins", "", kTop, {130, -265}, {400, 80}, 52);
+    game->coinsText->align = 0;
+    image(result, "CoinIcon", kTop, {-115, -265}, {60, 60}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
     game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 275}, {620, Style::touch},
                            [game] { game->DoubleWithVideo(); }, 40);
@@ -130,9 +134,15 @@ void build_pet_top_bar(PetHouseContext& ctx) {
     SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {190, barY}, {300, h}, Style::panel);
     coinsPanel->get_component<Image>()->corner_px = 50;
     image(coinsPanel, "Icon", kLeft, {55, 0}, {70, 70}, {1, 0.8f, 0.2f, 1}, "coin");
-    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
-    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
-                           [ads] { ads->ShowRewardedVideo(); });
+    // Named: the pet's coins are not the stealth game's cash.
+    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 14}, {200, 80}, 56);
+    text(coinsPanel, "Name", "coins", kCenter, {35, -42}, {200, 44}, 30);
+    // A video for coins: the coin's picture on it, as on the balance.
+    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {475, barY}, {210, h},
+                           [ads] { ads->ShowRewardedVideo(); }, 50);
+    label_of(ctx.freeCoins)->object().get_component<RectWidget>()->anchored_position = {30, 0};
+    image(&ctx.freeCoins->object(), "Icon", kLeft, {45, 0}, {56, 56}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
     ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
                                 [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
@@ -172,6 +182,10 @@ void build_pet_room_controls(PetHouseContext& ctx) {
     ctx.recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
     ctx.recordIcon = image(&ctx.record->object(), "Icon", kLeft, {45, 0}, {56, 56}, {0.2f, 0.5f, 0.9f, 1}, "circle");
     ctx.recordIcon->get_component<Image>()->raycast_target = false;
+    // Above Record, and part of it: it hides wherever Record does.
+    ctx.playAgain = button(&ctx.record->object(), "PlayAgain", "Play again", kTop, {0, Style::touch_gap + h / 2},
+                           {320, h}, [pm] { pm->PlayAgain(); }, 38);
+    ctx.playAgain->object().set_active(false);
 
     ctx.minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
 }
@@ -184,7 +198,7 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
     const float h = Style::touch;
     ctx.products = image(canvas, "Products", kBottomLeft, {320, 230}, {560, 400}, Style::panel);
     ctx.products->get_component<Image>()->corner_px = 30;
-    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {0, -40}, {420, 34}, {0.4f, 0.85f, 0.35f, 1});
+    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {115, -45}, {290, 34}, {0.4f, 0.85f, 0.35f, 1}, "Food", "apple");
     ctx.storeText = text(ctx.products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
     ctx.selected = group(ctx.products, "Selected");
     ctx.productMiddle = point(ctx.selected, "Middle", kCenter, {0, 10});
@@ -207,7 +221,9 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
 // Soap and water at the bottom, the progress at the top.
 void build_pet_shower_ui(PetHouseContext& ctx) {
     ctx.showerUI = group(ctx.canvas, "ShowerUI");
-    ctx.showerProgress = bar(ctx.showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
+    // Clear of the room tabs above it.
+    ctx.showerProgress =
+        bar(ctx.showerUI, "Progress", kTop, {100, -245}, {640, 44}, {0.35f, 0.75f, 1, 1}, "Clean", "drop");
     ctx.soapMiddle = point(ctx.showerUI, "SoapMiddle", kBottom, {-220, 150});
     ctx.waterMiddle = point(ctx.showerUI, "WaterMiddle", kBottom, {220, 150});
     ctx.soap = image(ctx.showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
@@ -236,7 +252,8 @@ void build_pet_shower_ui(PetHouseContext& ctx) {
 void build_pet_bedroom_ui(PetHouseContext& ctx) {
     PlayerManager* pm = ctx.pm;
     ctx.sleep = button(ctx.canvas, "Sleep", "Sleep", kBottom, {0, 105}, {340, Style::touch}, [pm] { pm->Sleep(); });
-    ctx.sleepBar = bar(&ctx.sleep->object(), "SleepBar", kCenter, {0, 130}, {520, 40}, {0.55f, 0.5f, 1, 1});
+    ctx.sleepBar =
+        bar(&ctx.sleep->object(), "SleepBar", kCenter, {100, 130}, {520, 40}, {0.55f, 0.5f, 1, 1}, "Rest", "moon");
     ctx.sleep->object().set_active(false);
 }
 
@@ -261,9 +278,11 @@ void build_pet_store_ui(PetHouseContext& ctx) {
               {1, 1, 1, 1}, pictures[i])
             ->get_component<Image>()->raycast_target = false;
         button(ctx.storeUI, "Buy" + std::to_string(i),
-               std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); }, 40);
+               std::string(catalogue[i].first) + "\n" + std::to_string(catalogue[i].second) + " coins", kCenter,
+               at + vec2(0, -60), {300, h}, [store, i] { store->Buy(i); }, 36);
     }
+    ctx.bought = text(ctx.storeUI, "Bought", "", kBottom, {-380, 95}, {300, 80}, 48);
+    ctx.bought->color = {0.55f, 1, 0.5f, 1};
     ctx.closeFridge = back_on_b(button(ctx.storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
                                        [pm] { pm->CloseFridge(); }));
     ctx.closeFridge->object().set_active(false);
@@ -272,8 +291,8 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     ctx.getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
     ctx.getCoins->get_component<Image>()->corner_px = 30;
     text(ctx.getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
-    button(ctx.getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); },
-           44);
+    button(ctx.getCoins, "Watch", "Watch a video: +50 coins", kCenter, {0, 20}, {740, h},
+           [ads] { ads->ShowRewardedVideo(); }, 36);
     back_on_b(button(ctx.getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     ctx.getCoins->set_active(false);
 }

@@ -16,6 +16,7 @@
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
 #include "scenes/MenuChanger.h"
+#include "shell/Notice.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 
@@ -320,6 +321,135 @@ TEST_F(MenuScenesTest, TheStartMenuSaysSoWhenProgressFromThisWindowIsNotSaved) {
     EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line1")->get_component<Text>()->text, "Tiptoe is already open:");
     EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line2")->get_component<Text>()->text,
               "progress from this window is not saved");
+}
+
+}  // namespace
+
+// ---- Every tap is answered
+
+namespace {
+
+std::string notice_line() {
+    return plat::engine().find_first<Notice>()->line->text;
+}
+
+TEST_F(MenuScenesTest, ALockedLevelSaysWhichLevelOpensIt) {
+    open("02_Levels_Menu");
+    ASSERT_FALSE(shown("Canvas/Notice/Strip"));
+    tap("Canvas/Level4");
+    EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
+    ASSERT_TRUE(shown("Canvas/Notice/Strip"));
+    EXPECT_EQ(notice_line(), "Win level 3 to open level 4");
+    step(64 * 3 + 4);  // three seconds on
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+    tap("Canvas/Level1");  // an open level says nothing and opens
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+    step();
+    EXPECT_EQ(eng.active_scene().name, "03_level01");
+}
+
+TEST_F(MenuScenesTest, TheRosterArrowAtEitherEndIsUnusableAndLooksIt) {
+    open("01_Start_Menu");
+    tap("Canvas/MainMenu/Characters");
+    step(160);  // the camera's move to the roster
+    auto* roster = eng.find_first<MainMenuController>();
+    auto arrow = [&](const char* which) { return eng.find(std::string("Canvas/CharacterSelection/") + which); };
+    auto usable = [&](const char* which) { return arrow(which)->get_component<Button>()->interactable; };
+    auto faded = [&](const char* which) {
+        return arrow(which)->find("Arrow")->get_component<Image>()->color.w < 0.5f;
+    };
+    ASSERT_EQ(roster->Selected, 0);
+    EXPECT_FALSE(usable("Previous"));
+    EXPECT_TRUE(faded("Previous"));
+    EXPECT_TRUE(usable("Next"));
+    EXPECT_FALSE(faded("Next"));
+    tap("Canvas/CharacterSelection/Previous");
+    EXPECT_EQ(roster->Selected, 0);
+    const int last = int(roster->PlayerInfo.size()) - 1;
+    for (int i = 0; i < last; ++i) tap("Canvas/CharacterSelection/Next");
+    EXPECT_EQ(roster->Selected, last);
+    EXPECT_FALSE(usable("Next"));
+    EXPECT_TRUE(faded("Next"));
+    EXPECT_TRUE(usable("Previous"));
+    EXPECT_FALSE(faded("Previous"));
+}
+
+// Where no browser opens, each link's button says so on the screen it was tapped on.
+struct LinkTap {
+    const char* scene;
+    const char* button;
+    Link link;
+    const char* says;
+};
+class LinkTaps : public MenuScenesTest, public ::testing::WithParamInterface<LinkTap> {};
+
+TEST_P(LinkTaps, ALinkThatCannotOpenSaysSo) {
+    const LinkTap& c = GetParam();
+    open(c.scene);
+    device().links_fail = true;
+    tap(c.button);
+    ASSERT_EQ(device().opened, std::vector<Link>{c.link});
+    ASSERT_TRUE(shown("Canvas/Notice/Strip"));
+    EXPECT_EQ(notice_line(), c.says);
+    device().links_fail = false;  // it opens: nothing more is said
+    step(64 * 4);
+    tap(c.button);
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkTaps,
+    ::testing::Values(LinkTap{"01_Start_Menu", "Canvas/MainMenu/Rate", Link::store_page,
+                              "Could not open the store page in a web browser"},
+                      LinkTap{"01_Start_Menu", "Canvas/MainMenu/Privacy", Link::privacy_menus,
+                              "Could not open the privacy page in a web browser"},
+                      LinkTap{"018_Pet_Menu", "Canvas/Privacy", Link::privacy_pet,
+                              "Could not open the privacy page in a web browser"}));
+
+TEST_F(MenuScenesTest, QuitAsksFirstAndWhereAPageCannotQuitIsNotOffered) {
+    open("018_Pet_Menu");
+    tap("Canvas/Quit");
+    EXPECT_FALSE(device().quit_requested);
+    ASSERT_TRUE(shown("Canvas/QuitConfirm"));
+    tap("Canvas/QuitConfirm/No");
+    EXPECT_FALSE(shown("Canvas/QuitConfirm"));
+    EXPECT_FALSE(device().quit_requested);
+    tap("Canvas/Quit");
+    tap("Canvas/QuitConfirm/Yes");
+    EXPECT_TRUE(device().quit_requested);
+
+    device().quit_requested = false;
+    device().quit_allowed = false;
+    open("018_Pet_Menu");
+    EXPECT_EQ(eng.find("Canvas/Quit"), nullptr);
+    EXPECT_EQ(eng.find("Canvas/QuitConfirm"), nullptr);
+    // Privacy stands alone under Play, in the menu's column.
+    const Rect privacy = eng.find("Canvas/Privacy")->get_component<RectWidget>()->screen_rect();
+    const Rect play = eng.find("Canvas/Play")->get_component<RectWidget>()->screen_rect();
+    EXPECT_NEAR(privacy.center().x, play.center().x, 1);
+}
+
+TEST_F(MenuScenesTest, ResetNamesAllItDeletesAndItsDefaultsHoldAtOnce) {
+    open("01_Start_Menu");
+    tap("Canvas/MainMenu/Settings");
+    for (const char* s : {"Music", "Sound", "ReduceMotion", "LargeText"}) tap(std::string("Canvas/SettingsPanel/") + s);
+    tap("Canvas/SettingsPanel/Close");
+    ASSERT_TRUE(eng.mixer().muted(AudioCategory::music));
+    ASSERT_TRUE(eng.options().reduce_motion);
+    ASSERT_GT(eng.options().text_scale, 1.0f);
+    eng.store().set("currentCoins", 91);
+    eng.store().set("PetFoodCount", 1);
+    eng.store().set("TreatGameBest", 36);
+
+    tap("Canvas/MainMenu/Reset");
+    const std::string detail = eng.find("Canvas/ResetConfirm/Detail")->get_component<Text>()->text;
+    for (const char* named : {"Cash", "characters", "levels", "stars", "coins", "food", "treat score", "settings"})
+        EXPECT_NE(detail.find(named), std::string::npos) << named;
+    tap("Canvas/ResetConfirm/Yes");
+    EXPECT_TRUE(eng.store().values().empty());
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::music)) << "before any new scene";
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::sound));
+    EXPECT_FALSE(eng.options().reduce_motion);
+    EXPECT_EQ(eng.options().text_scale, 1.0f);
 }
 
 }  // namespace

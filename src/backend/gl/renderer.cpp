@@ -104,7 +104,8 @@ float footprint(MeshKind k) {
 
 constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
                                          "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert",
-                                         "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop"};
+                                         "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop",
+                                         "moon", "cash", "hand"};
 // From here on the pictures are drawn by the many-coloured UI program (RICH in the shader).
 constexpr int first_rich_picture = 16;
 

@@ -545,6 +545,35 @@ float picture(int id, vec2 q, out vec3 shade) {
         shade = vec3(length(q - vec2(-0.24, -0.3)) < 0.14 ? 1.6 : 1.0 - 0.2 * smoothstep(0.0, 0.6, q.x - q.y));
         return d;
     }
+    if (id == 22) {  // a crescent moon, a small star beside it
+        float d = max(length(q - vec2(-0.12, 0.0)) - 0.8, 0.6 - length(q - vec2(0.3, 0.24)));
+        shade = vec3(1.0, 0.88, 0.5) * (1.05 - 0.25 * smoothstep(-0.6, 0.4, q.x + q.y));
+        paint(d, shade, sd_star5(q - vec2(0.6, -0.5), 0.3, 0.45), vec3(1.0, 0.96, 0.75));
+        return d;
+    }
+    if (id == 23) {  // a banknote: green paper, a pale frame inside it, a round medallion, two dots
+        float d = sd_box(q, vec2(0.96, 0.58), 0.08);
+        shade = vec3(0.26, 0.6, 0.32);
+        paint(d, shade, abs(sd_box(q, vec2(0.8, 0.43), 0.05)) - 0.035, vec3(0.74, 0.92, 0.7));
+        paint(d, shade, length(q) - 0.3, vec3(0.74, 0.92, 0.7));
+        paint(d, shade, length(q) - 0.17, vec3(0.2, 0.48, 0.26));
+        paint(d, shade, length(vec2(abs(q.x) - 0.58, q.y)) - 0.09, vec3(0.74, 0.92, 0.7));
+        return d;
+    }
+    if (id == 24) {  // a hand pointing up: the index finger raised, the others folded, the thumb out
+        float finger = sd_box(q - vec2(-0.14, 0.36), vec2(0.13, 0.5), 0.13);
+        float palm = sd_box(q - vec2(0.08, -0.44), vec2(0.4, 0.38), 0.2);
+        float folded = sd_box(q - vec2(0.2, -0.04), vec2(0.3, 0.14), 0.13);
+        float thumb = sd_segment(q, vec2(-0.3, -0.4), vec2(-0.6, -0.12)) - 0.12;
+        float body = min(min(finger, palm), min(folded, thumb));
+        float d = body - 0.08;  // a dark rim, so it reads on any room
+        shade = vec3(0.22, 0.14, 0.1);
+        paint(d, shade, body, vec3(1.0, 0.84, 0.7));
+        // The folded fingers in shadow under the raised one, a crease between them.
+        paint(d, shade, folded + 0.02, vec3(0.92, 0.7, 0.56));
+        paint(d, shade, abs(sd_segment(q, vec2(-0.05, -0.04), vec2(0.42, -0.04))) - 0.025, vec3(0.7, 0.5, 0.4));
+        return d;
+    }
 #endif
     return -1.0;
 }

@@ -18,7 +18,7 @@ void tiptoe_ask_persistent_storage();
 
 // --- Device
 void tiptoe_vibrate(int ms);
-void tiptoe_open_url(const char* url);  // in a new tab
+int tiptoe_open_url(const char* url);  // in a new tab; 0 when refused
 void tiptoe_exit_fullscreen();
 
 // --- Page

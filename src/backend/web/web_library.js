@@ -123,10 +123,12 @@ mergeInto(LibraryManager.library, {
     // Only http(s) links; the game has no other kind.
     if (!/^https?:\/\//i.test(url)) {
       console.error('[device] open link: refusing "' + url + '"');
-      return;
+      return 0;
     }
+    // With noopener the browser gives no window back, so a blocked tab cannot be told apart.
     var w = window.open(url, '_blank', 'noopener,noreferrer');
     if (w) w.opener = null;
+    return 1;
   },
 
   tiptoe_exit_fullscreen: function () {
