@@ -32,6 +32,13 @@ out vec3 v_world;
 out vec4 v_color;
 out vec4 v_material;
 flat out vec4 v_accent;
+#ifdef VERTEX_LAMPS
+// Lamps shaded per vertex (a software rasteriser's path): the same light as the fragment
+// program's, at a cost per vertex rather than per pixel and lamp.
+uniform vec4 u_point_pos[VERTEX_LAMPS];
+uniform vec3 u_point_color[VERTEX_LAMPS];
+out vec3 v_lamp;
+#endif
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     // Cofactor matrix: the normal transform without an inverse, right for any scale.
@@ -50,6 +57,17 @@ void main() {
     }
     v_normal = nm * a_normal;
     v_world = world.xyz;
+#ifdef VERTEX_LAMPS
+    vec3 n = normalize(v_normal);
+    v_lamp = vec3(0.0);
+    for (int i = 0; i < VERTEX_LAMPS; ++i) {
+        vec3 to = u_point_pos[i].xyz - world.xyz;
+        float d2 = max(dot(to, to), 1e-4);
+        float fall = max(1.0 - d2 * u_point_pos[i].w, 0.0);
+        float wrap = clamp(dot(n, to) * inversesqrt(d2) * 0.667 + 0.333, 0.0, 1.0);
+        v_lamp += u_point_color[i] * (fall * fall * wrap);
+    }
+#endif
     v_material = vec4(i_material.xyz, a_tint.a);
     v_accent = i_accent;
     gl_Position = clip;
@@ -78,6 +96,9 @@ uniform float u_flat;
 #if LAMPS
 uniform vec4 u_point_pos[LAMPS];    // position, 1 / range squared
 uniform vec3 u_point_color[LAMPS];  // colour times intensity
+#endif
+#ifdef VERTEX_LAMPS
+in vec3 v_lamp;
 #endif
 out vec4 o_color;
 
@@ -179,6 +200,9 @@ void main() {
         float wrap = clamp(dot(n, to) * inversesqrt(d2) * 0.667 + 0.333, 0.0, 1.0);
         lit += u_point_color[i] * (fall * fall * wrap);
     }
+#endif
+#ifdef VERTEX_LAMPS
+    lit += v_lamp;
 #endif
     vec3 col = base * lit;
 

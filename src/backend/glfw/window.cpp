@@ -133,6 +133,10 @@ void GlfwWindow::close() {
     if (--open_windows == 0) glfwTerminate();
 }
 
+void GlfwWindow::make_current() {
+    if (window_) glfwMakeContextCurrent(window_);
+}
+
 bool GlfwWindow::should_close() const { return !window_ || glfwWindowShouldClose(window_); }
 
 void GlfwWindow::request_close() {
