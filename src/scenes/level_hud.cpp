@@ -239,7 +239,11 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     SceneObject* face = image(guard_mark, "Mark", kCenter, {0, 0}, {76, 76}, {0.25f, 0.3f, 0.45f, 1}, "guard");
     face->get_component<Image>()->raycast_target = false;
     framing->guardMarker = guard_mark->get_component<RectWidget>();
-    framing->goalMarker = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star")->get_component<RectWidget>();
+    SceneObject* goal_mark = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star");
+    // A star alone read as a prize: it says what it points to.
+    Text* goal_word = text(goal_mark, "Label", "Goal", kBottom, {0, -22}, {160, 44}, 34);
+    goal_word->color = {0.35f, 1, 0.45f, 1};
+    framing->goalMarker = goal_mark->get_component<RectWidget>();
     for (SceneObject* a : ctx.aims) framing->aims.push_back(a);
     for (auto& [butel, to] : ctx.deliveries) framing->deliveries.push_back({butel, to});
 

@@ -21,7 +21,8 @@ constexpr vec4 text_color{1, 1, 1, 1};
 constexpr vec4 dark_text_color{0.1f, 0.1f, 0.12f, 1};
 
 constexpr const char* title_text = "Tiptoe";
-constexpr const char* interstitial_text = "Tiptoe \xE2\x80\x94 play the next level!";
+// A card comes after a loss as well as a win: it must not speak of the next level.
+constexpr const char* interstitial_text = "Tiptoe \xE2\x80\x94 look after your pet in the pet game!";
 constexpr const char* video_text = "Watch to the end for your reward";
 
 SceneObject* widget(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
