@@ -132,12 +132,35 @@ void start_store_and_sound(void*) {
     emscripten_async_call(start_game, nullptr, 0);
 }
 
-void start_renderer(void*) {
-    if (!the_app->renderer.init(plat::gl::baked_font())) {
+// The renderer's meshes and atlas go up a few at a time, each task kept short even on a slow phone.
+constexpr double kStartSliceMs = 12.0;
+
+void renderer_steps(void*) {
+    const double until = emscripten_get_now() + kStartSliceMs;
+    bool more = true;
+    while (more && emscripten_get_now() < until) more = the_app->renderer.init_step();
+    if (more) {
+        emscripten_async_call(renderer_steps, nullptr, 0);
+        return;
+    }
+    if (!the_app->renderer.ready()) {
         plat::log_error("[web] the renderer could not start");
         return;
     }
     emscripten_async_call(start_store_and_sound, nullptr, 0);
+}
+
+void start_renderer(void*) {
+    // Where the browser compiles shaders on threads of its own, the steps ask whether each is done;
+    // elsewhere each step waits for one.
+    using Start = plat::GlRenderer::ShaderStart;
+    const bool parallel = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                            "KHR_parallel_shader_compile");
+    if (!the_app->renderer.begin_init(plat::gl::baked_font(), parallel ? Start::poll : Start::one_at_a_time)) {
+        plat::log_error("[web] the renderer could not start");
+        return;
+    }
+    emscripten_async_call(renderer_steps, nullptr, 0);
 }
 
 }  // namespace
