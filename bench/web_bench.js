@@ -13,7 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { execFile } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('../web/serve');
 const { open, tapCover, waitScene, press } = require('../web/test/drive');
@@ -36,14 +36,20 @@ function siteFiles(dir) {
 }
 
 // Lighthouse's scores (0-100) for `url`: its default mobile profile (simulated slow 4G, 4x CPU).
+// Asynchronous: the server it loads the page from runs in this process.
 function lighthouseScores(url, chromePath, chromeFlags) {
   const bin = path.join(__dirname, '..', 'node_modules', '.bin', 'lighthouse');
-  const out = execFileSync(bin, [url, '--quiet', '--output=json', '--output-path=stdout',
-                                 '--only-categories=performance,accessibility', '--chrome-flags=' + chromeFlags.join(' ')],
-                           { env: Object.assign({}, process.env, { CHROME_PATH: chromePath }), maxBuffer: 256 * 1024 * 1024 });
-  const report = JSON.parse(out.toString('utf8'));
-  if (report.runtimeError) throw new Error('lighthouse: ' + report.runtimeError.message);
-  return { performance: report.categories.performance.score * 100, accessibility: report.categories.accessibility.score * 100 };
+  const args = [url, '--quiet', '--output=json', '--output-path=stdout', '--only-categories=performance,accessibility',
+                '--chrome-flags=' + chromeFlags.join(' ')];
+  const env = Object.assign({}, process.env, { CHROME_PATH: chromePath });
+  return new Promise((resolve, reject) => {
+    execFile(bin, args, { env, maxBuffer: 256 * 1024 * 1024 }, (error, stdout, stderr) => {
+      if (error) return reject(new Error('lighthouse: ' + (stderr || error.message).trim()));
+      const report = JSON.parse(stdout);
+      if (report.runtimeError) return reject(new Error('lighthouse: ' + report.runtimeError.message));
+      resolve({ performance: report.categories.performance.score * 100, accessibility: report.categories.accessibility.score * 100 });
+    });
+  });
 }
 
 // One first visit to the start menu's first drawn frame (the cover tapped as soon as it shows):
@@ -181,7 +187,7 @@ async function main() {
     await browser.close();
     // The page as a first visitor sees it (no test hooks); Lighthouse drives a Chromium of its own.
     const flags = launchArgs.filter((a) => a !== '--headless').concat(['--headless=new']);
-    for (let i = 0; i < 3; i++) audits.push(lighthouseScores('http://localhost:' + server.address().port + '/', findChromium(), flags));
+    for (let i = 0; i < 3; i++) audits.push(await lighthouseScores('http://localhost:' + server.address().port + '/', findChromium(), flags));
   } finally {
     await browser.close();
     server.close();

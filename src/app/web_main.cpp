@@ -163,24 +163,29 @@ void start_renderer(void*) {
     emscripten_async_call(renderer_steps, nullptr, 0);
 }
 
+// The WebGL context is the slowest single piece of start-up: it gets a task of its own, apart from
+// the module's instantiation.
+void open_window(void*) {
+    WebApp& a = *the_app;
+    // The canvas is sized to its box before the context is made, so its drawing buffer is
+    // allocated once. At two device pixels per CSS pixel (phones) edges are already fine and 4x
+    // multisampling would quadruple the buffer's memory and fill for no visible gain; below that
+    // (a desktop browser) it keeps the edges smooth.
+    const glm::ivec2 size = a.input->size().x > 1 ? a.input->size() : glm::ivec2(1280, 720);
+    const int samples = a.input->pixel_density() >= 2 ? 0 : 4;
+    if (!a.window.open(size.x, size.y, "Tiptoe", true, samples)) {
+        plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
+        return;
+    }
+    emscripten_async_call(start_renderer, nullptr, 0);
+}
+
 }  // namespace
 
 int main() {
     echo_log_to_console();
     the_app = new WebApp();  // lives as long as the page
-    WebApp& a = *the_app;
-
-    // The canvas is sized to its box before the context is made, so its drawing buffer is
-    // allocated once. At two device pixels per CSS pixel (phones) edges are already fine and 4x
-    // multisampling would quadruple the buffer's memory and fill for no visible gain; below that
-    // (a desktop browser) it keeps the edges smooth.
-    a.input = std::make_unique<plat::WebInput>("#canvas");
-    const glm::ivec2 size = a.input->size().x > 1 ? a.input->size() : glm::ivec2(1280, 720);
-    const int samples = a.input->pixel_density() >= 2 ? 0 : 4;
-    if (!a.window.open(size.x, size.y, "Tiptoe", true, samples)) {
-        plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
-        return 1;
-    }
-    emscripten_async_call(start_renderer, nullptr, 0);
+    the_app->input = std::make_unique<plat::WebInput>("#canvas");
+    emscripten_async_call(open_window, nullptr, 0);
     return 0;
 }
