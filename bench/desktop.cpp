@@ -1,24 +1,38 @@
-// Frames per second of the desktop renderer at 1280x720 with 4x multisampling, as the window
-// draws (run under xvfb-run: Mesa's llvmpipe). desktop_fps plays the first level as the game
-// builds it, desktop_pet_menu_fps and desktop_pet_house_fps the pet game's two scenes;
-// desktop_busy_fps a crowded level of the same parts (floors, walls, crates, furniture, figures
-// with outlines, shadows and sight cones, glass bottles, a goal's beacon, the pet and a full
-// interface).
+// Frames per second of the desktop renderer at 1280x720 (run under xvfb-run: Mesa's llvmpipe).
+//
+// In the game's window, drawn and swapped as the game does (src/app/desktop.cpp: the screen target,
+// vsync off so the figure is the renderer's, not the display's): desktop_clear_fps, the floor, a
+// window that only clears and swaps; desktop_fps, the first level in play (the tour skipped, the
+// player walking back and forth); desktop_busy_fps, a crowded level of the same parts (floors,
+// walls, crates, furniture, figures with outlines, shadows and sight cones, glass bottles, a goal's
+// beacon, the pet and a full interface); each beside the floor as desktop_fps_vs_clear and
+// desktop_busy_fps_vs_clear.
+//
+// Offscreen with 4x multisampling and no swap (the screenshot path): desktop_offscreen_fps (the
+// first level's opening), desktop_offscreen_busy_fps, desktop_pet_menu_fps, desktop_pet_house_fps.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "app/play_loop.h"
+#include "backend/al/al_audio.h"
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
+#include "backend/gl/screen_target.h"
 #include "backend/glfw/window.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/anim/outline.h"
+#include "platform/audio/baker.h"
 #include "platform/camera/camera.h"
 #include "platform/store.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "scenes/game_setup.h"
 
@@ -26,6 +40,7 @@ namespace {
 
 constexpr int W = 1280, H = 720;
 
+// Each context is made current before its GL objects are used or freed (both stay open).
 struct Gpu {
     plat::GlfwWindow window;
     plat::GlRenderer renderer;
@@ -35,12 +50,144 @@ struct Gpu {
         ok = window.open(64, 64, "bench", false, 0) && renderer.init(plat::gl::baked_font()) &&
              target.create(W, H, 4);
     }
+    ~Gpu() { window.make_current(); }
 };
 
 Gpu& gpu() {
     static Gpu g;
+    g.window.make_current();
     return g;
 }
+
+// The game's window, opened as the game opens it.
+struct Screen {
+    plat::GlfwWindow window;
+    plat::GlRenderer renderer;
+    std::unique_ptr<plat::gl::ScreenTarget> target;
+    bool ok = false;
+    Screen() {
+        ok = window.open(W, H, "bench", true, 0) && renderer.init(plat::gl::baked_font());
+        if (!ok) return;
+        window.set_vsync(false);
+        target = std::make_unique<plat::gl::ScreenTarget>(4, renderer.software());
+    }
+    ~Screen() { window.make_current(); }
+};
+
+Screen& screen() {
+    static Screen s;
+    s.window.make_current();
+    return s;
+}
+
+double clear_fps = 0;  // desktop_clear_fps of this run, for the ratios
+
+void frame_rate(benchmark::State& state, const char* figure) {
+    const double fps = double(state.iterations()) / state.counters["seconds"];
+    state.counters.erase("seconds");
+    state.counters[figure] = fps;
+    if (clear_fps > 0) state.counters[std::string(figure) + "_vs_clear"] = fps / clear_fps;
+}
+
+// Frames until the loop stops, each cleared, resolved and swapped as the game's are; the time is
+// taken around the whole run (the swap is where the frame is handed over). With `samples` the
+// target of a GPU is forced (desktop_clear_4x_fps: the multisampled window the game opened before
+// it knew software rasterisers).
+void BM_WindowClear(benchmark::State& state, int samples, const char* figure) {
+    Screen& s = screen();
+    if (!s.ok) {
+        state.SkipWithError("no GL ES 3.0 window (run under xvfb-run)");
+        return;
+    }
+    plat::gl::ScreenTarget forced(samples, false);
+    plat::gl::ScreenTarget& target = samples > 0 ? forced : *s.target;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        target.begin(W, H);
+        glClearColor(0.16f, 0.10f, 0.28f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        target.end();
+        s.window.swap();
+    }
+    glFinish();
+    const double fps = double(state.iterations()) /
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (samples == 0) clear_fps = fps;
+    state.counters[figure] = fps;
+}
+BENCHMARK_CAPTURE(BM_WindowClear, game, 0, "desktop_clear_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowClear, msaa4, 4, "desktop_clear_4x_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Plays `engine` in the window: `warm_up` frames first (the tour's end, the first frames' one-time
+// work), then `setup` once, then the timed frames, the player walking up for a second and back.
+void play_in_window(benchmark::State& state, plat::Engine& engine, const char* figure,
+                    const std::function<void(app::PlayLoop&, app::WindowInput&)>& setup) {
+    Screen& s = screen();
+    if (!s.ok) {
+        state.SkipWithError("no GL ES 3.0 window (run under xvfb-run)");
+        return;
+    }
+    app::PlayLoop loop(engine, &s.renderer);
+    app::WindowInput in;
+    in.width = W;
+    in.height = H;
+    in.pointer = {-1.0f, -1.0f};
+    auto frame = [&] {
+        s.target->begin(W, H);
+        loop.frame(1.0 / 60.0, in);
+        s.target->end();
+        s.window.swap();
+    };
+    setup(loop, in);
+    for (int i = 0; i < 30; ++i) frame();
+    glFinish();
+    long n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const bool up = (n++ / 60) % 2 == 0;
+        in.keys[size_t(plat::Key::w)] = up;
+        in.keys[size_t(plat::Key::s)] = !up;
+        frame();
+    }
+    glFinish();
+    state.counters["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frame_rate(state, figure);
+    state.counters["draw_calls"] = double(s.renderer.last_stats().draw_calls);
+    state.counters["lamps"] = double(s.renderer.last_stats().point_lights);
+    if (engine.active_scene().name != "03_level01" && std::string(figure) == "desktop_fps")
+        state.SkipWithError("the level ended while it was measured");
+}
+
+// With the game's sound (its OpenAL device, or silence without one, and the clips it bakes).
+void BM_WindowLevel(benchmark::State& state) {
+    plat::log().set_echo(nullptr);
+    plat::Engine engine;
+    auto audio = std::make_unique<plat::AlAudio>();
+    audio->init();
+    plat::ClipBaker::shared().start_worker();
+    scenes::install_game(engine, {.audio = std::move(audio), .wait_for_clips = true});
+    engine.load_scene_now(engine.scene_index("03_level01"));
+    play_in_window(state, engine, "desktop_fps", [&](app::PlayLoop& loop, app::WindowInput& in) {
+        // Past the level's opening: frames until the tour's Skip shows (ten seconds at most), a tap on it.
+        const plat::SceneObject* skip = nullptr;
+        for (int i = 0; i < 600 && !(skip && skip->active_in_hierarchy()); ++i) {
+            loop.frame(1.0 / 60.0, in);
+            skip = engine.find("Canvas/Intro/Text/Skip");
+        }
+        const auto* rect = skip ? skip->get_component<plat::RectWidget>() : nullptr;
+        if (!rect || !skip->active_in_hierarchy()) return state.SkipWithError("no Skip on level 1's tour");
+        in.pointer = rect->screen_rect().center();
+        in.pointer_down = true;
+        loop.frame(1.0 / 60.0, in);
+        in.pointer_down = false;
+        loop.frame(1.0 / 60.0, in);
+        in.pointer = {-1.0f, -1.0f};
+        for (int i = 0; i < 90; ++i) loop.frame(1.0 / 60.0, in);  // the camera settles behind the player
+    });
+    plat::ClipBaker::shared().stop_worker();
+}
+BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void run_frames(benchmark::State& state, plat::Engine& engine) {
     Gpu& g = gpu();
@@ -75,7 +222,7 @@ void BM_Scene(benchmark::State& state, const char* scene, const char* figure) {
     run_frames(state, engine);
     state.counters[figure] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(BM_Scene, level01, "03_level01", "desktop_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Scene, level01, "03_level01", "desktop_offscreen_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Scene, pet_menu, "018_Pet_Menu", "desktop_pet_menu_fps")
     ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Scene, pet_house, "019_Pet_House", "desktop_pet_house_fps")
@@ -91,12 +238,7 @@ plat::MeshRenderer* mesh(plat::Engine& e, plat::MeshKind kind, plat::vec3 pos, p
     return m;
 }
 
-void BM_BusyLevel(benchmark::State& state) {
-    if (!gpu().ok) {
-        state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
-        return;
-    }
-    plat::Engine e;
+void build_busy_level(plat::Engine& e) {
     e.open_empty_scene("Busy");
     e.build([&] {
         plat::SceneObject* cam = e.create_object("Main Camera");
@@ -152,10 +294,27 @@ void BM_BusyLevel(benchmark::State& state) {
             t->add_component<plat::Text>()->text = "Hide " + std::to_string(i);
         }
     });
+}
+
+void BM_BusyLevel(benchmark::State& state) {
+    if (!gpu().ok) {
+        state.SkipWithError("no GL ES 3.0 context (run under xvfb-run)");
+        return;
+    }
+    plat::Engine e;
+    build_busy_level(e);
     run_frames(state, e);
-    state.counters["desktop_busy_fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["desktop_offscreen_busy_fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BusyLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_WindowBusyLevel(benchmark::State& state) {
+    plat::Engine e;
+    build_busy_level(e);
+    play_in_window(state, e, "desktop_busy_fps", [](app::PlayLoop&, app::WindowInput&) {});
+}
+BENCHMARK(BM_WindowBusyLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Navigation costs on a 128 x 128 grid (32 m at 0.25 m cells): rooms of a seeded maze joined by
-// doorways, with crates, some turned. path_query: one plan corner to corner. agents100_frame: one
+// doorways, with crates, some turned. path_query: one plan corner to corner; path_query_grid_256
+// and _1024 the same maze grown to 256 x 256 and 1024 x 1024 cells (16 and 64 rooms a side), so
+// the growth of a plan with the level stays in view. agents100_frame: one
 // 1/60 s frame of 100 agents chasing a target that runs through the maze faster than they do.
 // agents100_replan_all: the worst frame, every agent re-planning at once.
 #include <benchmark/benchmark.h>
@@ -40,30 +42,30 @@ void edge_wall(NavGridDef& def, vec2 a, vec2 b, bool door) {
     wall(mid + dir, b);
 }
 
-NavGridDef maze_level() {
+NavGridDef maze_level(int rooms = kRooms) {
     NavGridDef def;
     def.cell_size = 0.25f;
     def.agent_radius = 0.3f;
-    const float size = kRooms * kRoom;
+    const float size = float(rooms) * kRoom;
     def.floors.push_back({{0, 0}, {size, size}, 0.0f});
     Rng rng(2024);
     // A spanning tree of the rooms (iterative depth-first), then a fifth of the other edges opened.
-    std::vector<int> open_e(kRooms * kRooms * 2, 0);  // [room * 2 + 0] east edge, [+1] north edge
-    std::vector<int> seen(kRooms * kRooms, 0), stack{0};
+    std::vector<int> open_e(rooms * rooms * 2, 0);  // [room * 2 + 0] east edge, [+1] north edge
+    std::vector<int> seen(rooms * rooms, 0), stack{0};
     seen[0] = 1;
     while (!stack.empty()) {
-        const int r = stack.back(), x = r % kRooms, z = r / kRooms;
+        const int r = stack.back(), x = r % rooms, z = r / rooms;
         int options[4], n = 0;
-        if (x + 1 < kRooms && !seen[r + 1]) options[n++] = 0;
+        if (x + 1 < rooms && !seen[r + 1]) options[n++] = 0;
         if (x > 0 && !seen[r - 1]) options[n++] = 1;
-        if (z + 1 < kRooms && !seen[r + kRooms]) options[n++] = 2;
-        if (z > 0 && !seen[r - kRooms]) options[n++] = 3;
+        if (z + 1 < rooms && !seen[r + rooms]) options[n++] = 2;
+        if (z > 0 && !seen[r - rooms]) options[n++] = 3;
         if (!n) {
             stack.pop_back();
             continue;
         }
         const int o = options[rng.next() % n];
-        const int to = o == 0 ? r + 1 : o == 1 ? r - 1 : o == 2 ? r + kRooms : r - kRooms;
+        const int to = o == 0 ? r + 1 : o == 1 ? r - 1 : o == 2 ? r + rooms : r - rooms;
         if (o == 0) open_e[r * 2] = 1;
         if (o == 1) open_e[to * 2] = 1;
         if (o == 2) open_e[r * 2 + 1] = 1;
@@ -73,12 +75,12 @@ NavGridDef maze_level() {
     }
     for (int& e : open_e)
         if (!e && rng.next() % 5 == 0) e = 1;
-    for (int z = 0; z < kRooms; ++z)
-        for (int x = 0; x < kRooms; ++x) {
-            const int r = z * kRooms + x;
+    for (int z = 0; z < rooms; ++z)
+        for (int x = 0; x < rooms; ++x) {
+            const int r = z * rooms + x;
             const float x1 = (x + 1) * kRoom, z1 = (z + 1) * kRoom;
-            if (x + 1 < kRooms) edge_wall(def, {x1, z * kRoom}, {x1, z1}, open_e[r * 2]);
-            if (z + 1 < kRooms) edge_wall(def, {x * kRoom, z1}, {x1, z1}, open_e[r * 2 + 1]);
+            if (x + 1 < rooms) edge_wall(def, {x1, z * kRoom}, {x1, z1}, open_e[r * 2]);
+            if (z + 1 < rooms) edge_wall(def, {x * kRoom, z1}, {x1, z1}, open_e[r * 2 + 1]);
             // Crates in two or three of the room's quarters, clear of the doorways.
             for (int q = 0; q < 4; ++q) {
                 if (rng.next() % 3 == 0) continue;
@@ -131,6 +133,27 @@ void path_query(benchmark::State& state) {
     state.counters["path_m"] = length;
 }
 BENCHMARK(path_query)->Unit(benchmark::kMicrosecond);
+
+// Corner to corner across a maze of `rooms` x `rooms`; the figure named for its cells a side.
+void path_query_grid(benchmark::State& state, int rooms, const char* figure) {
+    const NavGrid g(maze_level(rooms));
+    const float size = float(rooms) * kRoom;
+    PathFinder finder;
+    std::vector<vec3> out;
+    const auto from_cell = g.nearest_walkable({0.5f, 0, 0.5f}, 2.0f);
+    const auto to_cell = g.nearest_walkable({size - 0.5f, 0, size - 0.5f}, 2.0f);
+    if (!from_cell || !to_cell) return state.SkipWithError("no walkable corner");
+    const vec3 from = g.cell_center(*from_cell), to = g.cell_center(*to_cell);
+    if (!finder.find_path(g, from, to, out)) return state.SkipWithError("no path across the maze");
+    timed(state, figure, [&] {
+        benchmark::DoNotOptimize(finder.find_path(g, from, to, out));
+        benchmark::ClobberMemory();
+    });
+    state.counters["cells"] = double(g.width()) * double(g.depth());
+    state.counters["cells_expanded"] = finder.expanded();
+}
+BENCHMARK_CAPTURE(path_query_grid, 256, 16, "path_query_us_grid_256")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(path_query_grid, 1024, 64, "path_query_us_grid_1024")->Unit(benchmark::kMillisecond);
 
 // Random pairs across the level: the typical plan rather than the longest.
 void path_query_random(benchmark::State& state) {

@@ -58,7 +58,7 @@ set(WEB_LINK_FLAGS
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   # The renderer is plain WebGL2: asking the browser for every extension at start is a round trip each.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
-  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_page_hidden,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find,_tiptoe_test_controls
+  -sEXPORTED_FUNCTIONS=_main,_tiptoe_play,_tiptoe_flush_store,_tiptoe_page_hidden,_tiptoe_upright,_tiptoe_test_scene,_tiptoe_test_widget,_tiptoe_test_buttons,_tiptoe_test_object,_tiptoe_test_store,_tiptoe_test_audio,_tiptoe_test_frames,_tiptoe_test_find,_tiptoe_test_controls
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
   # tiptoe.js.symbols names the wasm's functions for size listings; it is not part of the site.
   --emit-symbol-map

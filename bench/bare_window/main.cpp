@@ -1,7 +1,7 @@
 // The floor under the game's first frame: a bare GLFW window with the game's context flags (GL ES
-// 3.0, 4x MSAA, depth and stencil, vsync) that clears once, swaps and quits. scripts/bench times
-// its launch to the swap beside the game's on the same display (both print a line there, which the
-// bench times as it arrives).
+// 3.0, no samples in the window itself, depth and stencil, vsync) that clears once, swaps and
+// quits. scripts/bench times its launch to the swap beside the game's on the same display (both
+// print a line there, which the bench times as it arrives).
 #include <GLES3/gl3.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -21,7 +21,7 @@ int main() {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     GLFWwindow* window = glfwCreateWindow(1280, 720, "bare", nullptr, nullptr);

@@ -24,6 +24,7 @@
 #include "backend/gl/font_data.h"
 #include "backend/gl/offscreen.h"
 #include "backend/gl/renderer.h"
+#include "backend/gl/screen_target.h"
 #include "backend/gl/screenshot.h"
 #include "backend/glfw/glfw_gamepad.h"
 #include "backend/glfw/window.h"
@@ -48,8 +49,9 @@ int screenshot(const app::Options& o) {
     if (!window.open(64, 64, "Tiptoe", false, 0)) return 1;
     plat::GlRenderer renderer;
     if (!renderer.init(plat::gl::baked_font())) return 1;
+    // Sampled as the window would be on this machine, so the picture is what a player sees.
     plat::gl::Offscreen target;
-    if (!target.create(w, h, 4)) return 1;
+    if (!target.create(w, h, plat::gl::ScreenTarget(4, renderer.software()).samples())) return 1;
 
     plat::Engine engine;
     scenes::install_game(engine);  // progress in memory: a screenshot never touches the player's
@@ -119,11 +121,23 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     const double time_limit = o.seconds.value_or(0);
     plat::GlfwWindow window;
     window.set_class_name(TIPTOE_APP_ID);  // the desktop entry's StartupWMClass
-    if (!window.open(1280, 720, "Tiptoe", true, 4)) return -1;  // no display: play headless
+    // No samples in the window itself: the screen target adds them where they are cheap.
+    if (!window.open(1280, 720, "Tiptoe", true, 0)) return -1;  // no display: play headless
     window.set_vsync(true);
     plat::GlRenderer renderer;
     if (!renderer.init(plat::gl::baked_font())) return 1;
+    plat::gl::ScreenTarget screen(4, renderer.software());
 
+    int first_scene = 0;
+    if (!o.start_scene.empty()) {
+        plat::Engine names;  // the game's scene list, to look the name up before the game starts
+        scenes::install_game(names, {.first_scene = -1});
+        first_scene = names.scene_index(o.start_scene);
+        if (first_scene < 0) {
+            std::fprintf(stderr, "tiptoe: no scene named '%s'\n", plat::printable(o.start_scene).c_str());
+            return 2;
+        }
+    }
     plat::Engine engine;
     auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
     plat::DesktopDevice& dev = *device;
@@ -135,7 +149,8 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
                                   .settings_file = scenes::default_settings_file(),
                                   .device = std::move(device),
                                   .audio = std::move(audio),
-                                  .wait_for_clips = true});
+                                  .wait_for_clips = true,
+                                  .first_scene = first_scene});
     if (o.fullscreen) window.set_fullscreen(true);
 
     app::PlayLoop loop(engine, &renderer);
@@ -165,8 +180,9 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
         std::copy(keys.begin(), keys.end(), in.keys.begin());
         in.pad = plat::read_glfw_gamepad();
         const double now = glfwGetTime();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        screen.begin(fb.x, fb.y);
         loop.frame(now - last, in);
+        screen.end();
         last = now;
         window.swap();
         // For measurements (scripts/bench times the launch to here against a bare window).

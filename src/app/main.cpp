@@ -67,6 +67,14 @@ long headless_frames(const app::Options& o) {
 int run_headless(const app::Options& o, std::unique_ptr<plat::ProgressStore> store) {
     plat::Engine engine;
     scenes::install_game(engine, {.store = std::move(store), .settings_file = scenes::default_settings_file()});
+    if (!o.start_scene.empty()) {  // the window's --scene, played here when there was no display
+        const int index = engine.scene_index(o.start_scene);
+        if (index < 0) {
+            std::fprintf(stderr, "tiptoe: no scene named '%s'\n", plat::printable(o.start_scene).c_str());
+            return 2;
+        }
+        engine.load_scene_now(index);
+    }
     const long frames = headless_frames(o);
     for (long i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
     std::printf("scene: %s after %ld frames\n", engine.active_scene().name.c_str(), frames);

@@ -12,7 +12,7 @@
 namespace app {
 
 const char* const usage_text =
-    "usage: tiptoe [--fullscreen] [--frames N] [--seconds S] [--store FILE]   play (a window, or headless)\n"
+    "usage: tiptoe [--fullscreen] [--scene SCENE] [--frames N] [--seconds S] [--store FILE]   play (a window, or headless)\n"
     "       tiptoe --screenshot SCENE OUT.png [--frames N] [--size WxH] [--press PATH]...\n"
     "       tiptoe --headless [--frames N] [--seconds S] [--store FILE]\n"
     "       tiptoe sim SCRIPT [--store FILE]\n"
@@ -21,6 +21,7 @@ const char* const usage_text =
 const char* const help_text =
     "\n"
     "  --fullscreen      start fullscreen (F11 toggles it)\n"
+    "  --scene SCENE     open the window in SCENE rather than the splash (for measurements)\n"
     "  --frames N        quit after N frames, 1 to 10000000 (a screenshot: frames before the picture, 30)\n"
     "  --seconds S       quit after S seconds (headless: of game time), above 0 and at most 1000000\n"
     "  --store FILE      keep progress in FILE (default $XDG_DATA_HOME/tiptoe/progress)\n"
@@ -128,6 +129,9 @@ private:
             if (once("--headless")) set_mode(Mode::headless, "--headless");
         } else if (a == "--fullscreen") {
             if (once("--fullscreen")) o.fullscreen = true;
+        } else if (a == "--scene") {
+            const char* v = once("--scene") ? value(i, "--scene", "a SCENE") : nullptr;
+            if (v) o.start_scene = v;
         } else if (a == "--screenshot") {
             if (!once("--screenshot")) return;
             set_mode(Mode::screenshot, "--screenshot");
@@ -181,6 +185,7 @@ private:
             return;
         }
         only_with("--fullscreen", !given("--fullscreen") || play, "the window");
+        only_with("--scene", !given("--scene") || play, "the window");
         only_with("--frames", !given("--frames") || play || headless || shot,
                   "play, --headless or --screenshot");
         only_with("--seconds", !given("--seconds") || play || headless, "play or --headless");

@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> seconds;  // above 0, at most max_seconds
     std::string store;              // "" : the default place
     bool fullscreen = false;
+    std::string start_scene;        // --scene: the window opens in it ("" : the splash)
     std::string scene, out;          // --screenshot SCENE OUT.png
     int width = 1280, height = 720;  // --size
     std::vector<std::string> presses;

@@ -62,6 +62,7 @@ void PlayLoop::frame(double real_dt, const WindowInput& in) {
     input.set_screen_size(width_, height_);
     input.set_pixel_density(in.pixel_density);
     input.set_safe_area(in.safe_area);
+    if (in.touch_screen != input.touch_screen()) input.set_touch_screen(in.touch_screen);
     input.set_mouse(in.pointer);
     input.set_touches(in.touches);
     // The first finger is the pointer on a phone; the mouse is on a computer.

@@ -22,6 +22,7 @@ struct WindowInput {
     plat::vec2 pointer{0, 0};           // pixels, origin bottom-left, y up
     bool pointer_down = false;
     std::vector<plat::Touch> touches;   // phones; empty on desktop
+    bool touch_screen = false;          // the screen takes fingers
     std::array<bool, size_t(plat::Key::count)> keys{};
     plat::PadState pad;                 // the first gamepad, if any
 };

@@ -51,6 +51,7 @@ void frame() {
     in.height = size.y;
     in.pixel_density = a.input->pixel_density();
     in.safe_area = a.input->safe_area();
+    in.touch_screen = a.input->touch_screen();
     in.pointer = pf.pointer;
     in.pointer_down = pf.pointer_down;
     in.touches = std::move(pf.touches);
@@ -88,6 +89,11 @@ EMSCRIPTEN_KEEPALIVE void tiptoe_flush_store() {
 // The page was put away (pagehide) or shown again (pageshow): the game pauses while it is away.
 EMSCRIPTEN_KEEPALIVE void tiptoe_page_hidden(int hidden) {
     if (the_app && the_app->input) the_app->input->set_page_hidden(hidden != 0);
+}
+
+// The shell's turn-your-phone hint came up over the game (1) or went (0).
+EMSCRIPTEN_KEEPALIVE void tiptoe_upright(int upright) {
+    if (the_app && the_app->input) the_app->input->set_upright(upright != 0);
 }
 
 // The cover was tapped: the game runs from here on.

@@ -51,3 +51,7 @@ void ButelTargets::OnInteracting() {
     else plat::log_error("[ButelTargets] OnInteracting: the level has no canvasmanager");
     plat::engine().set_time_scale(0);
 }
+
+std::string ButelTargets::UseHint() const {
+    return player && player->holdingButel() ? "Put the bottle on its stand" : "Bring the bottle to this stand";
+}

@@ -24,6 +24,7 @@ public:
     void OnHoverEnter() override;
     void OnHoverExit() override;
     void OnInteracting() override;
+    std::string UseHint() const override;
 
 private:
     // The slot's entry of `list`, or null (reported) when the list is short.

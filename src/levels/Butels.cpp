@@ -38,3 +38,7 @@ void ShowInPocket(plat::SceneObject* pocket, Butels* butel, const char* owner) {
     else plat::log_error(std::string("[") + owner + "] Butel: the pocket or the butel has no mesh renderer");
     pocket->set_active(true);
 }
+
+std::string Butels::UseHint() const {
+    return player && player->holdingButel() ? "You carry a bottle already" : "Pick up the bottle";
+}

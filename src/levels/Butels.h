@@ -13,6 +13,7 @@ public:
 
     void SetUp() override;
     void OnInteracting() override;
+    std::string UseHint() const override;
 };
 
 // Both player controllers carry a butel the same way: the pocket shows it in the butel's material,

@@ -9,4 +9,5 @@ public:
     plat::CustomEvents OnGrab;
 
     void OnInteracting() override;
+    std::string UseHint() const override { return "Take the gun"; }
 };

@@ -3,6 +3,7 @@
 #include "levels/PlayerController.h"
 #include "platform/engine.h"
 #include "platform/physics/colliders.h"
+#include "run/GuidelineUi.h"
 
 void Interactable::SetUp() {
     outline = get_component<plat::Outline>();
@@ -11,10 +12,16 @@ void Interactable::SetUp() {
 
 void Interactable::OnHoverEnter() {
     if (outline) outline->color = kGreen;
+    const std::string hint = UseHint();
+    if (hint.empty() || !GuidelineUi::instance_) return;
+    GuidelineUi::instance_->ShowGuideLine(hint);
+    hinting_ = true;
 }
 
 void Interactable::OnHoverExit() {
     if (outline) outline->color = kRed;
+    if (hinting_ && GuidelineUi::instance_) GuidelineUi::instance_->hideUiGuideline();
+    hinting_ = false;
 }
 
 void Interactable::OutDated() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/anim/outline.h"
 #include "platform/object.h"
@@ -27,8 +28,14 @@ public:
     // Retires it: layer 1, no outline, disabled; it stays in the scene.
     virtual void OutDated();
 
+    // What Use does here now, said on the hint line while the player is at it ("" says nothing).
+    virtual std::string UseHint() const { return {}; }
+
     static constexpr plat::vec4 kGreen{0, 1, 0, 1};
     static constexpr plat::vec4 kRed{1, 0, 0, 1};
+
+private:
+    bool hinting_ = false;  // the hint line shows this one's UseHint
 };
 
 // Both player controllers' probe (someIteractable): a short sphere cast along the player's forward,

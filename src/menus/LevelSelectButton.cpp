@@ -36,6 +36,7 @@ void LevelSelectButton::on_start() {
 }
 
 void LevelSelectButton::SetItemLock(bool val) {
+    locked_ = val;
     set_shown(StarsParent, !val);
     set_shown(LockImage, val);
     if (button) button->interactable = !val;
@@ -59,6 +60,11 @@ void LevelSelectButton::SetStars(int i) {
 }
 
 void LevelSelectButton::OnClickButton() { engine().load_scene(SceneToLoad); }
+
+void LevelSelectButton::OnLockedTap() {
+    if (!locked_ || !LockedNotice) return;
+    LockedNotice->Show("Win level " + std::to_string(Level - 1) + " to open level " + std::to_string(Level));
+}
 
 void ButtonLevel::on_start() {
     image = get_component<plat::Image>();

@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui/ui.h"
+#include "shell/Notice.h"
 
 class LevelSelectButton : public plat::Component {
 public:
@@ -18,12 +19,16 @@ public:
     plat::Ref<plat::SceneObject> StarsParent;
     std::vector<plat::Ref<plat::SceneObject>> Stars;  // elements 0, 1, 2; start hidden
     plat::Ref<plat::SceneObject> LockImage;
+    plat::Ref<Notice> LockedNotice;  // says which level opens this one when it is tapped locked
 
     void on_start() override;
 
     // 3 or more: all; 2: elements 0 and 2; 1: element 0; less: none. 1 and 2 only switch stars on.
     void SetStars(int i);
     void OnClickButton();
+    // A tap on the locked button: the level before opens it.
+    void OnLockedTap();
+    bool locked() const { return locked_; }
 
     plat::Button* button_widget() const { return button.get(); }
 
@@ -31,6 +36,7 @@ private:
     void SetItemLock(bool val);
 
     plat::Ref<plat::Button> button;
+    bool locked_ = true;
 };
 
 class ButtonLevel : public plat::Component {

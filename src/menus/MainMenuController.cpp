@@ -38,6 +38,16 @@ void MainMenuController::SetPlayer(int i) {
     else if (PlayerPrefHelper::GetIsPlayerBought(i) == 1 || entry.isFree) SetButton(ButtonType::Select);
     else SetButton(ButtonType::Buy);
     SetAvailablePriceText();
+    SetArrow(PreviousButton, i > 0);
+    SetArrow(NextButton, i < int(PlayerInfo.size()) - 1);
+}
+
+void MainMenuController::SetArrow(const plat::Ref<plat::Button>& arrow, bool usable) {
+    if (!arrow) return;
+    arrow->interactable = usable;
+    // The button's plate dims by itself; its drawn arrow fades with it.
+    for (plat::SceneObject* child : arrow->object().children())
+        if (auto* img = child->get_component<plat::Image>()) img->color.w = usable ? 1.0f : 0.3f;
 }
 
 void MainMenuController::SetAvailablePriceText() {

@@ -33,6 +33,8 @@ public:
     plat::Ref<plat::SceneObject> BuyButton;
     plat::Ref<plat::SceneObject> Flos_Walo;  // the not-enough-cash message
     plat::Ref<plat::Text> CharacterPriceText;
+    // The roster's arrows: the one at an end of the roster is unusable and looks it.
+    plat::Ref<plat::Button> PreviousButton, NextButton;
     plat::CustomEvents OnBuySuccessfullEvents;
     plat::CustomEvents OnBuyUnSuccessfullEvents;  // nothing fires it: a failed purchase only shows Flos_Walo
     int Selected = 0;
@@ -54,6 +56,7 @@ public:
 
 private:
     void SetButton(ButtonType ButtonToShow);
+    void SetArrow(const plat::Ref<plat::Button>& arrow, bool usable);
     void OnBuySuccessfull();
     void OnBuyUnSuccessfull();
     void ShowInterstitial();

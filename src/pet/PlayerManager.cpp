@@ -25,6 +25,7 @@ void PlayerManager::on_start() {
     currentRoom = office;
     if (floatingFoodImage) floatingFoodStartPosition = pet::screen_position(*floatingFoodImage);
     if (recordIcon) recordIconColor = recordIcon->color;
+    show(playAgainButton, false);
     float a = 0;
     if (buttonMaxRight && productMiddle)
         a = pet::screen_position(*buttonMaxRight).x - pet::screen_position(*productMiddle).x;
@@ -51,8 +52,11 @@ void PlayerManager::DropFood(bool meal) {
 
 void PlayerManager::on_frame() {
     if (isRecording) {
-        _elapsed += plat::time().delta;
-        if (_waitTime <= _elapsed) PlayRecordingAudio();
+        if (plat::engine().audio().capture_failed()) NoMicrophone();
+        else {
+            _elapsed += plat::time().delta;
+            if (_waitTime <= _elapsed) PlayRecordingAudio();
+        }
     }
 
     const plat::Input& in = plat::input();
@@ -84,8 +88,10 @@ void PlayerManager::on_frame() {
         }
     }
 
+    // By game time, so a fast machine fills it no sooner: fillAmount is a 60 Hz frame's share.
     if (isSleeping && sleepProgressBar && sleepProgressBar->fill_amount() <= 1)
-        sleepProgressBar->set_fill_amount(sleepProgressBar->fill_amount() + fillAmount);
+        sleepProgressBar->set_fill_amount(sleepProgressBar->fill_amount() +
+                                          fillAmount * plat::time().delta * kFillFrameRate);
 }
 
 // ---- Rooms
@@ -226,32 +232,50 @@ void PlayerManager::Record() {
         PlayRecordingAudio();
         return;
     }
+    // The default device, no looping. Without a microphone nothing pretends to listen.
+    if (!plat::engine().audio().start_capture(maxRecordTime, recordSampleRate)) {
+        NoMicrophone();
+        return;
+    }
     isRecording = true;
-    // The default device, no looping; a refused or missing microphone leaves the pet silent.
-    captureStarted = plat::engine().audio().start_capture(maxRecordTime, recordSampleRate);
-    if (recordText) recordText->text = "Speak";
+    show(playAgainButton, false);
+    if (recordText) recordText->text = kRecordingCaption;
     if (recordIcon) recordIcon->color = {1, 0, 0, 1};
     if (playerAnimator) playerAnimator->set_bool("Listening", true);
 }
 
+void PlayerManager::NoMicrophone() {
+    isRecording = false;
+    _elapsed = 0;
+    plat::engine().audio().end_capture();
+    if (recordText) recordText->text = kNoMicrophoneCaption;
+    if (recordIcon) recordIcon->color = recordIconColor * plat::vec4(0.5f, 0.5f, 0.5f, 1);
+    if (playerAnimator) playerAnimator->set_bool("Listening", false);
+}
+
 void PlayerManager::PlayRecordingAudio() {
     isRecording = false;
-    start_sequence(StopTalkingAnimation(_elapsed * 0.75f));
+    const float recorded = _elapsed;
     _elapsed = 0;
     auto& audio = plat::engine().audio();
     audio.end_capture();
-    if (audioSource) {
-        // Each recording replaces the clip; it lives in memory only.
-        audioSource->clip = captureStarted ? audio.captured_clip() : nullptr;
-        audioSource->play();
-    }
-    captureStarted = false;
+    if (audioSource) audioSource->clip = audio.captured_clip();  // each recording replaces the clip; memory only
     if (recordIcon) recordIcon->color = recordIconColor;
-    if (recordText) recordText->text = "Listen";
-    if (playerAnimator) {
-        playerAnimator->set_bool("Listening", false);
-        playerAnimator->set_bool("Talking", true);
-    }
+    if (recordText) recordText->text = kRecordCaption;
+    if (playerAnimator) playerAnimator->set_bool("Listening", false);
+    Talk(recorded * 0.75f);
+    show(playAgainButton, audioSource && audioSource->clip);
+}
+
+void PlayerManager::PlayAgain() {
+    if (isRecording || !audioSource || !audioSource->clip) return;
+    Talk(audioSource->clip->seconds() * 0.75f);
+}
+
+void PlayerManager::Talk(float seconds) {
+    start_sequence(StopTalkingAnimation(seconds));
+    if (audioSource) audioSource->play();
+    if (playerAnimator) playerAnimator->set_bool("Talking", true);
 }
 
 plat::Sequence PlayerManager::StopTalkingAnimation(float wait) {

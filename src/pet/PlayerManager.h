@@ -56,7 +56,8 @@ public:
     plat::Ref<plat::SceneObject> sleepButton;
     plat::Ref<plat::Text> sleepButtonText;
     plat::Ref<plat::Image> sleepProgressBar;
-    float fillAmount = 0;  // the sleep bar's climb per frame
+    float fillAmount = 0;  // the sleep bar's climb per 1/60 s of game time
+    static constexpr float kFillFrameRate = 60.0f;
     bool isSleeping = false;
 
     // ---- Voice
@@ -65,6 +66,11 @@ public:
     int maxRecordTime = 5;
     plat::Ref<plat::Text> recordText;
     plat::Ref<plat::Image> recordIcon;
+    // Shown once a recording has played: plays it once more.
+    plat::Ref<plat::SceneObject> playAgainButton;
+    static constexpr const char* kRecordCaption = "Record";
+    static constexpr const char* kRecordingCaption = "Recording\xE2\x80\xA6";
+    static constexpr const char* kNoMicrophoneCaption = "No microphone";
 
     void on_start() override;
     void on_frame() override;
@@ -77,6 +83,7 @@ public:
     void CloseFridge();
     void Sleep();
     void Record();
+    void PlayAgain();
 
     plat::vec4 record_icon_color() const { return recordIconColor; }
 
@@ -84,6 +91,8 @@ private:
     enum class Room { office, kitchen, shower, bedroom };
     void WakeUp();
     void PlayRecordingAudio();
+    void NoMicrophone();
+    void Talk(float seconds);
     plat::Sequence StopTalkingAnimation(float wait);
     void BeginSwitch();
     void EnterRoom(const std::string& name, const plat::Ref<plat::SceneObject>& marker,
@@ -97,5 +106,4 @@ private:
 
     plat::Ref<plat::AudioSource> audioSource;
     plat::vec4 recordIconColor{1, 1, 1, 1};
-    bool captureStarted = false;
 };

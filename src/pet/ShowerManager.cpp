@@ -1,5 +1,6 @@
 #include "pet/ShowerManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,7 +49,18 @@ void ShowerManager::Release() {
     }
 }
 
+void ShowerManager::Fall() {
+    if (fallPerSecond <= 0 || !showerProgressImage) return;
+    const float before = showerProgressImage->fill_amount();
+    showerProgressImage->set_fill_amount(before - fallPerSecond * plat::time().delta);
+    float fallen = before - showerProgressImage->fill_amount();
+    const float fromWater = std::min(fallen, std::max(maxWater, 0.0f));
+    maxWater -= fromWater;
+    maxSoap = std::max(0.0f, maxSoap - (fallen - fromWater));
+}
+
 void ShowerManager::on_frame() {
+    Fall();
     if (!playerManager || playerManager->currentRoom != "shower") return;
     const plat::Input& in = plat::input();
     const plat::PointerState& pointer = in.pointer();

@@ -39,6 +39,9 @@ public:
     float maxWater = 0;
     float fillAmount = 0;
     float min = 0;  // pixels: blobs nearer the water than this are washed away
+    // The clean bar's fall with game time, in every room: the pet needs a wash again. What falls is
+    // given back to the rinse's and then the soap's share, so another shower fills it again.
+    float fallPerSecond = 0;
 
     void on_start() override;
     void on_frame() override;
@@ -47,6 +50,7 @@ public:
     void ClearAllFoam();
 
 private:
+    void Fall();
     void CreateFoam();
     void ClearFoam();
     bool InGrabSquare(const plat::vec3& d) const;

@@ -1,7 +1,10 @@
 #include "pet/StoreManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 using plat::Ref;
@@ -13,9 +16,75 @@ void show(const Ref<SceneObject>& o, bool on) {
 }
 }  // namespace
 
+void StoreManager::on_start() {
+    LoadProducts();
+    if (purchaseText) purchaseText->object().set_active(false);
+}
+
 void StoreManager::on_frame() {
+    if (fallPerSecond > 0) {
+        const float drop = fallPerSecond * plat::time().delta;
+        fill = std::max(0.0f, fill - drop);
+        if (kitchenProgressBar) kitchenProgressBar->set_fill_amount(kitchenProgressBar->fill_amount() - drop);
+    }
     if (kitchenProgressBar && fill > kitchenProgressBar->fill_amount())
         kitchenProgressBar->set_fill_amount(kitchenProgressBar->fill_amount() + fillAmount);
+    if (purchaseTextLeft > 0) {
+        purchaseTextLeft -= plat::time().delta;
+        if (purchaseTextLeft <= 0 && purchaseText) purchaseText->object().set_active(false);
+    }
+}
+
+void StoreManager::LoadProducts() {
+    myProducts.clear();
+    const plat::ProgressStore& st = plat::store();
+    int count = st.get(foodCountKey, 0);
+    // The game writes one place a food: more than the catalogue holds is not its count.
+    if (count > int(productsName.size())) {
+        plat::log_error("[StoreManager] load: " + std::to_string(count) + " owned foods for a store of " +
+                        std::to_string(productsName.size()) + ": the rest dropped");
+        count = int(productsName.size());
+    }
+    for (int place = 0; place < count; ++place) {
+        const int index = st.get(FoodIndexKey(place), -1);
+        const int quantity = st.get(FoodQuantityKey(place), 0);
+        if (index < 0 || size_t(index) >= productsName.size() || size_t(index) >= productsImage.size() ||
+            quantity <= 0) {
+            plat::log_error("[StoreManager] load: owned food " + std::to_string(place) + " (index " +
+                            std::to_string(index) + ", quantity " + std::to_string(quantity) +
+                            ") names no food of the store: dropped");
+            continue;
+        }
+        Product* same = nullptr;
+        for (auto& p : myProducts)
+            if (p.index == index) same = &p;
+        if (same) {
+            // Two places for one food: kept as one entry, nothing lost.
+            same->quantity = int(std::min<int64_t>(int64_t(same->quantity) + quantity, INT32_MAX));
+            continue;
+        }
+        Product p;
+        p.index = index;
+        p.quantity = quantity;
+        p.name = productsName[size_t(index)];
+        p.image = productsImage[size_t(index)];
+        myProducts.push_back(p);
+    }
+}
+
+void StoreManager::SaveProducts() const {
+    plat::ProgressStore& st = plat::store();
+    const int before = st.get(foodCountKey, 0);
+    for (size_t place = 0; place < myProducts.size(); ++place) {
+        st.set(FoodIndexKey(int(place)), myProducts[place].index);
+        st.set(FoodQuantityKey(int(place)), myProducts[place].quantity);
+    }
+    for (int place = int(myProducts.size()); place < before; ++place) {
+        st.remove(FoodIndexKey(place));
+        st.remove(FoodQuantityKey(place));
+    }
+    if (myProducts.empty()) st.remove(foodCountKey);
+    else st.set(foodCountKey, int(myProducts.size()));
 }
 
 void StoreManager::Buy(int productIndex) {
@@ -54,6 +123,12 @@ void StoreManager::Buy(int productIndex) {
             plat::log_info(" quantity " + std::to_string(p.quantity) + " index " + std::to_string(productIndex));
         }
         plat::log_info(std::to_string(myProducts.size()));
+        SaveProducts();
+        if (purchaseText) {
+            purchaseText->text = "+1 " + productsName[size_t(productIndex)];
+            purchaseText->object().set_active(true);
+            purchaseTextLeft = purchaseTextSeconds;
+        }
     }
     CheckPurchasedProducts();
 }
@@ -83,6 +158,7 @@ void StoreManager::Eat() {
         return;
     }
     fill += 0.2f;
+    plat::store().set(fedKey, 1);
     if (selectedProductIndex < 0 || size_t(selectedProductIndex) >= myProducts.size()) selectedProductIndex = 0;
     Product& p = myProducts[size_t(selectedProductIndex)];
     if (p.quantity >= 2) {
@@ -91,6 +167,7 @@ void StoreManager::Eat() {
         myProducts.erase(myProducts.begin() + selectedProductIndex);
         if (selectedProductIndex > 0) selectedProductIndex -= 1;
     }
+    SaveProducts();
     CheckPurchasedProducts();
 }
 

@@ -1,6 +1,7 @@
 // The pet's food store behind the fridge: sells food for coins, keeps the owned food with a
 // quantity each (in order of first purchase), shows the selected food in the kitchen, consumes a
-// unit per meal and fills the kitchen bar. Nothing but the coins outlives the scene.
+// unit per meal and fills the kitchen bar. The coins and the owned food (paid for, so never lost)
+// outlive the scene in the progress store.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ public:
     std::vector<std::string> productsImage;
     plat::Ref<plat::AudioSource> purchaseAudio;
     float fillAmount = 0;  // the kitchen bar's climb per frame
+    float fallPerSecond = 0;  // the kitchen bar's fall with game time: the pet gets hungry again
     plat::Ref<plat::Image> selectedProductImage;
     plat::Ref<plat::Text> selectedProductText;
     plat::Ref<plat::SceneObject> storeText;            // shown while no food is owned
@@ -33,7 +35,18 @@ public:
     std::vector<plat::Ref<plat::SceneObject>> hideOnOpen;
     std::vector<plat::Ref<plat::SceneObject>> hideOnClose;
     plat::Ref<plat::Image> kitchenProgressBar;
+    plat::Ref<plat::Text> purchaseText;  // "+1 Apple" for a moment after each purchase
+    float purchaseTextSeconds = 1.5f;
 
+    // The owned food in the progress store: the count of entries, then each entry's catalogue
+    // index and quantity by its place in purchase order.
+    static constexpr const char* foodCountKey = "PetFoodCount";
+    static std::string FoodIndexKey(int place) { return "PetFoodIndex" + std::to_string(place); }
+    static std::string FoodQuantityKey(int place) { return "PetFoodQuantity" + std::to_string(place); }
+    // Set by the first meal ever: the feeding hint has done its work.
+    static constexpr const char* fedKey = "PetFedOnce";
+
+    void on_start() override;
     void on_frame() override;
 
     // ---- Button targets (and the rooms controller's calls)
@@ -52,8 +65,11 @@ public:
 
 private:
     void ShowSelected();
+    void LoadProducts();
+    void SaveProducts() const;
 
     int selectedProductIndex = 0;
     float fill = 0;
     int currentIndex = 0;
+    float purchaseTextLeft = 0;
 };

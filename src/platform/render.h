@@ -43,9 +43,10 @@ enum class MeshKind : uint8_t {
     // Shapes of light, faded by their own alpha (drawn as glows, see Blend).
     beacon,     // a soft column 0.6 across rising from y = -0.5, gone by y = 0.5, in a floor ring 1 across
     fan,        // a flat sector 60 degrees wide on y = 0, apex at the origin, radius 1 along +z, fading to its rim
+    ring,       // a flat circle of radius 1 on y = 0: a bright band at its rim, softly shaded just inside
 };
 // One past the last kind (keep it after the last entry above).
-constexpr size_t mesh_kind_count = size_t(MeshKind::fan) + 1;
+constexpr size_t mesh_kind_count = size_t(MeshKind::ring) + 1;
 
 // Figure looks, chosen by Pose::variant (the Animator's avatar; it wraps around): 0 .. 3 are the
 // roster's characters, then a guard and the pursuer. Material.color tints the clothes, so use

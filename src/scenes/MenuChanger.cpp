@@ -62,6 +62,7 @@ void MenuChanger::PrivacyButton2() { engine().device().open_link(plat::Link::pri
 void MenuChanger::Delete_All() {
     engine().store().clear();
     plat::log_info("All Prefs Deleted");
+    GameSettings::Apply();  // the defaults hold from now on, not from the next scene
 }
 
 void MenuChanger::Delete_All_levels() {

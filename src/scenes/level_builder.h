@@ -5,7 +5,6 @@
 // Each part has a builder of its own (level_context.h lists them, in the order they run).
 //
 // Object paths the scene keeps stable (tests and `tiptoe sim` scripts press and read them):
-//   Canvas/LevelNumber                      "Level N"
 //   Canvas/Gameplay                         the in-play panel: canvasmanager.gameplayPanel,
 //                                           GameManager.Canvas_Buttons and the intro's CanvasInputs
 //   Canvas/Gameplay/TouchArea               the look drag (Touch)
@@ -13,7 +12,8 @@
 //   Canvas/Gameplay/Interact                interact (key E), usable at an interactable
 //   Canvas/Gameplay/Hide                    into / out of the box (space)
 //   Canvas/Gameplay/Aim, .../Shoot          shown once the gun is taken / while aiming
-//   Canvas/Gameplay/Pause                   (Escape), .../Settings, .../Shop, .../RemoveAds, .../Home
+//   Canvas/Gameplay/Pause                   opens the pause panel (Escape, a pad's Start)
+//   Canvas/Gameplay/LevelNumber             "Level N"
 //   Canvas/Gameplay/Timer                   canvasmanager's seconds
 //   Canvas/Gameplay/Clock/Minutes, Seconds  the Timer of event-hub levels
 //   Canvas/Gameplay/ButelIcon, .../Crosshair
@@ -21,9 +21,9 @@
 //   Canvas/Intro/Text                       the intro's text panel: View1..n, Next, Skip
 //   Canvas/WinPanel                         Stars/Star1..3, Cash, Next, Retry, Levels, Home
 //   Canvas/FailPanel                        Retry, Levels, Home
-//   Canvas/SettingsPanel                    SpeedSlider, RotationSlider, Close, Levels, Home
-//   Canvas/PausePanel                       (event-hub levels) Resume, Levels, Home
-//   Canvas/ShopPanel/Close, Canvas/RemoveAdsPanel/Close
+//   Canvas/PausePanel                       "Paused": Resume, Retry, Settings, Levels, Home, Shop, RemoveAds
+//   Canvas/SettingsPanel                    RunSpeed, LookSpeed, the switches, Close (back to the pause)
+//   Canvas/ShopPanel/Close, Canvas/RemoveAdsPanel/Close   back to the pause
 //   Canvas/Fade                             the opening fade (levels with a fade)
 //   Player, Player/Box, Player/Gun, Guard1.., Pursuer, Butel_a.., Target_A.., Exit1.., Hint_1..,
 //   GunPickup, Bottle1.., Main Camera, PlayCamera, AimCamera, IntroCam1..

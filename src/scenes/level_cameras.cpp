@@ -37,6 +37,8 @@ void build_level_cameras(LevelContext& ctx) {
         o->transform.local_position = at + ctx.facing * vec3(0, 8.0f, -7.0f);
         auto* cam = o->add_component<VirtualCamera>();
         cam->look_at = focus;
+        // What a page points at is never behind a wall (the near wall hid the player on level 1's first).
+        cam->keep_in_sight = focus;
         cam->field_of_view = 55;
         ctx.intro_cams[k] = cam;
     }

@@ -82,7 +82,6 @@ struct LevelContext {
     plat::SceneObject* gameplay = nullptr;
     plat::Button* interact = nullptr;
     plat::Button* pause = nullptr;
-    plat::Button* settings = nullptr;
     plat::Text* timer_text = nullptr;
 };
 

@@ -31,6 +31,7 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     agent->speed = kGuardSpeed;
     agent->radius = 0.4f;
     agent->stopping_distance = 0.2f;
+    agent->separation = 1.0f;  // two figures side by side, never one
     o->add_component<Animator>()->avatar = pursuer ? plat::figure::pursuer : plat::figure::guard;
     SceneObject* figure = mesh(o, "Body", MeshKind::character, {0, 1, 0}, {1, 1, 1},
                                pursuer ? vec4{0.85f, 0.25f, 0.25f, 1} : vec4{0.25f, 0.3f, 0.45f, 1});
@@ -41,6 +42,14 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     auto* sight = o->add_component<GuardSight>();
     sight->guard = o->get_component<Animator>();
     sight->cone = cone->get_component<MeshRenderer>();
+    // A guard's reach, seen through the walls it reaches through; the pursuer's is the whole level.
+    if (!pursuer) {
+        SceneObject* ring = mesh(o, "Reach", MeshKind::ring, {0, 0.04f, 0}, {1, 1, 1}, {1, 1, 1, 0});
+        auto* r = ring->get_component<MeshRenderer>();
+        r->material.blend = Blend::glow_over;
+        r->visible = false;
+        sight->ring = r;
+    }
     return o;
 }
 

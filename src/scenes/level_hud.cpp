@@ -1,5 +1,5 @@
-// The in-play HUD: the look area, the stick and the action buttons at the bottom, the bar of
-// menus and clocks along the top, and the hint line under it.
+// The in-play HUD: the look area, the stick and the action buttons at the bottom, the pause, the
+// clock and the level number in the top corners, and the hint line.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +9,8 @@
 #include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
 #include "levels/CameraFraming.h"
+#include "levels/ChaseMark.h"
+#include "levels/Coach.h"
 #include "levels/GoalBeacon.h"
 #include "levels/Gun.h"
 #include "levels/PlayerController.h"
@@ -21,8 +23,8 @@
 #include "platform/ui/gamepad_controls.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
-#include "run/ChaseMark.h"
 #include "run/GuidelineUi.h"
+#include "run/HideCue.h"
 #include "run/Timer.h"
 #include "run/UiManager.h"
 #include "run/canvasmanager.h"
@@ -56,6 +58,32 @@ std::function<void()> hide_action(const LevelContext& ctx) {
     };
 }
 
+// The bar over the player's head that fills from the hide press until he counts as hidden.
+void build_hide_cue(LevelContext& ctx, Button* hide) {
+    SceneObject* player = engine().find("Player");
+    SceneObject* frame = image(ctx.gameplay, "HideCue", kBottomLeft, {0, 0}, {180, 86}, Style::panel);
+    frame->get_component<Image>()->raycast_target = false;
+    frame->get_component<RectWidget>()->pivot = {0.5f, 0};
+    SceneObject* track = image(frame, "Track", kBottom, {0, 12}, {150, 16}, {0, 0, 0, 0.6f});
+    track->get_component<Image>()->raycast_target = false;
+    SceneObject* bar = image(track, "Fill", kCenter, {0, 0}, {150, 16}, {1, 1, 1, 1});
+    auto* fill = bar->get_component<Image>();
+    fill->raycast_target = false;
+    fill->filled = true;
+    Text* label = text(frame, "Label", "Hiding", kTop, {0, -4}, {180, 52}, 28);
+    auto* cue = player->add_component<HideCue>();
+    cue->anim = player->get_component<Animator>();
+    cue->box = player->find("Box");
+    cue->mark = frame->get_component<RectWidget>();
+    cue->fill = fill;
+    cue->label = label;
+    cue->delay = PlayerController::kBoxDelay;
+    hide->on_click.add_scene_listener([cue = Ref<HideCue>(cue)] {
+        if (cue) cue->Pressed();
+    });
+    frame->set_active(false);
+}
+
 // The look area under everything, the stick, and Use / Hide / Aim / Fire.
 void build_controls(LevelContext& ctx) {
     SceneObject* gameplay = ctx.gameplay;
@@ -79,6 +107,7 @@ void build_controls(LevelContext& ctx) {
     Button* hide = button(gameplay, "Hide", "Hide", kBottomRight, {-200, 170}, {230, 190});
     hide->on_click.add_scene_listener(hide_action(ctx));
     add_key_shortcut(&hide->object(), Key::space);
+    build_hide_cue(ctx, hide);
 
     Ref<ThirdPersonShooterController> shooter_ref(ctx.shooter);
     Button* aim = button(gameplay, "Aim", "Aim", kBottomRight, {-470, 170}, {210, 170}, [shooter_ref] {
@@ -112,35 +141,30 @@ void build_controls(LevelContext& ctx) {
     }
 }
 
-// Pause, settings, shop, no-ads and home; the level's clock; the carried-bottle icon.
+// What play needs along the top, in its corners: the pause at the right, the one clock and the
+// level number at the left. Everything else waits in the pause panel.
 void build_top_bar(LevelContext& ctx) {
     SceneObject* gameplay = ctx.gameplay;
-    canvasmanager* run = ctx.run;
-    MenuChanger* menu = ctx.menu;
-    // One row of thumb-sized buttons (Style::touch), touch_gap apart.
     const float y = -95, h = Style::touch;
-    // Between the two groups the level number fits on a phone's 1870-unit wide safe area.
     ctx.pause = button(gameplay, "Pause", "II", kTopRight, {-95, y}, {h, h});
     add_key_shortcut(&ctx.pause->object(), Key::escape);
-    ctx.settings = button(gameplay, "Settings", "Settings", kTopRight, {-335, y}, {270, h}, {}, 40);
-    button(gameplay, "Shop", "Shop", kTopRight, {-580, y}, {160, h}, [run] { run->Shop_Panel_function(); }, 40);
-    button(gameplay, "RemoveAds", "No ads", kTopRight, {-795, y}, {210, h}, [run] { run->Remove_Ads_enter(); }, 40);
-    button(gameplay, "Home", "Home", kTopLeft, {155, y}, {230, h}, [menu] { menu->HOME_Button(); });
     // One countdown on screen, the one that ends the level: the Timer's clock in event-hub levels
     // (the level run's count still runs there, unseen, for the stars).
-    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {395, y}, {200, 110}, Style::panel);
-    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {395, y}, {200, 110}, 64);
+    SceneObject* box = image(gameplay, "TimerBox", kTopLeft, {130, y}, {200, 110}, Style::panel);
+    ctx.timer_text = text(gameplay, "Timer", "", kTopLeft, {130, y}, {200, 110}, 64);
     if (Timer* timer = ctx.timer) {
         box->set_active(false);
         ctx.timer_text->object().set_active(false);
-        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {405, y}, {240, 110}, Style::panel);
+        SceneObject* clock = image(gameplay, "Clock", kTopLeft, {150, y}, {240, 110}, Style::panel);
         const int start = std::max(ctx.map.timer_seconds, 0);
         timer->minutes = text(clock, "Minutes", two_digits(start / 60), kCenter, {-60, 0}, {110, 100}, 64);
         text(clock, "Colon", ":", kCenter, {0, 0}, {20, 100}, 64);
         timer->seconds = text(clock, "Seconds", two_digits(start % 60), kCenter, {60, 0}, {110, 100}, 64);
     }
-    // The carried bottle, in its own colour, under Home while it is carried.
-    SceneObject* butel_icon = image(gameplay, "ButelIcon", kTopLeft, {160, -230}, {90, 90}, {1, 1, 1, 1}, "bottle");
+    // In the bar, so it goes with the bar when a panel covers the play.
+    text(gameplay, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {410, y}, {240, 80}, 40);
+    // The carried bottle, in its own colour, under the clock while it is carried.
+    SceneObject* butel_icon = image(gameplay, "ButelIcon", kTopLeft, {140, -230}, {90, 90}, {1, 1, 1, 1}, "bottle");
     auto* icon_image = butel_icon->get_component<Image>();
     icon_image->raycast_target = false;
     butel_icon->set_active(false);
@@ -209,8 +233,11 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     for (const char* c : {"Stick", "Interact", "Hide", "Aim", "Shoot"})
         framing->controls.push_back(engine().find(std::string("Canvas/Gameplay/") + c)->get_component<RectWidget>());
     framing->controls.push_back(hint_panel->get_component<RectWidget>());
-    SceneObject* guard_mark = marker(ctx.gameplay, "GuardMarker", {1, 0.25f, 0.2f, 0.95f}, "circle");
-    text(guard_mark, "Mark", "!", kCenter, {0, 0}, {96, 96}, 64)->color = {1, 1, 1, 1};
+    // A guard out of sight is pointed at with his face on a pale disc: not the red "!" over a guard
+    // who comes, and nothing like a warning about the goal's star.
+    SceneObject* guard_mark = marker(ctx.gameplay, "GuardMarker", {0.86f, 0.88f, 0.92f, 0.95f}, "circle");
+    SceneObject* face = image(guard_mark, "Mark", kCenter, {0, 0}, {76, 76}, {0.25f, 0.3f, 0.45f, 1}, "guard");
+    face->get_component<Image>()->raycast_target = false;
     framing->guardMarker = guard_mark->get_component<RectWidget>();
     framing->goalMarker = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star")->get_component<RectWidget>();
     for (SceneObject* a : ctx.aims) framing->aims.push_back(a);
@@ -226,19 +253,25 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     goal_beacon->beam = beam;
 }
 
-// A mark over each guard who starts to chase, drawn over the controls and hidden with them.
+// Each guard's state over his head (standing, coming, frozen), only inside the play area and
+// never over a control.
 void build_chase_marks(LevelContext& ctx) {
     std::vector<Component*> guards;
     for (auto& e : ctx.watch) guards.push_back(e.get());
     if (ctx.pursuer) guards.push_back(ctx.pursuer);
+    auto* area = engine().find("Canvas/Gameplay/PlayArea")->get_component<RectWidget>();
     for (Component* g : guards) {
         SceneObject* mark = image(ctx.gameplay, "ChaseMark_" + g->object().name, kBottomLeft, {0, 0}, {72, 72},
-                                  {0.95f, 0.2f, 0.15f, 1}, "alert");
+                                  {1, 1, 1, 1}, "circle");
         mark->get_component<Image>()->raycast_target = false;
         mark->get_component<RectWidget>()->pivot = {0.5f, 0};
+        text(mark, "Label", "", kCenter, {0, 0}, {72, 72}, 52)->color = {1, 1, 1, 1};
         auto* cue = g->object().add_component<ChaseMark>();
         cue->guard = g->get_component<Animator>();
         cue->mark = mark->get_component<RectWidget>();
+        cue->playArea = area;
+        if (auto* framing = area->object().get_component<CameraFraming>()) cue->controls = framing->controls;
+        cue->pursuer = g == ctx.pursuer;
     }
 }
 
@@ -246,13 +279,17 @@ void build_chase_marks(LevelContext& ctx) {
 
 void build_level_hud(LevelContext& ctx) {
     ctx.canvas = make_canvas("Canvas");
-    // In the top bar just right of its left group (Home and the one clock), off the play.
-    text(ctx.canvas, "LevelNumber", "Level " + std::to_string(ctx.map.level), kTopLeft, {655, -95}, {240, 80}, 40);
     ctx.gameplay = group(ctx.canvas, "Gameplay");
     build_controls(ctx);
     build_top_bar(ctx);
-    build_chase_marks(ctx);
     build_framing(ctx, build_hint(ctx));
+    build_chase_marks(ctx);
+    // The first levels say the trick past a guard as it is needed.
+    if (ctx.map.level <= 3 && ctx.pc) {
+        auto* coach = ctx.canvas->add_component<Coach>();
+        coach->player = ctx.pc;
+        coach->guards = ctx.watch;
+    }
 }
 
 }  // namespace scenes

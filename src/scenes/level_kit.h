@@ -23,6 +23,9 @@ inline constexpr float kCrateHeight = 1.0f;    // waist high: a shot from eye he
 inline constexpr float kStandHeight = 1.2f;    // a bottle stands on it, above the crates
 inline constexpr float kPlayerCentre = 0.95f;  // the capsule's centre above the floor
 inline constexpr float kGuardSpeed = 1.7f;     // a little slower than the player's walk (2)
+// Across the Use volume of a butel, stand, switch or gun: its cell and most of a step on every
+// side, so Use lights from wherever the player stops beside it.
+inline constexpr float kUseReach = 3.6f;
 
 inline constexpr plat::vec4 kFloorColour{0.46f, 0.5f, 0.44f, 1};
 inline constexpr plat::vec4 kWallColour{0.36f, 0.4f, 0.52f, 1};

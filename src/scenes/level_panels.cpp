@@ -1,5 +1,5 @@
 // The level's panels over the play: the win panel with its stars and cash, the fail panel, and
-// the settings, pause, shop and remove-ads panels, each wired to the level's hubs. Only buttons
+// the pause panel with the settings, shop and remove-ads panels it opens, each wired to the level's hubs. Only buttons
 // that leave the scene go through MenuChanger.
 #include <functional>
 #include <limits>
@@ -12,6 +12,7 @@
 #include "platform/anim/mesh_renderer.h"
 #include "platform/character/character_input.h"
 #include "platform/engine.h"
+#include "platform/ui/shortcuts.h"
 #include "platform/ui/ui.h"
 #include "run/GameManager.h"
 #include "run/Timer.h"
@@ -29,7 +30,7 @@ namespace scenes {
 
 namespace {
 
-// The settings panel's row of buttons under its switches; Resume, the largest, takes a pad's ring first.
+// The settings panel's Back, under its switches.
 constexpr float kPanelRow = -355;
 
 SceneObject* full_panel(SceneObject* parent, const std::string& name, const std::string& title) {
@@ -48,12 +49,14 @@ SceneObject* picture(SceneObject* parent, const std::string& name, vec2 pos, vec
 }
 
 // The win panel's row of three stars: each slot shows, so two stars read as two of three; StarN is
-// the earned star and shows once its "Lit" comes on.
+// the earned star and shows once its "Lit" comes on. Two stars light elements 0 and 2, so those
+// take the first two places and element 1 the last.
 void build_stars(SceneObject* win, canvasmanager* run) {
     SceneObject* stars = group(win, "Stars");
     auto* fill = stars->add_component<StarFill>();
+    std::vector<SceneObject*> by_place(3);
     for (int k = 0; k < 3; ++k) {
-        const vec2 at{-170.0f + 170.0f * k, 170};
+        const vec2 at{-170.0f + 170.0f * kStarPlace[k], 170};
         picture(stars, "Slot" + std::to_string(k + 1), at, {150, 150}, {1, 1, 1, 0.18f}, "star");
         SceneObject* star = engine().create_object("Star" + std::to_string(k + 1), stars);
         add_rect(star, kCenter, at, {150, 150});
@@ -61,8 +64,9 @@ void build_stars(SceneObject* win, canvasmanager* run) {
         lit->get_component<RectWidget>()->stretch();
         star->set_active(false);
         run->Stars.push_back(star);
-        fill->stars.emplace_back(star);
+        by_place[kStarPlace[k]] = star;
     }
+    for (SceneObject* star : by_place) fill->stars.emplace_back(star);  // they land left to right
     SceneObject* burst = engine().create_object("Burst", win);
     add_rect(burst, kCenter, {0, 170}, {10, 10});
     auto* sparkles = burst->add_component<SparkleBurst>();
@@ -127,7 +131,12 @@ void build_result_panels(LevelContext& ctx) {
     const int n = ctx.map.level;
     SceneObject* win = full_panel(canvas, "WinPanel", "Level complete!");
     build_stars(win, run);
-    run->LevelCompletecashText = text(win, "Cash", "", kCenter, {0, 20}, {600, 100}, 72);
+    run->LevelCompletecashText = text(win, "Cash", "", kCenter, {160, 20}, {300, 100}, 72);
+    run->LevelCompletecashText->align = 0;
+    // The prize is cash: its banknote beside it.
+    image(win, "CashIcon", kCenter, {-60, 28}, {90, 90}, {1, 1, 1, 1}, "cash")->get_component<Image>()->raycast_target =
+        false;
+    text(win, "CashName", "cash", kCenter, {-60, -30}, {120, 36}, 26);
     if (n < 15)
         button(win, "Next", "Next level", kCenter, {0, -130}, {480, Style::touch},
                [menu, n] { menu->ToLevel(n + 1); });
@@ -167,64 +176,81 @@ void build_result_panels(LevelContext& ctx) {
     }
 }
 
+// A panel the pause panel opens over itself: it opens with the pause panel hidden, and its Close
+// (B, Escape) goes back to the pause, the level still frozen.
+SceneObject* sub_panel(SceneObject* parent, const std::string& name, const std::string& title, SceneObject* pause) {
+    SceneObject* p = full_panel(parent, name, title);
+    Button* close = back_on_b(button(p, "Close", "Back", kCenter, {0, -220}, {420, Style::touch},
+                                     [hide = show(p, false), back = show(pause, true)] {
+                                         hide();
+                                         back();
+                                     }));
+    add_key_shortcut(&close->object(), Key::escape);
+    return p;
+}
+
+// One pause panel in every level, titled the same, holding all that is not play: Resume and Retry,
+// the settings, the level menu, home, the shop and no-ads. The pause button (Escape, a pad's Start)
+// opens it through the level's hub: the event hub's pause where there is one, else the level run's
+// settings entry, which freezes the level the same way.
 void build_menu_panels(LevelContext& ctx) {
     SceneObject* canvas = ctx.canvas;
     MenuChanger* menu = ctx.menu;
     canvasmanager* run = ctx.run;
     GameManager* gm = ctx.gm;
-    Button* settings = ctx.settings;
-    Button* pause = ctx.pause;
+    const int n = ctx.map.level;
+
+    SceneObject* pause_panel = full_panel(canvas, "PausePanel", "Paused");
+    std::function<void()> resume = gm ? std::function<void()>([gm] { gm->resume(); })
+                                      : std::function<void()>([run] { run->Settings_Exit(); });
+    // Resume, the largest, takes a pad's ring first.
+    Button* resume_button =
+        back_on_b(button(pause_panel, "Resume", "Resume", kCenter, {0, 140}, {580, Style::touch}, resume));
+    add_key_shortcut(&resume_button->object(), Key::escape);
+    const float row2 = 140 - Style::touch - 30, row3 = row2 - Style::touch - 30, column = 420;
+    button(pause_panel, "Retry", "Retry", kCenter, {-column, row2}, {340, Style::touch},
+           [menu, n] { menu->ToLevel(n); });
+    Button* settings = button(pause_panel, "Settings", "Settings", kCenter, {0, row2}, {340, Style::touch}, {}, 44);
+    button(pause_panel, "Levels", "Levels", kCenter, {column, row2}, {340, Style::touch},
+           [menu] { menu->To_Level_Menu(); });
+    button(pause_panel, "Home", "Home", kCenter, {-column, row3}, {340, Style::touch}, [menu] { menu->HOME_Button(); });
+    button(pause_panel, "Shop", "Shop", kCenter, {0, row3}, {340, Style::touch}, [run] { run->Shop_Panel_function(); });
+    button(pause_panel, "RemoveAds", "No ads", kCenter, {column, row3}, {340, Style::touch},
+           [run] { run->Remove_Ads_enter(); });
+    if (gm) {
+        ctx.pause->on_click.add_scene_listener([gm] { gm->pause(); });
+        gm->OnPauseEvents.add(show(pause_panel, true));
+        gm->OnResumeEvents.add(show(pause_panel, false));
+    } else {
+        ctx.pause->on_click.add_scene_listener([run] { run->Settings_enter(); });
+        run->OnSettingsEnterEvents.add(show(pause_panel, true));
+        run->OnSettingsExitEvents.add(show(pause_panel, false));
+    }
+
     SettingsParts parts = build_settings_panel(canvas, true);
     SceneObject* settings_panel = parts.panel;
     ctx.input->speedSlider = parts.run_speed;
     ctx.input->RotationSlider = parts.look_speed;
-    if (gm) {
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {580, Style::touch},
-                         [gm] { gm->Settings_Exit(); }));
-        settings->on_click.add_scene_listener([gm] { gm->Settings_enter(); });
-        gm->OnSettingsEnterEvents.add(show(settings_panel, true));
-        gm->OnSettingsExitEvents.add(show(settings_panel, false));
-        SceneObject* pause_panel = full_panel(canvas, "PausePanel", "Paused");
-        back_on_b(button(pause_panel, "Resume", "Resume", kCenter, {0, 0}, {480, Style::touch}, [gm] { gm->resume(); }));
-        // The settings are one tap from the pause too: back to play, straight into the settings.
-        button(pause_panel, "Settings", "Settings", kCenter, {0, -200}, {300, Style::touch}, [gm] {
-            gm->resume();
-            gm->Settings_enter();
-        }, 40);
-        button(pause_panel, "Levels", "Levels", kCenter, {-400, -200}, {300, Style::touch},
-               [menu] { menu->To_Level_Menu(); });
-        button(pause_panel, "Home", "Home", kCenter, {400, -200}, {300, Style::touch},
-               [menu] { menu->HOME_Button(); });
-        pause->on_click.add_scene_listener([gm] { gm->pause(); });
-        gm->OnPauseEvents.add(show(pause_panel, true));
-        gm->OnResumeEvents.add(show(pause_panel, false));
-    } else {
-        // Without the event hub the level run's settings panel is also the pause screen.
-        back_on_b(button(settings_panel, "Close", "Resume", kCenter, {0, kPanelRow}, {580, Style::touch},
-                         [run] { run->Settings_Exit(); }));
-        settings->on_click.add_scene_listener([run] { run->Settings_enter(); });
-        pause->on_click.add_scene_listener([run] { run->Settings_enter(); });
-        run->OnSettingsEnterEvents.add(show(settings_panel, true));
-        run->OnSettingsExitEvents.add(show(settings_panel, false));
-    }
-    button(settings_panel, "Levels", "Levels", kCenter, {-500, kPanelRow}, {300, Style::touch},
-           [menu] { menu->To_Level_Menu(); });
-    button(settings_panel, "Home", "Home", kCenter, {500, kPanelRow}, {300, Style::touch}, [menu] { menu->HOME_Button(); });
+    Button* back = back_on_b(button(settings_panel, "Close", "Back", kCenter, {0, kPanelRow}, {580, Style::touch},
+                                    [hide = show(settings_panel, false), back = show(pause_panel, true)] {
+                                        hide();
+                                        back();
+                                    }));
+    add_key_shortcut(&back->object(), Key::escape);
+    settings->on_click.add_scene_listener(show(pause_panel, false));
+    settings->on_click.add_scene_listener(show(settings_panel, true));
 
-    SceneObject* shop_panel = full_panel(canvas, "ShopPanel", "Shop");
+    SceneObject* shop_panel = sub_panel(canvas, "ShopPanel", "Shop", pause_panel);
     text(shop_panel, "Body", "New characters are sold in the start menu for the cash you win.", kCenter,
          {0, 40}, {1500, 160}, 48);
-    back_on_b(button(shop_panel, "Close", "Close", kCenter, {0, -200}, {420, Style::touch},
-                     [run] { run->Shop_Panel_function_exit(); }));
+    run->Shop_Panel.add(show(pause_panel, false));
     run->Shop_Panel.add(show(shop_panel, true));
-    run->Shop_Panel_Exit.add(show(shop_panel, false));
 
-    SceneObject* ads_panel = full_panel(canvas, "RemoveAdsPanel", "Remove ads");
+    SceneObject* ads_panel = sub_panel(canvas, "RemoveAdsPanel", "Remove ads", pause_panel);
     text(ads_panel, "Body", "Ads keep Tiptoe free. Thank you for playing!", kCenter, {0, 40}, {1500, 160},
          48);
-    back_on_b(button(ads_panel, "Close", "Close", kCenter, {0, -200}, {420, Style::touch}, [run] { run->Remove_Ads_Exit(); }));
+    run->OnRemove_AdsEnterEvents.add(show(pause_panel, false));
     run->OnRemove_AdsEnterEvents.add(show(ads_panel, true));
-    run->OnRemove_AdsExitEvents.add(show(ads_panel, false));
 }
 
 }  // namespace

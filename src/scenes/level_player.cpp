@@ -12,6 +12,7 @@
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/engine.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/physics/colliders.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
@@ -41,8 +42,9 @@ void build_level_player(LevelContext& ctx) {
     tpc->camera_pitch = 60.0f;
     tpc->camera_yaw = ctx.yaw;
     tpc->look_sensitivity = 1.0f;
-    // Whatever the camera does, a wall between it and the player is drawn see-through.
-    if (Camera* cam = engine().find("Main Camera")->get_component<Camera>()) cam->keep_in_sight = player_object;
+    // In play a wall between the camera and the player is drawn see-through.
+    ctx.play_cam->keep_in_sight = player_object;
+    if (ctx.aim_cam) ctx.aim_cam->keep_in_sight = player_object;
     auto* anim = player_object->add_component<Animator>();
     tpc->animator = anim;
     SceneObject* body = engine().create_object("Body", player_object);
@@ -51,8 +53,11 @@ void build_level_player(LevelContext& ctx) {
     // The player's animator runs and crouches every model; each keeps its own look.
     for (SceneObject* model : models)
         for (auto* part : model->get_components_in_children<MeshRenderer>(true)) part->pose_source = anim;
-    SceneObject* box =
-        mesh(player_object, "Box", MeshKind::cube, {0, -0.35f, 0}, {1.1f, 1.2f, 1.1f}, kCrateColour);
+    // Floor to lid 1.6 m, room all round for a crouching figure, the tallest hat included.
+    SceneObject* box = mesh(player_object, "Box", MeshKind::cube, {0, 0.8f - kPlayerCentre, 0}, {1.4f, 1.6f, 1.4f},
+                            kCrateColour);
+    // Guards stand clear of it: its half-width and a little.
+    box->add_component<NavObstacle>()->radius = 0.8f;
     box->set_active(false);
     auto pocket = [&](const std::string& name, vec3 local) {
         SceneObject* o = bottle_mesh(player_object, name, local, {1, 1, 1, 1});

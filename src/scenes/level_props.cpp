@@ -29,7 +29,7 @@ void build_butels(LevelContext& ctx) {
         o->transform.local_position = map.world(b.cell) + vec3(0, 0.45f, 0);
         o->transform.local_scale = {0.55f, 0.9f, 0.55f};
         // The volume in local units: the scale above shrinks it to the cell's size.
-        auto* v = volume(o, "Interactable", {1.8f / 0.55f, 2.0f / 0.9f, 1.8f / 0.55f});
+        auto* v = volume(o, "Interactable", {kUseReach / 0.55f, 2.0f / 0.9f, kUseReach / 0.55f});
         v->center = {0, 0.5f, 0};
         auto* m = o->add_component<MeshRenderer>();
         m->kind = MeshKind::bottle;
@@ -48,7 +48,7 @@ void build_targets(LevelContext& ctx) {
         SceneObject* o = engine().create_object(std::string("Target_") + t.link);
         // The object is the stand itself (its outline is drawn around its own mesh).
         o->transform.local_position = map.world(t.cell) + vec3(0, 0.25f, 0);
-        volume(o, "Interactable")->center = {0, 0.75f, 0};
+        volume(o, "Interactable", {kUseReach, 2.0f, kUseReach})->center = {0, 0.75f, 0};
         auto* m = o->add_component<MeshRenderer>();
         m->kind = MeshKind::cylinder;
         m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
@@ -83,7 +83,7 @@ void build_switches(LevelContext& ctx) {
     for (const HintItem& h : map.hints) {
         SceneObject* o = engine().create_object("Hint_" + std::to_string(h.number));
         o->transform.local_position = map.world(h.cell);
-        volume(o, "Interactable");
+        volume(o, "Interactable", {kUseReach, 2.0f, kUseReach});
         SceneObject* sw = mesh(o, "Switch", MeshKind::cube, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f},
                                h.canInterct ? vec4{1, 0.75f, 0.2f, 1} : vec4{0.5f, 0.5f, 0.5f, 1});
         sw->get_component<MeshRenderer>()->material.emissive = h.canInterct ? 0.5f : 0.0f;
@@ -100,7 +100,7 @@ void build_gun(LevelContext& ctx) {
     if (map.gun) {
         SceneObject* o = engine().create_object("GunPickup");
         o->transform.local_position = map.world(*map.gun) + vec3(0, 0.9f, 0);
-        volume(o, "Interactable")->center = {0, 0.1f, 0};
+        volume(o, "Interactable", {kUseReach, 2.0f, kUseReach})->center = {0, 0.1f, 0};
         auto* m = o->add_component<MeshRenderer>();
         m->kind = MeshKind::gun;
         m->material.color = {0.2f, 0.2f, 0.25f, 1};

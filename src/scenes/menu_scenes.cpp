@@ -16,6 +16,7 @@
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "scenes/MenuChanger.h"
+#include "shell/Notice.h"
 #include "shell/SoundManager.h"
 
 using namespace plat;
@@ -80,11 +81,31 @@ void sample_button(SceneObject* parent, const std::string& name, const std::stri
     text(o, "Label", label, kCenter, {0, 0}, size, size.y * 0.4f)->color = Style::dark_text;
 }
 
-// How to play: the controls as they look in a level, each with what it does, and the goal.
+// How to play speaks of what is in the player's hand: the on-screen controls on a touch screen,
+// the keys in a window, a pad's buttons once one is used. Read again each frame it shows, so a
+// pad picked up with the panel open changes it.
+struct DeviceTexts : Component {
+    struct Line {
+        Ref<Text> text;
+        std::string touch, keys, pad;
+    };
+    std::vector<Line> lines;
+    void on_enable() override { show(); }
+    void on_frame() override { show(); }
+    void show() {
+        const InputDevice d = engine().input().device();
+        for (const Line& l : lines)
+            if (l.text) l.text->text = d == InputDevice::touch ? l.touch : d == InputDevice::pad ? l.pad : l.keys;
+    }
+};
+
+// How to play: the controls as they look in a level, each with what it does, and the goal. Its
+// Close is at the top right, clear of the menus' banner on every phone; opaque, so nothing of the
+// menu under it shows through its title.
 void build_help(SceneObject* canvas, HowtoPanel* howto) {
-    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    SceneObject* help = panel(canvas, "HelpPanel", {0.05f, 0.06f, 0.1f, 1});
     howto->Panel = help;
-    text(help, "Title", "How to play", kTop, {0, -90}, {1200, 120}, 84);
+    text(help, "Title", "How to play", kTop, {0, -90}, {900, 120}, 84);
     SceneObject* stick = image(help, "Stick", kCenter, {-560, 150}, {200, 200}, {1, 1, 1, 0.25f}, "circle");
     stick->get_component<Image>()->raycast_target = false;
     image(stick, "Handle", kCenter, {0, 0}, {90, 90}, {1, 1, 1, 0.6f}, "circle")->get_component<Image>()->raycast_target =
@@ -92,18 +113,30 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
     sample_button(help, "Use", "Use", {0, 150}, {170, 170});
     sample_button(help, "Hide", "Hide", {560, 150}, {170, 140});
     const float font = 34;
-    text(help, "StickText", "Move: push the stick\n(or W A S D).\nDrag to look around.", kCenter, {-560, -40},
-         {540, 170}, font);
-    text(help, "UseText", "Use: take the bottle,\nput it on its stand,\npress a switch.", kCenter, {0, -40},
-         {540, 170}, font);
-    text(help, "HideText", "Hide: get in your box.\nGuards can't get you\nwhile you hide (Space).", kCenter,
-         {560, -40}, {540, 170}, font);
+    auto* by_device = help->add_component<DeviceTexts>();
+    by_device->lines = {
+        {text(help, "StickText", "", kCenter, {-560, -40}, {540, 170}, font),
+         "Move: push the stick\nwith your thumb.\nDrag to look around.",
+         "Move: W A S D or\nthe arrows. Drag the\nmouse to look around.",
+         "Move: the left stick.\nLook around with\nthe right stick."},
+        {text(help, "UseText", "", kCenter, {0, -40}, {540, 170}, font),
+         "Use: take the bottle,\nput it on its stand,\npress a switch.",
+         "Use (E): take the\nbottle to its stand,\npress a switch.",
+         "Use (X): take the\nbottle to its stand,\npress a switch."},
+        {text(help, "HideText", "", kCenter, {560, -40}, {540, 170}, font),
+         "Hide: get in your box.\nWhen its bar fills,\nguards freeze.",
+         "Hide (Space): get in\nyour box. When its bar\nfills, guards freeze.",
+         "Hide (A): get in your\nbox. When its bar\nfills, guards freeze."},
+        {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
+         "II at the top right pauses.", "Escape pauses.", "Start pauses."},
+    };
+    by_device->show();
     Text* goal = text(help, "Goal",
                       "Goal: bring the bottle to its stand, or out through the exit, in time.\n"
-                      "A guard who sees you runs after you: a red ! shows over his head.",
-                      kCenter, {0, -200}, {1760, 110}, font);
+                      "Inside a guard's ring he comes for you (red !): hide and walk by.",
+                      kCenter, {0, -240}, {1760, 110}, font);
     goal->color = {1, 0.92f, 0.5f, 1};
-    back_on_b(menu_button(help, "Close", "Close", kCenter, {0, -340}, {360, Style::touch}, [howto] { howto->OpenPanel(); }));
+    back_on_b(menu_button(help, "Close", "Close", kTopRight, {-180, -95}, {280, Style::touch}, [howto] { howto->OpenPanel(); }));
     help->set_active(false);
 }
 
@@ -161,7 +194,11 @@ void build_main_menu(StartMenu& m) {
     HowtoPanel* howto = m.howto;
     SceneObject* main = m.main = group(m.canvas, "MainMenu");
     cinema->MainMenu = main;
-    image(main, "Strip", kLeft, {320, 0}, {640, 1080}, Style::panel);
+    // The strip behind the menu runs the screen's full height, however tall the window.
+    auto* strip = image(main, "Strip", kLeft, {320, 0}, {640, 0}, Style::panel)->get_component<RectWidget>();
+    strip->anchor_min.y = 0;
+    strip->anchor_max.y = 1;
+    strip->bleed = true;
     text(main, "Title", "Tiptoe", kTopLeft, {330, -90}, {600, 150}, 100);
     // Thumb-sized rows (Style::touch) that fit a phone's safe area of about 900 units above the
     // banner; How to play sits at the top right beside Settings.
@@ -178,8 +215,9 @@ void build_main_menu(StartMenu& m) {
     menu_button(main, "Help", "How to play", kTopRight, {-610, -95}, {520, h}, [howto] { howto->OpenPanel(); });
     // The bottom row stands above the banner.
     const float above = kAboveBanner + h / 2;
-    menu_button(main, "Rate", "Rate", kBottomRight, {-890, above}, {320, h}, [menu] { menu->RateUs(); });
-    menu_button(main, "Privacy", "Privacy", kBottomRight, {-540, above}, {320, h}, [menu] { menu->PrivacyButton2(); });
+    // Right of the strip on a 4:3 screen (1670 units wide), a touch gap apart and from Reset.
+    menu_button(main, "Rate", "Rate", kBottomRight, {-850, above}, {280, h}, [menu] { menu->RateUs(); });
+    menu_button(main, "Privacy", "Privacy", kBottomRight, {-530, above}, {300, h}, [menu] { menu->PrivacyButton2(); });
 }
 
 // Character selection, shown by the camera move.
@@ -190,21 +228,27 @@ void build_character_selection(StartMenu& m) {
     MainMenuController* roster = m.roster;
     SceneObject* selection = group(m.canvas, "CharacterSelection");
     cinema->TimerSelection = selection;
-    image(selection, "CashBox", kTopRight, {-260, -80}, {420, 110}, Style::panel);
-    image(selection, "CashIcon", kTopRight, {-410, -80}, {70, 70}, {1, 0.85f, 0.25f, 1}, "coin");
-    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -80}, {260, 90}, 64);
-    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads] {
+    // The stealth game's cash, a banknote and its name: not the pet's coins.
+    image(selection, "CashBox", kTopRight, {-260, -90}, {420, 140}, Style::panel);
+    image(selection, "CashIcon", kTopRight, {-410, -90}, {90, 90}, {1, 1, 1, 1}, "cash");
+    roster->AvailableCashText = text(selection, "Cash", "0", kTopRight, {-230, -72}, {240, 80}, 50);
+    text(selection, "CashName", "cash", kTopRight, {-230, -132}, {240, 40}, 26);
+    // Back to the main menu with the character in use on show, not the last one browsed.
+    back_on_b(menu_button(selection, "Back", "Back", kTopLeft, {160, -95}, {240, Style::touch}, [cinema, ads, roster] {
+        roster->SetPlayer();
         cinema->Go_back_toMenu();
         ads->ShawBanner();
         play_sound("whoosh")();
     }));
     roster->CharacterNameText = text(selection, "Name", "", kBottom, {-520, 330}, {700, 110}, 84);
-    image(selection, "PriceIcon", kBottom, {-650, 230}, {60, 60}, {1, 0.85f, 0.25f, 1}, "coin");
+    image(selection, "PriceIcon", kBottom, {-650, 230}, {70, 70}, {1, 1, 1, 1}, "cash");
     roster->CharacterPriceText = text(selection, "Price", "", kBottom, {-500, 230}, {240, 80}, 60);
     Button* previous = menu_button(selection, "Previous", "", kLeft, {140, -60}, {150, 150}, [roster] { roster->PreviousPlayer(); });
     image(&previous->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_left");
     Button* next = menu_button(selection, "Next", "", kRight, {-140, -60}, {150, 150}, [roster] { roster->NextPlayer(); });
     image(&next->object(), "Arrow", kCenter, {0, 0}, {90, 90}, Style::dark_text, "arrow_right");
+    roster->PreviousButton = previous;
+    roster->NextButton = next;
     SceneObject* in_use = image(selection, "InUse", kBottom, {-520, 105}, {420, Style::touch}, {0.3f, 0.75f, 0.4f, 1});
     text(in_use, "Label", "In use", kCenter, {0, 0}, {400, 110}, 56)->color = Style::dark_text;
     roster->SelectedButton = in_use;
@@ -215,13 +259,15 @@ void build_character_selection(StartMenu& m) {
                                      [roster] { roster->OnClickBuyButton(); })->object();
     roster->SelectButton->set_active(false);
     roster->BuyButton->set_active(false);
-    // Over the price, where the player is looking, never over the character's face.
-    SceneObject* not_enough = image(selection, "NotEnoughCash", kBottom, {-520, 290}, {700, 120}, {0.85f, 0.2f, 0.2f, 0.95f});
-    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {740, 110}, 60);
+    // Under the cash it speaks of, clear of the name and price and of the character's face.
+    SceneObject* not_enough =
+        image(selection, "NotEnoughCash", kTopRight, {-380, -235}, {700, 110}, {0.85f, 0.2f, 0.2f, 0.95f});
+    text(not_enough, "Label", "Not enough cash!", kCenter, {0, 0}, {680, 100}, 52);
     not_enough->set_active(false);
     roster->Flos_Walo = not_enough;
-    menu_button(selection, "WatchVideo", "Video: +150", kBottomRight, {-330, 105}, {560, Style::touch},
-                [menu] { menu->watchAds10Coins(); });
+    Button* video = menu_button(selection, "WatchVideo", "Video: +150 cash", kBottomRight, {-330, 105},
+                                {560, Style::touch}, [menu] { menu->watchAds10Coins(); });
+    video->object().find("Label")->get_component<Text>()->font_size = 40;
     for (size_t i = 0; i < kRoster.size(); ++i)
         roster->PlayerInfo.push_back({int(i) + 1, kRoster[i].free, kRoster[i].price, kRoster[i].name, m.models[i]});
     roster->OnBuySuccessfullEvents.add([] {
@@ -235,6 +281,8 @@ void build_start_overlays(StartMenu& m) {
     MainMenuController* roster = m.roster;
     SceneObject* canvas = m.canvas;
     SceneObject* main = m.main;
+    // Over the bottom row: a link that could not open says so there.
+    notice(canvas, kBottomRight, {-640, kAboveBanner + Style::touch + 100}, 1100);
     build_help(canvas, m.howto);
     SettingsParts settings = build_settings_panel(canvas, false);
     SceneObject* settings_panel = settings.panel;
@@ -244,14 +292,17 @@ void build_start_overlays(StartMenu& m) {
            clicked([settings_panel] { settings_panel->set_active(true); }), 40);
 
     SceneObject* confirm = panel(canvas, "ResetConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
-    text(confirm, "Question", "Delete all progress?", kCenter, {0, 160}, {1400, 140}, 84);
-    text(confirm, "Detail", "Cash, characters, levels and stars all start again.", kCenter, {0, 40}, {1600, 120}, 44);
-    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -140}, {360, Style::touch}, [menu, roster, confirm] {
+    text(confirm, "Question", "Delete all progress?", kCenter, {0, 180}, {1400, 140}, 84);
+    text(confirm, "Detail",
+         "Cash, characters, levels and stars,\nthe pet's coins and food, the best treat score\nand the settings "
+         "all start again.",
+         kCenter, {0, 10}, {1600, 180}, 40);
+    menu_button(confirm, "Yes", "Delete", kCenter, {-220, -170}, {360, Style::touch}, [menu, roster, confirm] {
         menu->Delete_All();
         roster->SetPlayer();  // back to the default character and no cash
         confirm->set_active(false);
     });
-    menu_button(confirm, "No", "Keep", kCenter, {220, -140}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
+    menu_button(confirm, "No", "Keep", kCenter, {220, -170}, {360, Style::touch}, [confirm] { confirm->set_active(false); });
     confirm->set_active(false);
     menu_button(main, "Reset", "Reset", kBottomRight, {-190, kAboveBanner + Style::touch / 2}, {320, Style::touch},
                 [confirm] { confirm->set_active(true); });
@@ -286,20 +337,34 @@ void build_levels_menu() {
     SceneObject* canvas = make_canvas("Canvas");
     panel(canvas, "Background", {0.12f, 0.42f, 0.34f, 1});  // dark enough for white text (6:1)
     text(canvas, "Title", "Levels", kTop, {0, -75}, {1000, 120}, 80);
+    // Under the rows, above the banner.
+    Notice* locked = notice(canvas, kBottom, {0, kAboveBanner + 70});
     // Three rows from the top, clear of the banner on a phone's 900-unit safe area.
     for (int n = 1; n <= 15; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
+        // On a 4:3 screen level 1 stands below Home; Home stays within a pad's reach up from it and
+        // smaller than a level button (a pad's ring starts on the largest).
         Button* b = button(canvas, "Level" + std::to_string(n), "", kTop,
-                           {-520.0f + col * 260.0f, -245.0f - row * 215.0f}, {190, 190});
+                           {-480.0f + col * 240.0f, -270.0f - row * 215.0f}, {190, 190});
         SceneObject* o = &b->object();
         auto* level = o->add_component<LevelSelectButton>();
         level->Level = n;
         level->SceneToLoad = n + 2;  // a scene's number in its name is its build index
-        level->LevelNameText = text(o, "Number", "", kCenter, {0, 18}, {200, 120}, 90);
+        // The lock dims the whole button under its number, and takes the stars' place below it.
+        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
+        lock->get_component<Image>()->corner_px = 18;
+        image(lock, "Icon", kBottom, {0, 38}, {60, 60}, {0.12f, 0.12f, 0.16f, 1}, "lock");
+        level->LockImage = lock;
+        level->LockedNotice = locked;
+        // The lock takes the tap the locked button refuses, and answers it.
+        lock->add_component<PointerArea>()->up.push_back([level = Ref<LevelSelectButton>(level)](const PointerEvent& e) {
+            if (!e.canceled && level) level->OnLockedTap();
+        });
+        level->LevelNameText = text(o, "Number", "", kCenter, {0, 24}, {190, 120}, 90);
         level->LevelNameText->color = Style::dark_text;
         SceneObject* stars = group(o, "Stars");
         for (int k = 0; k < 3; ++k) {
-            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + k * 58.0f, 38},
+            SceneObject* star = image(stars, "Star" + std::to_string(k + 1), kBottom, {-58.0f + kStarPlace[k] * 58.0f, 38},
                                       {54, 54}, {1, 0.9f, 0.2f, 1}, "star");
             star->get_component<Image>()->raycast_target = false;
             star->set_active(false);  // the button only switches stars on
@@ -309,11 +374,6 @@ void build_levels_menu() {
         // Built locked, look and tap alike: a store value the button does not know keeps this state.
         stars->set_active(false);
         b->interactable = false;
-        // The lock dims the whole button and takes the stars' place.
-        SceneObject* lock = image(o, "Lock", kCenter, {0, 0}, {190, 190}, {0.1f, 0.1f, 0.14f, 0.55f});
-        lock->get_component<Image>()->corner_px = 18;
-        image(lock, "Icon", kBottom, {0, 48}, {76, 76}, {0.12f, 0.12f, 0.16f, 1}, "lock");
-        level->LockImage = lock;
         b->on_click.add_scene_listener([] {
             if (SoundManager::instance) SoundManager::instance->Play("click");
         });

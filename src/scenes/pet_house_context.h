@@ -70,6 +70,7 @@ struct PetHouseContext {
     plat::Button* record = nullptr;
     plat::Text* recordCaption = nullptr;
     plat::SceneObject* recordIcon = nullptr;
+    plat::Button* playAgain = nullptr;
     // Office
     plat::Button* minigame = nullptr;
     TreatGame* treatGame = nullptr;
@@ -97,6 +98,7 @@ struct PetHouseContext {
     // The store behind the fridge, and the get-coins panel over it
     plat::SceneObject* storeUI = nullptr;
     plat::Button* closeFridge = nullptr;
+    plat::Text* bought = nullptr;  // "+1 Apple"
     plat::SceneObject* getCoins = nullptr;
 
     // ---- Sounds
@@ -123,6 +125,7 @@ void build_pet_sounds(PetHouseContext& ctx);
 void wire_pet_store_and_ads(PetHouseContext& ctx);
 void wire_pet_manager(PetHouseContext& ctx);
 void wire_pet_shower(PetHouseContext& ctx);
+void build_pet_hints(PetHouseContext& ctx);
 void build_pet_banner(PetHouseContext& ctx);
 
 }  // namespace scenes

@@ -85,12 +85,18 @@ TreatGame* make_treat_game(SceneObject* canvas, SceneObject* pet, SceneObject* m
     game->timeText = text(top, "Time", "30", kRight, {-100, 0}, {120, 90}, 64);
     text(root, "Hint", "Drag the pet under the treats", kBottom, {0, 70}, {1200, 70}, 44)->raycast_target = false;
 
+    // Short enough to stay under the score on a 21:9 phone; the best score's line stands clear above
+    // the two buttons.
     SceneObject* result = image(root, "Result", kCenter, {0, 0}, {860, 700}, {0.2f, 0.12f, 0.3f, 0.97f});
     result->get_component<Image>()->corner_px = 30;
-    text(result, "Title", "Time's up!", kTop, {0, -80}, {800, 100}, 72);
-    game->resultText = text(result, "Caught", "", kTop, {0, -185}, {800, 80}, 52);
-    game->coinsText = text(result, "Coins", "", kTop, {0, -265}, {800, 80}, 52);
-    game->bestText = text(result, "Best", "", kTop, {0, -340}, {800, 70}, 44);
+    text(result, "Title", "Time's up!", kTop, {0, -70}, {800, 100}, 72);
+    game->resultText = text(result, "Caught", "", kTop, {0, -165}, {800, 80}, 52);
+    // The coins won, after the coin's picture.
+    game->coinsText = text(result, "Coins", "", kTop, {130, -240}, {400, 80}, 52);
+    game->coinsText->align = 0;
+    image(result, "CoinIcon", kTop, {-115, -240}, {60, 60}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
+    game->bestText = text(result, "Best", "", kTop, {0, -310}, {800, 70}, 44);
     Button* twice = button(result, "Double", "Double with a video", kBottom, {0, 275}, {620, Style::touch},
                            [game] { game->DoubleWithVideo(); }, 40);
     button(result, "Collect", "Collect", kBottom, {0, 95}, {360, Style::touch}, [game] { game->Collect(); });
@@ -127,19 +133,27 @@ void build_pet_top_bar(PetHouseContext& ctx) {
     ScriptManagerku* scripts = ctx.scripts;
     PlayerManager* pm = ctx.pm;
     const float barY = -95, h = Style::touch;
-    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {190, barY}, {300, h}, Style::panel);
+    // Narrow enough that the row fits a 4:3 screen's 1670 units: coins 40-280, +50 310-500, the tabs
+    // 530-1380 about the middle of what is left, Back the last 260.
+    SceneObject* coinsPanel = image(canvas, "CoinsPanel", kTopLeft, {160, barY}, {240, h}, Style::panel);
     coinsPanel->get_component<Image>()->corner_px = 50;
     image(coinsPanel, "Icon", kLeft, {55, 0}, {70, 70}, {1, 0.8f, 0.2f, 1}, "coin");
-    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {35, 0}, {200, 90}, 56);
-    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {460, barY}, {180, h},
-                           [ads] { ads->ShowRewardedVideo(); });
-    ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-160, barY}, {240, h},
+    // Named: the pet's coins are not the stealth game's cash.
+    ctx.coinsText = text(coinsPanel, "Coins", "0", kCenter, {40, 14}, {150, 80}, 56);
+    text(coinsPanel, "Name", "coins", kCenter, {40, -42}, {150, 44}, 30);
+    // A video for coins: the coin's picture on it, as on the balance.
+    ctx.freeCoins = button(canvas, "FreeCoins", "+50", kTopLeft, {405, barY}, {190, h},
+                           [ads] { ads->ShowRewardedVideo(); }, 50);
+    label_of(ctx.freeCoins)->object().get_component<RectWidget>()->anchored_position = {28, 0};
+    image(&ctx.freeCoins->object(), "Icon", kLeft, {36, 0}, {44, 44}, {1, 0.8f, 0.2f, 1}, "coin")
+        ->get_component<Image>()->raycast_target = false;
+    ctx.back = back_on_b(button(canvas, "Back", "Back", kTopRight, {-150, barY}, {220, h},
                                 [scripts] { scripts->pindah("018_Pet_Menu"); }));
 
     // The room tabs: a tap walks the ring through the same switches as the arrows, so every rule of
     // a room change holds. The current room's tab is lit (its indicator image is enabled).
-    const float tabW = 200, tabPitch = tabW + Style::touch_gap;
-    ctx.rooms = image(canvas, "Rooms", kTop, {135, barY}, {4 * tabPitch + 10, h + 20}, Style::panel);
+    const float tabW = 180, tabPitch = tabW + Style::touch_gap;
+    ctx.rooms = image(canvas, "Rooms", kTop, {120, barY}, {4 * tabPitch + 10, h + 20}, Style::panel);
     ctx.rooms->get_component<Image>()->corner_px = 50;
     const char* roomNames[4] = {"Office", "Kitchen", "Shower", "Bedroom"};
     SceneObject** indicators = ctx.indicators;
@@ -153,7 +167,7 @@ void build_pet_top_bar(PetHouseContext& ctx) {
         indicators[i]->get_component<Image>()->corner_px = 38;
         indicators[i]->get_component<Image>()->raycast_target = false;
         indicators[i]->get_component<Image>()->set_enabled(i == 0);
-        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 30)->color = Style::text;
+        text(&tab->object(), "Name", roomNames[i], kCenter, {0, 0}, {tabW, h}, 26)->color = Style::text;
     }
 }
 
@@ -166,12 +180,18 @@ void build_pet_room_controls(PetHouseContext& ctx) {
     ctx.left = button(canvas, "Left", "<", kLeft, {110, 140}, {150, 170}, [pm] { pm->SwitchLeft(); });
     ctx.right = button(canvas, "Right", ">", kRight, {-110, 140}, {150, 170}, [pm] { pm->SwitchRight(); });
 
-    ctx.record = button(canvas, "Record", "Record", kBottomRight, {-170, 105}, {300, h}, [pm] { pm->Record(); });
+    // Wide enough for its longest caption ("Recording…") beside the dot at either text size; "No
+    // microphone" takes two lines.
+    ctx.record = button(canvas, "Record", "Record", kBottomRight, {-210, 105}, {380, h}, [pm] { pm->Record(); });
     ctx.recordCaption = label_of(ctx.record);
-    ctx.recordCaption->font_size = 46;
-    ctx.recordCaption->object().get_component<RectWidget>()->anchored_position = {35, 0};
-    ctx.recordIcon = image(&ctx.record->object(), "Icon", kLeft, {45, 0}, {56, 56}, {0.2f, 0.5f, 0.9f, 1}, "circle");
+    ctx.recordCaption->font_size = 40;
+    ctx.recordCaption->object().get_component<RectWidget>()->anchored_position = {30, 0};
+    ctx.recordIcon = image(&ctx.record->object(), "Icon", kLeft, {38, 0}, {44, 44}, {0.2f, 0.5f, 0.9f, 1}, "circle");
     ctx.recordIcon->get_component<Image>()->raycast_target = false;
+    // Above Record, and part of it: it hides wherever Record does.
+    ctx.playAgain = button(&ctx.record->object(), "PlayAgain", "Play again", kTop, {0, Style::touch_gap + h / 2},
+                           {320, h}, [pm] { pm->PlayAgain(); }, 38);
+    ctx.playAgain->object().set_active(false);
 
     ctx.minigame = button(canvas, "MiniGame", "Play", kBottom, {0, 105}, {340, h}, [pm] { pm->MiniGameku(); });
 }
@@ -184,7 +204,7 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
     const float h = Style::touch;
     ctx.products = image(canvas, "Products", kBottomLeft, {320, 230}, {560, 400}, Style::panel);
     ctx.products->get_component<Image>()->corner_px = 30;
-    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {0, -40}, {420, 34}, {0.4f, 0.85f, 0.35f, 1});
+    ctx.kitchenBar = bar(ctx.products, "FoodBar", kTop, {115, -45}, {290, 34}, {0.4f, 0.85f, 0.35f, 1}, "Food", "apple");
     ctx.storeText = text(ctx.products, "Empty", "Buy food in the fridge", kCenter, {0, 0}, {460, 120}, 38);
     ctx.selected = group(ctx.products, "Selected");
     ctx.productMiddle = point(ctx.selected, "Middle", kCenter, {0, 10});
@@ -197,8 +217,9 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
     auto* next = button(ctx.selected, "Next", ">", kCenter, {195, 10}, {h, h});
     previous->on_click.add_scene_listener([store] { store->PreviousProduct(); });
     next->on_click.add_scene_listener([store] { store->NextProduct(); });
+    ctx.selected->set_active(false);  // in the place of "Buy food in the fridge" once food is owned
     ctx.products->set_active(false);
-    ctx.openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-510, 105}, {280, h},
+    ctx.openFridge = button(canvas, "OpenFridge", "Fridge", kBottomRight, {-590, 105}, {280, h},
                             [pm] { pm->OpenFridge(); });
     ctx.openFridge->object().set_active(false);
 }
@@ -206,7 +227,9 @@ void build_pet_kitchen_ui(PetHouseContext& ctx) {
 // Soap and water at the bottom, the progress at the top.
 void build_pet_shower_ui(PetHouseContext& ctx) {
     ctx.showerUI = group(ctx.canvas, "ShowerUI");
-    ctx.showerProgress = bar(ctx.showerUI, "Progress", kTop, {0, -190}, {640, 44}, {0.35f, 0.75f, 1, 1});
+    // Clear of the room tabs above it.
+    ctx.showerProgress =
+        bar(ctx.showerUI, "Progress", kTop, {100, -245}, {640, 44}, {0.35f, 0.75f, 1, 1}, "Clean", "drop");
     ctx.soapMiddle = point(ctx.showerUI, "SoapMiddle", kBottom, {-220, 150});
     ctx.waterMiddle = point(ctx.showerUI, "WaterMiddle", kBottom, {220, 150});
     ctx.soap = image(ctx.showerUI, "Soap", kBottom, {-220, 150}, {180, 180}, {1, 1, 1, 1}, "soap");
@@ -235,7 +258,8 @@ void build_pet_shower_ui(PetHouseContext& ctx) {
 void build_pet_bedroom_ui(PetHouseContext& ctx) {
     PlayerManager* pm = ctx.pm;
     ctx.sleep = button(ctx.canvas, "Sleep", "Sleep", kBottom, {0, 105}, {340, Style::touch}, [pm] { pm->Sleep(); });
-    ctx.sleepBar = bar(&ctx.sleep->object(), "SleepBar", kCenter, {0, 130}, {520, 40}, {0.55f, 0.5f, 1, 1});
+    ctx.sleepBar =
+        bar(&ctx.sleep->object(), "SleepBar", kCenter, {100, 130}, {520, 40}, {0.55f, 0.5f, 1, 1}, "Rest", "moon");
     ctx.sleep->object().set_active(false);
 }
 
@@ -246,7 +270,9 @@ void build_pet_store_ui(PetHouseContext& ctx) {
     MyAdsManager* ads = ctx.ads;
     PlayerManager* pm = ctx.pm;
     const float h = Style::touch;
-    ctx.storeUI = image(canvas, "Store", kCenter, {0, -20}, {1100, 700}, {0.12f, 0.16f, 0.26f, 0.95f});
+    // Under the top bar even on a 21:9 phone, whose canvas is about 940 units tall.
+    const vec2 storeAt{0, -80}, storeSize{1100, 680};
+    ctx.storeUI = image(canvas, "Store", kCenter, storeAt, storeSize, {0.12f, 0.16f, 0.26f, 0.95f});
     ctx.storeUI->get_component<Image>()->corner_px = 30;
     text(ctx.storeUI, "Title", "Food store", kTop, {0, -60}, {800, 100}, 64);
     const std::pair<const char*, int> catalogue[] = {{"Apple", 10}, {"Cake", 25}, {"Fish", 40}};
@@ -260,19 +286,22 @@ void build_pet_store_ui(PetHouseContext& ctx) {
               {1, 1, 1, 1}, pictures[i])
             ->get_component<Image>()->raycast_target = false;
         button(ctx.storeUI, "Buy" + std::to_string(i),
-               std::string(catalogue[i].first) + " " + std::to_string(catalogue[i].second), kCenter,
-               at + vec2(0, -60), {280, h}, [store, i] { store->Buy(i); }, 40);
+               std::string(catalogue[i].first) + "\n" + std::to_string(catalogue[i].second) + " coins", kCenter,
+               at + vec2(0, -60), {300, h}, [store, i] { store->Buy(i); }, 36);
     }
+    ctx.bought = text(ctx.storeUI, "Bought", "", kBottom, {-380, 95}, {300, 80}, 48);
+    ctx.bought->color = {0.55f, 1, 0.5f, 1};
     ctx.closeFridge = back_on_b(button(ctx.storeUI, "CloseFridge", "Close", kBottom, {0, 95}, {280, h},
                                        [pm] { pm->CloseFridge(); }));
     ctx.closeFridge->object().set_active(false);
     ctx.storeUI->set_active(false);
 
-    ctx.getCoins = image(canvas, "GetCoins", kCenter, {0, 0}, {820, 520}, {0.2f, 0.12f, 0.3f, 0.97f});
+    // In the store's place, the whole of it: nothing of the store sticks out round the offer.
+    ctx.getCoins = image(canvas, "GetCoins", kCenter, storeAt, storeSize, {0.2f, 0.12f, 0.3f, 1});
     ctx.getCoins->get_component<Image>()->corner_px = 30;
     text(ctx.getCoins, "Title", "Not enough coins", kTop, {0, -70}, {760, 90}, 56);
-    button(ctx.getCoins, "Watch", "Watch a video +50", kCenter, {0, 20}, {680, h}, [ads] { ads->ShowRewardedVideo(); },
-           44);
+    button(ctx.getCoins, "Watch", "Watch a video: +50 coins", kCenter, {0, 20}, {740, h},
+           [ads] { ads->ShowRewardedVideo(); }, 36);
     back_on_b(button(ctx.getCoins, "Close", "Later", kBottom, {0, 95}, {260, h}, [store] { store->CloseRewardUI(); }));
     ctx.getCoins->set_active(false);
 }

@@ -1,16 +1,21 @@
-// The pet house's sounds, and the wiring that sets what the builders made into the hubs.
+// The pet house's sounds, the wiring that sets what the builders made into the hubs, and the hints
+// that show the care without words.
 #include "ads/Iklanku.h"
 #include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
+#include "pet/FeedHint.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
 #include "pet/ShowerManager.h"
+#include "pet/SleepDimmer.h"
 #include "pet/StoreManager.h"
 #include "pet/TreatGame.h"
+#include "platform/anim/scene_lighting.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/pet_house_context.h"
 #include "scenes/pet_kit.h"
+#include "scenes/scene_kit.h"
 #include "scenes/ui_kit.h"
 
 using namespace plat;
@@ -43,6 +48,8 @@ void wire_pet_store_and_ads(PetHouseContext& ctx) {
                          ctx.rooms};
     store->hideOnClose = {ctx.storeUI};
     store->kitchenProgressBar = ctx.kitchenBar;
+    store->purchaseText = ctx.bought;
+    store->fallPerSecond = 1.0f / 240;  // a full bar lasts four minutes
 
     MyAdsManager* ads = ctx.ads;
     ads->gameManager = ctx.coins;
@@ -90,6 +97,7 @@ void wire_pet_manager(PetHouseContext& ctx) {
     pm->maxRecordTime = 5;
     pm->recordText = ctx.recordCaption;
     pm->recordIcon = ctx.recordIcon->get_component<Image>();
+    pm->playAgainButton = &ctx.playAgain->object();
 }
 
 void wire_pet_shower(PetHouseContext& ctx) {
@@ -114,6 +122,25 @@ void wire_pet_shower(PetHouseContext& ctx) {
     shower->maxWater = 0;
     shower->fillAmount = 0.05f;
     shower->min = 70;
+    shower->fallPerSecond = 1.0f / 300;  // a clean pet stays so for five minutes
+}
+
+// What shows instead of being said: the hand over the first meal, the bedroom's dark while the pet
+// sleeps.
+void build_pet_hints(PetHouseContext& ctx) {
+    SceneObject* hand = image(ctx.canvas, "FeedHint", kBottomLeft, {0, 0}, {110, 110}, {1, 1, 1, 1}, "hand");
+    hand->get_component<Image>()->raycast_target = false;
+    hand->get_component<RectWidget>()->pivot = {0.43f, 0.97f};  // the fingertip
+    SceneObject* house = &ctx.pm->object();
+    auto* hint = house->add_component<FeedHint>();  // live while the hand is hidden
+    hint->playerManager = ctx.pm;
+    hint->storeManager = ctx.store;
+    hint->hand = hand;
+
+    auto* lighting = house->add_component<SceneLighting>();
+    auto* dimmer = house->add_component<SleepDimmer>();
+    dimmer->playerManager = ctx.pm;
+    dimmer->lighting = lighting;
 }
 
 // The rooms' buttons fill the bottom edge: no banner here.

@@ -2,12 +2,14 @@
 // one camera that glides between them, and the pet.
 #include "pet/MyAdsManager.h"
 #include "pet/CameraController.h"
+#include "pet/FridgeDoor.h"
 #include "pet/GameManagerku.h"
 #include "pet/PlayerManager.h"
 #include "pet/ShowerManager.h"
 #include "pet/StoreManager.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
+#include "platform/anim/scene_lighting.h"
 #include "platform/audio/source.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
@@ -59,6 +61,13 @@ void build_pet_rooms(PetHouseContext& ctx) {
                                   {0.85f, 0.9f, 0.95f, 1});
     ctx.leftDoorAnimator = leftDoor->add_component<Animator>();
     ctx.rightDoorAnimator = rightDoor->add_component<Animator>();
+    // Hinged at their outer edges, they swing out towards the room.
+    auto* leftSwing = leftDoor->add_component<FridgeDoor>();
+    leftSwing->hingeX = -0.34f;
+    leftSwing->openDegrees = 110;
+    auto* rightSwing = rightDoor->add_component<FridgeDoor>();
+    rightSwing->hingeX = 0.34f;
+    rightSwing->openDegrees = -110;
 
     SceneObject* showerRoom = room("Shower", kShower, {0.7f, 0.9f, 0.95f, 1}, {0.6f, 0.75f, 0.85f, 1});
     mesh(showerRoom, "Tub", MeshKind::cube, {0, 0.25f, 0.3f}, {2.6f, 0.5f, 1.6f}, {0.95f, 0.97f, 1, 1});
@@ -68,6 +77,10 @@ void build_pet_rooms(PetHouseContext& ctx) {
     mesh(bedroomRoom, "Bed", MeshKind::cube, {-2.2f, 0.35f, 2.5f}, {2.2f, 0.7f, 3}, {0.9f, 0.5f, 0.55f, 1});
     ctx.lamp = mesh(bedroomRoom, "Lamp", MeshKind::sphere, {2.8f, 2.2f, 3.6f}, {0.5f, 0.5f, 0.5f},
                     {1, 0.92f, 0.6f, 1}, 1.0f);
+    // The lamp lights the room while it is on; it goes out with the lamp.
+    auto* glow = engine().create_object("Light", ctx.lamp)->add_component<PointLight>();
+    glow->range = 6;
+    glow->intensity = 0.8f;
     ctx.window = mesh(bedroomRoom, "Window", MeshKind::cube, {0.5f, 2.2f, 4.35f}, {2, 1.3f, 0.05f},
                       {0.75f, 0.88f, 1, 1}, 0.8f);
 }

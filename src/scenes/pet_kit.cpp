@@ -41,7 +41,14 @@ AudioSource* sound(SceneObject* parent, const std::string& name, const char* cli
     return s;
 }
 
-Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec4 color) {
+Image* bar(SceneObject* parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec4 color,
+           const char* label, const char* picture) {
+    constexpr float kLabelW = 150, kIcon = 60, kGap = 12;
+    const float left = pos.x - size.x / 2;
+    text(parent, name + "Label", label, anchor, {left - kGap - kLabelW / 2, pos.y}, {kLabelW, 64}, 34);
+    image(parent, name + "Icon", anchor, {left - 2 * kGap - kLabelW - kIcon / 2, pos.y}, {kIcon, kIcon}, {1, 1, 1, 1},
+          picture)
+        ->get_component<Image>()->raycast_target = false;
     SceneObject* track = image(parent, name, anchor, pos, size, {0.05f, 0.05f, 0.08f, 0.8f});
     track->get_component<Image>()->raycast_target = false;
     track->get_component<Image>()->corner_px = size.y * 0.5f;

@@ -19,9 +19,10 @@ plat::SceneObject* room(const std::string& name, float x, plat::vec4 wall, plat:
 plat::SceneObject* marker(const std::string& name, float roomX);
 plat::AudioSource* sound(plat::SceneObject* parent, const std::string& name, const char* clip, float volume,
                          bool loop = false);
-// A filled bar: a dark track with a fill image, neither of which takes the pointer.
+// A need's bar: a dark track with a fill image, the need's picture and name to its left; none of
+// them takes the pointer.
 plat::Image* bar(plat::SceneObject* parent, const std::string& name, plat::vec2 anchor, plat::vec2 pos,
-                 plat::vec2 size, plat::vec4 color);
+                 plat::vec2 size, plat::vec4 color, const char* label, const char* picture);
 // A widget with no picture: a point whose screen position the pet code reads.
 plat::SceneObject* point(plat::SceneObject* parent, const std::string& name, plat::vec2 anchor, plat::vec2 pos);
 plat::Text* label_of(plat::Button* b);

@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/mesh_renderer.h"
 #include "platform/camera/camera.h"
+#include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
@@ -71,9 +72,23 @@ void build_pet_menu() {
     text(canvas, "Title", "Pet", kTop, {kColumn, -250}, {1000, 160}, 120)->color = kPlum;
     const float h = Style::touch;
     button(canvas, "Play", "Play", kCenter, {kColumn, -50}, {480, h}, [scripts] { scripts->pindah("019_Pet_House"); });
-    button(canvas, "Privacy", "Privacy", kCenter, {kColumn - 190, -230}, {340, h}, [scripts] { scripts->Privacyku(); });
-    button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h}, [scripts] { scripts->keluar(); });
+    // A page cannot end itself: there Privacy stands alone.
+    const bool canQuit = engine().device().can_quit();
+    button(canvas, "Privacy", "Privacy", kCenter, {canQuit ? kColumn - 190 : kColumn, -230}, {340, h},
+           [scripts] { scripts->Privacyku(); });
     back_on_b(button(canvas, "Back", "Back", kTopLeft, {160, -95}, {240, h}, [scripts] { scripts->pindah("01_Start_Menu"); }));
+    notice(canvas, kCenter, {kColumn, -368}, 1100);  // between the last row and the banner
+    if (canQuit) {
+        // Quit asks first: it stands beside Privacy, and ends the whole game.
+        Button* quit = button(canvas, "Quit", "Quit", kCenter, {kColumn + 190, -230}, {340, h});
+        SceneObject* ask = panel(canvas, "QuitConfirm", {0.05f, 0.06f, 0.1f, 0.92f});
+        text(ask, "Question", "Quit the game?", kCenter, {0, 120}, {1400, 140}, 84);
+        button(ask, "Yes", "Quit", kCenter, {-270, -100}, {360, h}, [scripts] { scripts->keluar(); });
+        back_on_b(button(ask, "No", "Keep playing", kCenter, {250, -100}, {460, h}, [ask] { ask->set_active(false); },
+                         46));
+        ask->set_active(false);
+        quit->on_click.add_scene_listener([ask] { ask->set_active(true); });
+    }
     click_buttons();
 }
 
@@ -95,6 +110,7 @@ void build_pet_house() {
     wire_pet_store_and_ads(ctx);
     wire_pet_manager(ctx);
     wire_pet_shower(ctx);
+    build_pet_hints(ctx);
     build_pet_banner(ctx);
     click_buttons();
 }

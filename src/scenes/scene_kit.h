@@ -20,6 +20,10 @@ inline constexpr plat::vec2 kTopRight{1.0f, 1.0f};
 inline constexpr plat::vec2 kBottomLeft{0.0f, 0.0f};
 inline constexpr plat::vec2 kBottomRight{1.0f, 0.0f};
 
+// Where a row of three star images puts element k, 0 the left: a two-star rating lights elements 0
+// and 2, and reads as the first two lit.
+inline constexpr int kStarPlace[3] = {0, 2, 1};
+
 // A mesh of `kind` under `parent`, placed and scaled in its parent's space, in one colour.
 plat::SceneObject* mesh(plat::SceneObject* parent, const std::string& name, plat::MeshKind kind,
                         plat::vec3 local, plat::vec3 scale, plat::vec4 colour, float emissive = 0);

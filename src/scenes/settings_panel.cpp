@@ -45,7 +45,7 @@ Text* switch_row(SceneObject* panel, const std::string& name, const std::string&
 
 SettingsParts build_settings_panel(SceneObject* parent, bool with_run_speed) {
     SettingsParts parts;
-    SceneObject* p = panel(parent, "SettingsPanel", {0.05f, 0.06f, 0.1f, 0.97f});
+    SceneObject* p = panel(parent, "SettingsPanel", {0.05f, 0.06f, 0.1f, 1});
     parts.panel = p;
     text(p, "Title", "Settings", kTop, {0, -75}, {800, 120}, 80);
     // The component goes on the panel before its switches exist; its fields are set below.

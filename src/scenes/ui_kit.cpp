@@ -4,10 +4,25 @@
 
 #include "platform/engine.h"
 #include "platform/ui/shortcuts.h"
+#include "scenes/scene_kit.h"
+#include "shell/Notice.h"
 
 using namespace plat;
 
 namespace scenes {
+
+Notice* notice(SceneObject* canvas, vec2 anchor, vec2 pos, float width) {
+    // The watcher stays live while its strip is hidden.
+    SceneObject* holder = engine().create_object("Notice", canvas);
+    holder->add_component<RectWidget>()->stretch();
+    SceneObject* strip = image(holder, "Strip", anchor, pos, {width, 120}, {0.05f, 0.05f, 0.08f, 0.92f});
+    strip->get_component<Image>()->raycast_target = false;
+    strip->get_component<Image>()->corner_px = 30;
+    auto* n = holder->add_component<Notice>();
+    n->panel = strip;
+    n->line = text(strip, "Line", "", kCenter, {0, 0}, {width - 60, 110}, 44);
+    return n;
+}
 
 SceneObject* panel(SceneObject* parent, const std::string& name, vec4 color) {
     SceneObject* o = engine().create_object(name, parent);

@@ -8,6 +8,8 @@
 #include "platform/object.h"
 #include "platform/ui/ui.h"
 
+class Notice;
+
 namespace scenes {
 
 struct Style {
@@ -39,6 +41,9 @@ struct OnStart : plat::Component {
 plat::Button* button(plat::SceneObject* parent, const std::string& name, const std::string& label,
                      plat::vec2 anchor, plat::vec2 pos, plat::vec2 size, std::function<void()> on_click = {},
                      float label_font = 0);
+// The scene's notice line (`Notice`): a dark strip that takes no tap, hidden until a line shows.
+Notice* notice(plat::SceneObject* canvas, plat::vec2 anchor, plat::vec2 pos, float width = 1400);
+
 // Marks a back or close button: a gamepad's B presses it. Returns `b`.
 plat::Button* back_on_b(plat::Button* b);
 

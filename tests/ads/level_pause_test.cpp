@@ -47,12 +47,21 @@ protected:
             if (o->tag == "Enemy" && o->active_in_hierarchy()) out.push_back(o->position());
         return out;
     }
-    // Plays the tour to its end, which opens the interstitial.
+    // Plays the tour to its end, which opens the interstitial; by then the player stands well
+    // inside the guard's reach, so he would be running if any game time passed.
     void tour() {
-        for (int i = 0; i < 3; ++i) {
+        while (true) {
             seconds(2.5);
+            SceneObject* next = eng.find("Canvas/Intro/Text/Next");
+            if (!next || !next->active_in_hierarchy()) break;
+            if (eng.find("Canvas/Intro/Text/View7")->active_self()) near_the_guard();
             press("Canvas/Intro/Text/Next");
         }
+    }
+    void near_the_guard() {
+        SceneObject* player = eng.find("Player");
+        const vec3 guard = eng.find("Guard1")->position();
+        player->set_position({guard.x - 12, player->position().y, guard.z});
     }
     void expect_where_they_were(const std::string& count, const std::vector<vec3>& at, const char* when) {
         EXPECT_EQ(countdown(), count) << when;
@@ -92,6 +101,8 @@ TEST_F(LevelPause, ALostFocusFreezesTheLevelInPlay) {
     seconds(2.5);
     press("AdCard/Close");
     seconds(3);
+    near_the_guard();
+    seconds(1);  // he sets off
     const std::string count = countdown();
     const std::vector<vec3> at = guards();
 

@@ -205,6 +205,26 @@ TEST_F(Brain, ACamerasOwnBlendInTimeWins) {
     EXPECT_FLOAT_EQ(x(), 10);
 }
 
+// What the renderer keeps in sight: the live virtual camera's keep_in_sight (B's while it is live,
+// none while A, which keeps nothing, is), and nothing once that object is inactive.
+TEST_F(Brain, TheLiveCamerasKeepInSightIsTheRenderersFocus) {
+    SceneObject* player = eng.create_object("Player");
+    player->set_position({3, 1, 4});
+    b->keep_in_sight = player;
+    cam->keep_in_sight = player;  // with a brain, the live camera decides
+    RenderList seen;
+    eng.set_renderer([&](const RenderList& l) { seen = l; });
+    quarter_seconds(1);
+    EXPECT_FALSE(seen.camera.has_focus) << "A keeps nothing in sight";
+    b->object().set_active(true);
+    quarter_seconds(1);
+    ASSERT_TRUE(seen.camera.has_focus);
+    expect_near(seen.camera.focus, {3, 1, 4}, 0, "the player");
+    player->set_active(false);
+    quarter_seconds(1);
+    EXPECT_FALSE(seen.camera.has_focus) << "an inactive object is kept in sight";
+}
+
 TEST_F(Brain, SwitchingMidBlendStartsFromWhereTheViewIs) {
     b->object().set_active(true);
     quarter_seconds(5);

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--headless --headless", "--headless is given twice"},
         Refused{"--headless --screenshot a b.png", "--screenshot does not go with --headless"},
         Refused{"--headless --fullscreen", "--fullscreen goes only with the window"},
+        Refused{"--headless --scene 03_level01", "--scene goes only with the window"},
+        Refused{"--scene a --scene b", "--scene is given twice"}, Refused{"--scene", "--scene wants a SCENE"},
         Refused{"--size 64x64", "--size goes only with --screenshot"},
         Refused{"--press Canvas/Play", "--press goes only with --screenshot"},
         Refused{"--screenshot a b.png --store p", "--store goes only with play, --headless or sim"},
@@ -110,9 +112,10 @@ TEST(Options, EachFrontEndTakesItsOwnOptions) {
     EXPECT_FALSE(p.options.frames);
     EXPECT_FALSE(p.options.seconds);
 
-    p = parse("--fullscreen --frames 10000000 --seconds 2.5 --store saves/p");
+    p = parse("--fullscreen --scene 03_level01 --frames 10000000 --seconds 2.5 --store saves/p");
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.fullscreen);
+    EXPECT_EQ(p.options.start_scene, "03_level01");
     EXPECT_EQ(p.options.frames, 10'000'000);
     EXPECT_EQ(p.options.seconds, 2.5);
     EXPECT_EQ(p.options.store, "saves/p");

@@ -191,13 +191,21 @@ TEST_F(GameProcess, ASecondGameOnTheSameSaveWritesNothing) {
         _exit(127);
     }
     close(hold[0]);
-    // The first game has the lock once its lock file exists and a second start says so.
-    Ran second;
-    for (int i = 0; i < 200; ++i) {
-        second = run_game({"--headless", "--frames", "2", "--store", store});
-        if (second.output.find("another game holds it") != std::string::npos) break;
-        usleep(20000);
+    // Looked at without taking it (F_GETLK), so the first game is never locked out by the test.
+    bool held_by_first = false;
+    for (int i = 0; i < 3000 && !held_by_first; ++i) {
+        const int fd = ::open((store + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            struct flock probe {};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            held_by_first = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == first;
+            ::close(fd);
+        }
+        if (!held_by_first) usleep(10000);
     }
+    ASSERT_TRUE(held_by_first) << "the first game never took its lock";
+    const Ran second = run_game({"--headless", "--frames", "2", "--store", store});
     EXPECT_NE(second.output.find("[store] " + store + ": another game holds it, so progress from this one is not saved"),
               std::string::npos)
         << second.output;

@@ -9,7 +9,7 @@ function(trace_script path depth out_var)
     message(FATAL_ERROR "${path}: includes nest deeper than 8")
   endif()
   get_filename_component(dir ${path} DIRECTORY)
-  file(STRINGS ${path} script_lines)
+  file(STRINGS ${path} script_lines ENCODING UTF-8)  # a caption may hold any character
   set(text "")
   foreach(line IN LISTS script_lines)
     string(STRIP "${line}" bare)

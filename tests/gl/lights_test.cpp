@@ -32,7 +32,22 @@ protected:
     }
 };
 
-TEST_F(LightsTest, ALampLightsTheFloorNearItInItsColourAndFadesOutAtItsRange) {
+// The lamps on both of the renderer's paths: per pixel (a GPU's) and per vertex over a grid floor
+// (a software rasteriser's), whichever this machine has.
+class LampPaths : public LightsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        LightsTest::SetUp();
+        detected_ = renderer_->software();
+        renderer_->set_software(GetParam());
+    }
+    void TearDown() override { renderer_->set_software(detected_); }
+    bool detected_ = false;
+};
+INSTANTIATE_TEST_SUITE_P(Paths, LampPaths, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "PerVertex" : "PerPixel"; });
+
+TEST_P(LampPaths, ALampLightsTheFloorNearItInItsColourAndFadesOutAtItsRange) {
     const vec3 under{0, 0, 6}, nearby{2, 0, 6}, beyond{5, 0, 6};
     const Picture dark = floor_scene([] {});
     const glm::ivec3 base_under = floor_at(dark, under), base_beyond = floor_at(dark, beyond);
@@ -44,7 +59,7 @@ TEST_F(LightsTest, ALampLightsTheFloorNearItInItsColourAndFadesOutAtItsRange) {
     for (const Case& c : {Case{"red", {1, 0.25f, 0.1f}, 0}, Case{"green", {0.2f, 1, 0.2f}, 1}, Case{"blue", {0.1f, 0.3f, 1}, 2}}) {
         SCOPED_TRACE(c.name);
         const Picture lit = floor_scene([&] { lamp({0, 1, 6}, c.colour); });
-        keep(lit, std::string("lamp_") + c.name);
+        keep(lit, std::string("lamp_") + c.name + (GetParam() ? "_per_vertex" : "_per_pixel"));
         const glm::ivec3 gain_under = floor_at(lit, under) - base_under;
         const glm::ivec3 gain_near = floor_at(lit, nearby) - floor_at(dark, nearby);
         EXPECT_GT(gain_under[c.channel], 60) << "the floor under the lamp is not lit";
@@ -62,7 +77,7 @@ TEST_F(LightsTest, ALampLightsTheFloorNearItInItsColourAndFadesOutAtItsRange) {
     EXPECT_EQ(renderer_->last_stats().point_lights, 0);
 }
 
-TEST_F(LightsTest, TheLampsShadedAreTheOnesInViewNearestFirst) {
+TEST_P(LampPaths, TheLampsShadedAreTheOnesInViewNearestFirst) {
     // Out of view (behind the camera) or switched off: nothing is shaded.
     floor_scene([&] {
         lamp({0, 1, -12}, vec3(1));

@@ -37,6 +37,7 @@ TEST(Meshes, KindsFillTheirDocumentedBoxes) {
         {MeshKind::bottle, {-0.19f, -0.5f, -0.19f}, {0.19f, 0.5f, 0.19f}},
         {MeshKind::beacon, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::fan, {-0.5f, 0, 0}, {0.5f, 0, 1}},
+        {MeshKind::ring, {-1, 0, -1}, {1, 0, 1}},
     };
     for (const Case& c : cases) {
         vec3 lo, hi;
@@ -59,4 +60,27 @@ TEST(Meshes, FurnitureFillsItsUnitBox) {
             EXPECT_GE(hi[axis] - lo[axis], 0.75f) << "kind " << k << " axis " << axis;
         }
     }
+}
+
+// The floor grid stands in for a cube: the same box, its top covered once by the grid's cells.
+TEST(Meshes, FineCubeIsTheCubeWithAGridOnTop) {
+    using namespace plat::gl;
+    const MeshData fine = build_shape(shape_cube_fine), cube = build_shape(size_t(MeshKind::cube));
+    vec3 lo, hi, cube_lo, cube_hi;
+    mesh_bounds(fine, lo, hi);
+    mesh_bounds(cube, cube_lo, cube_hi);
+    EXPECT_EQ(lo, cube_lo);
+    EXPECT_EQ(hi, cube_hi);
+    float top_area = 0.0f;
+    int top_triangles = 0;
+    for (size_t t = 0; t + 2 < fine.indices.size(); t += 3) {
+        const Vertex &a = fine.vertices[fine.indices[t]], &b = fine.vertices[fine.indices[t + 1]],
+                     &c = fine.vertices[fine.indices[t + 2]];
+        if (a.normal.y < 0.5f) continue;
+        EXPECT_FLOAT_EQ(a.pos.y, 0.5f);
+        top_area += 0.5f * glm::length(glm::cross(b.pos - a.pos, c.pos - a.pos));
+        ++top_triangles;
+    }
+    EXPECT_NEAR(top_area, 1.0f, 1e-4f);
+    EXPECT_EQ(top_triangles, 2 * cube_fine_cells * cube_fine_cells);
 }

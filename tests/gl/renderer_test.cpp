@@ -213,10 +213,10 @@ TEST_F(GlTest, UiDrawsInPointerPixels) {
     EXPECT_TRUE(near_colour(px(330, 50), {255, 255, 255}, 30));
 }
 
-// The pet's food and washing things are pictures of their own: each fills part of its square in
-// more than one colour (a shape, not a disc), and no two look alike.
+// The pet's food and washing things, its needs and the two currencies are pictures of their own:
+// each fills part of its square in more than one colour (a shape, not a disc), and no two look alike.
 TEST_F(GlTest, PetThingsAreDistinctPictures) {
-    const char* names[] = {"apple", "fish", "cake", "soap", "shower_head", "drop", "circle"};
+    const char* names[] = {"apple", "fish", "cake", "soap", "shower_head", "drop", "moon", "cash", "hand", "coin", "circle"};
     constexpr int kSide = 200;
     std::vector<Picture> drawn;
     for (const char* name : names) {
@@ -227,7 +227,10 @@ TEST_F(GlTest, PetThingsAreDistinctPictures) {
         item.min = {0, 0};
         item.max = {kSide, kSide};
         item.picture = name;
-        item.color = std::string_view(name) == "drop" ? vec4(0.5f, 0.75f, 1, 1) : vec4(1);
+        // As the game tints them; the coin is one colour, told from the banknote by its shape.
+        item.color = std::string_view(name) == "drop"   ? vec4(0.5f, 0.75f, 1, 1)
+                     : std::string_view(name) == "coin" ? vec4(1, 0.8f, 0.2f, 1)
+                                                        : vec4(1);
         list.ui.push_back(item);
         target_->bind();
         renderer_->resize(W, H);
@@ -253,7 +256,7 @@ TEST_F(GlTest, PetThingsAreDistinctPictures) {
         const auto many = std::count_if(colours.begin(), colours.end(),
                                         [](auto& c) { return c.second > kSide * kSide / 50; });
         const std::string kind = name;
-        if (kind != "circle") {
+        if (kind != "circle" && kind != "coin") {
             EXPECT_GE(many, kind == "drop" ? 2 : 3) << "too plain";
         }
         for (size_t i = 0; i < drawn.size(); ++i)

@@ -90,7 +90,10 @@ TEST_F(ResultPanels, WinPanelLightsItsStarsInTurnAndBurstsOnce) {
     const Picture burst = render(1);
     keep(burst, "win_burst");
     Rect row = rect("Canvas/WinPanel/Stars/Star1");
-    row.max = rect("Canvas/WinPanel/Stars/Star3").max;
+    for (const char* star : {"Star2", "Star3"}) {
+        row.min = glm::min(row.min, rect(std::string("Canvas/WinPanel/Stars/") + star).min);
+        row.max = glm::max(row.max, rect(std::string("Canvas/WinPanel/Stars/") + star).max);
+    }
     row.min -= vec2(4), row.max += vec2(4);
     for (const char* star : {"Star1", "Star2", "Star3"})
         EXPECT_TRUE(gold(centre_of(burst, std::string("Canvas/WinPanel/Stars/") + star))) << star;

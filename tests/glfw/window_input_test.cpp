@@ -81,7 +81,7 @@ TEST_F(WindowInput, FastClicksAndAFastKeyTapPressTheirButtons) {
     const auto play = x_point("01_Start_Menu", "Canvas/MainMenu/Play");
     const auto level1 = x_point("02_Levels_Menu", "Canvas/Level1");
     const auto skip = x_point("03_level01", "Canvas/Intro/Text/Skip");
-    const auto to_levels = x_point("03_level01", "Canvas/SettingsPanel/Levels");
+    const auto to_levels = x_point("03_level01", "Canvas/PausePanel/Levels");
 
     const std::string home = testing::TempDir() + "tiptoe_xinput_" + std::to_string(getpid());
     mkdir(home.c_str(), 0700);
@@ -108,7 +108,7 @@ TEST_F(WindowInput, FastClicksAndAFastKeyTapPressTheirButtons) {
     }
     ASSERT_TRUE(skipped) << "the tour's Skip was not pressed\n" << read_all(out_);
     settle(0.5);
-    ASSERT_TRUE(sh("xdotool key --delay 0 Escape"));  // the pause button's key, tapped: the settings panel opens
+    ASSERT_TRUE(sh("xdotool key --delay 0 Escape"));  // the pause button's key, tapped: the pause panel opens
     settle(0.5);
     click(to_levels);  // and its Levels button is there to press
     settle(0.7);

@@ -38,8 +38,9 @@ TEST_F(FailCause, TheHubsTimerReachingZeroIsTimesUp) {
     open("07_level05");
     auto* timer = eng.find_first<Timer>();
     ASSERT_NE(timer, nullptr);
+    timer->set_enabled(true);  // as the close of the level's goal page does
+    step();
     timer->timeInSeconds = 1;
-    timer->set_enabled(true);
     step(64 * 3);
     ASSERT_EQ(timer->timeInSeconds, 0);
     ASSERT_TRUE(eng.find("Canvas/FailPanel")->active_in_hierarchy());

@@ -132,7 +132,7 @@ TEST_P(HeldMove, WalksOneWorldDirectionThroughTheChase) {
     const float world = held + camera_yaw;
 
     float furthest = tpc->camera_distance;
-    bool chased = false;
+    bool chased = false, reached = false;
     double walked = 0;
     for (int frame = 1; frame <= 600 && shown("Canvas/Gameplay/Stick"); ++frame) {
         ASSERT_TRUE(run("frames 1"));
@@ -151,9 +151,12 @@ TEST_P(HeldMove, WalksOneWorldDirectionThroughTheChase) {
         walked += glm::length(vec2(tpc->velocity().x, tpc->velocity().z)) / 60.0;
         furthest = std::max(furthest, tpc->camera_distance);
         chased = chased || framing->chaser;
+        for (Enemy* e : eng.find_all<Enemy>())
+            reached = reached || glm::distance(e->object().position(), player->position()) < 30.0f;
     }
     EXPECT_GT(walked, 1.0) << "the hold walked him";
-    EXPECT_EQ(chased, comes) << "the guard came";
+    // A held key goes by eighths of a turn, and a wall may stop him before he is within reach.
+    EXPECT_EQ(chased, comes && reached) << "the guard came";
     RecordProperty("pulled_back", furthest > framing->nearDistance + 1.0f ? "yes" : "no");
 }
 

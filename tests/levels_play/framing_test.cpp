@@ -1,6 +1,7 @@
 // The follow camera's framing, through the real level scenes: standing still, as a new player does,
 // the guard that comes for the player and the level's current goal are always either in the clear
-// part of the screen or marked at its edge, and nothing of the top bar covers that part.
+// part of the screen or marked at its edge, nothing of the top bar covers that part, and guards
+// coming together never merge into one figure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "levels/ThirdPersonShooterController.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/ui/ui.h"
 
 using namespace plat;
@@ -57,11 +59,13 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
     Rect area = framing->playArea->screen_rect();
 
     // Nothing of the HUD above the controls reaches into the play area.
-    for (const char* path : {"Canvas/LevelNumber", "Canvas/Gameplay/Home", "Canvas/Gameplay/TimerBox",
-                             "Canvas/Gameplay/Pause", "Canvas/Gameplay/Settings", "Canvas/Gameplay/Shop",
-                             "Canvas/Gameplay/RemoveAds", "Canvas/Gameplay/Clock"}) {
+    for (const char* path : {"Canvas/Gameplay/LevelNumber", "Canvas/Gameplay/TimerBox", "Canvas/Gameplay/Pause",
+                             "Canvas/Gameplay/Clock"}) {
         SceneObject* o = eng.find(path);
-        if (!o) continue;
+        if (!o) {
+            EXPECT_STREQ(path, "Canvas/Gameplay/Clock") << "missing";  // only event-hub levels have the clock
+            continue;
+        }
         Rect r = o->get_component<RectWidget>()->screen_rect();
         EXPECT_LE(area.max.y, r.min.y + 0.5f) << path << " covers the top of the play area";
     }
@@ -81,6 +85,14 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
     for (int step = 0; step < 240 && !shown("Canvas/FailPanel") && !shown("Canvas/WinPanel"); ++step) {
         ASSERT_TRUE(run("frames 5"));
         if (!shown("Canvas/Gameplay")) break;
+        // Guards coming together stand side by side, never in one another.
+        const auto guards = eng.find_all<NavAgent>();
+        for (size_t i = 0; i < guards.size(); ++i)
+            for (size_t j = i + 1; j < guards.size(); ++j) {
+                const vec3 d = guards[i]->object().position() - guards[j]->object().position();
+                EXPECT_GE(glm::length(vec2(d.x, d.z)), 1.0f - 0.01f)
+                    << guards[i]->object().name << " and " << guards[j]->object().name << " merge";
+            }
         Camera* cam = main_camera();
         ASSERT_TRUE(cam);
         SCOPED_TRACE("t=" + std::to_string(eng.time().clock));

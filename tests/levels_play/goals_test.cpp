@@ -80,6 +80,21 @@ protected:
     void SetUp() override { open(1280, 720); }
 };
 
+// Guards at their posts (the second controller's levels) never chase, so no ring claims a reach
+// for them, in the tour or in play.
+using Level5 = Level1;  // the same scene fixture, another level
+
+TEST_F(Level5, PostsShowNoReach) {
+    load_level(5);
+    ASSERT_TRUE(run("seconds 2.5"));
+    std::vector<GuardSight*> posts = eng.find_all<GuardSight>();
+    ASSERT_FALSE(posts.empty());
+    for (GuardSight* s : posts) EXPECT_FALSE(s->ring && s->ring->visible) << s->object().name << " in the tour";
+    play_on();
+    ASSERT_TRUE(run("frames 10"));
+    for (GuardSight* s : posts) EXPECT_FALSE(s->ring && s->ring->visible) << s->object().name << " in play";
+}
+
 // The beacon breathes in game time: it changes over a second of play and holds still while the
 // game is frozen.
 TEST_F(Level1, TheBeaconPulsesInGameTime) {
@@ -96,24 +111,48 @@ TEST_F(Level1, TheBeaconPulsesInGameTime) {
     EXPECT_EQ(alpha(), frozen);
 }
 
-// Level 1's guard looks the way he stands while the tour shows him, then turns to the player he
-// runs after, his cone red while he does.
-TEST_F(Level1, TheConeTurnsWithTheGuardAndReddensInTheChase) {
+// Level 1's guard: his ring is his whole reach, shown whole in the tour, gone while the player is
+// far from its edge, back as he nears it and red once the guard comes; the short fan under him
+// faces the way he does and turns to the player he runs after.
+TEST_F(Level1, TheRingShowsHisReachAndTheFanHisFacing) {
     load_level(1);
     SceneObject* guard = eng.find("Guard1");
     ASSERT_TRUE(guard);
     auto* sight = guard->get_component<GuardSight>();
-    ASSERT_TRUE(sight && sight->cone);
+    ASSERT_TRUE(sight && sight->cone && sight->ring);
     auto forward = [&] { return glm::normalize(vec3(sight->cone->item().model[2])); };
     auto length = [&] { return glm::length(vec3(sight->cone->item().model[2])); };
+    auto radius = [&] { return glm::length(vec3(sight->ring->item().model[0])); };
     EXPECT_FALSE(sight->chasing);
     EXPECT_EQ(sight->cone->item().material.color, sight->calmColour);
     EXPECT_NEAR(glm::dot(forward(), glm::normalize(vec3(guard->rotation() * vec3(0, 0, 1)))), 1.0f, 1e-4f);
-    EXPECT_NEAR(length(), Enemy::chaseDistance, 1e-3f);
+    EXPECT_LT(length(), 5.0f) << "the fan is his facing, not a reach";
+    EXPECT_NEAR(radius(), Enemy::chaseDistance, 1e-3f);
+    EXPECT_TRUE(sight->ring->visible) << "the tour shows his reach";
+    EXPECT_EQ(sight->ring->item().material.blend, Blend::glow_over) << "seen through walls, as it reaches";
 
     play_on();
-    ASSERT_TRUE(run("frames 90"));
-    ASSERT_TRUE(sight->chasing) << "the guard stands within reach of the player's start";
+    ASSERT_TRUE(run("frames 10"));
+    SceneObject* player = eng.find("Player");
+    auto across = [&] { return glm::length(vec2(player->position().x - guard->position().x,
+                                                player->position().z - guard->position().z)); };
+    ASSERT_GT(across(), Enemy::chaseDistance + sight->ringShowsWithin) << "level 1 starts far from his reach";
+    EXPECT_FALSE(sight->ring->visible);
+    EXPECT_FALSE(sight->chasing);
+
+    // Walk toward him along the open row that leads to him: the ring comes before he does.
+    player->set_position({3, player->position().y, 9});
+    ASSERT_TRUE(run("frames 2\nstick 0 1"));
+    for (int i = 0; i < 2000 && !sight->ring->visible; ++i) run("frames 1");
+    ASSERT_TRUE(sight->ring->visible);
+    EXPECT_GT(across(), Enemy::chaseDistance) << "the ring shows before his reach";
+    EXPECT_FALSE(sight->chasing);
+    for (int i = 0; i < 2000 && !sight->chasing; ++i) run("frames 1");
+    ASSERT_TRUE(sight->chasing);
+    EXPECT_LT(across(), Enemy::chaseDistance);
+    EXPECT_GT(across(), Enemy::chaseDistance - 1.0f) << "he set off as the player stepped inside his ring";
+    EXPECT_EQ(sight->ring->item().material.color, sight->ringChaseColour);
+    ASSERT_TRUE(run("stick 0 0\nframes 60"));
     EXPECT_EQ(sight->cone->item().material.color, sight->chaseColour);
     vec3 to_player = eng.find("Player")->position() - guard->position();
     to_player.y = 0;

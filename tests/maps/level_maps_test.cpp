@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "levels/Enemy.h"
+
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -206,6 +208,16 @@ TEST(LevelMaps, TheFirstLevelTeachesOneThingAtATime) {
     EXPECT_TRUE(m->hints.empty());
     EXPECT_FALSE(m->gun);
     EXPECT_EQ(m->controller, Controller::PlayerController);
+    // In the order a player needs them: the start and the bottle are out of the guard's reach, so
+    // walking and picking up come before him; the stand lies past him, so the way there is to hide
+    // as he comes and walk on in the box.
+    const plat::vec3 guard = m->world(m->guards[0]);
+    auto reach = [&](Cell c) { return glm::distance(m->world(c), guard); };
+    EXPECT_GT(reach(m->player), Enemy::chaseDistance + 4);
+    EXPECT_GT(reach(m->butels[0].cell), Enemy::chaseDistance + 2);
+    ASSERT_EQ(m->targets.size(), 1u);
+    const float start_x = m->world(m->player).x, stand_x = m->world(m->targets[0].cell).x;
+    EXPECT_GT((guard.x - start_x) * (stand_x - guard.x), 0) << "the stand is beyond the guard";
 }
 
 TEST(LevelMaps, AMissingMapIsLoggedNotFatal) {

@@ -2,6 +2,7 @@
 // and a full start-menu move driven by real taps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -11,9 +12,11 @@
 #include "menus/Menu_Cinema.h"
 #include "menus_fixture.h"
 #include "platform/anim/animator.h"
+#include "run/canvasmanager.h"
 #include "scenes/roster.h"
 #include "scenes/scene_list.h"
 #include "scenes/MenuChanger.h"
+#include "shell/Notice.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/recording_audio.h"
 
@@ -176,6 +179,15 @@ TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) 
         bool banner;
     } table[] = {{"01_Start_Menu", true}, {"02_Levels_Menu", true}, {"018_Pet_Menu", true},
                  {"03_level01", false},   {"06_level04", false},    {"019_Pet_House", false}};
+    // The banner is 110 units of a canvas that fits 1920 x 1080 units whole.
+    const float top = 110 * std::min(GetParam().x / 1920, GetParam().y / 1080);
+    auto clear_of_banner = [&](const std::string& where) {
+        for (auto* b : eng.find_all<Button>()) {
+            if (!b->usable() || !b->object().active_in_hierarchy()) continue;
+            EXPECT_GE(b->get_component<RectWidget>()->screen_rect().min.y, top)
+                << where << ": " << b->object().path() << " is under the banner";
+        }
+    };
     for (auto [name, banner] : table) {
         const ScriptedAds::Counts before = ads().counts;
         open(name);
@@ -183,13 +195,14 @@ TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) 
         EXPECT_EQ(ads().counts.banner_hidden - before.banner_hidden, banner ? 0 : 1) << name;
         if (!banner) continue;
         EXPECT_EQ(ads().banners.back().first, BannerPosition::bottom);
-        // The banner is 110 units of a 1920 x 1080 canvas that matches width and height halfway.
-        const float top = 110 * std::sqrt(GetParam().x / 1920 * (GetParam().y / 1080));
-        for (auto* b : eng.find_all<Button>()) {
-            if (!b->usable()) continue;
-            EXPECT_GE(b->get_component<RectWidget>()->screen_rect().min.y, top)
-                << name << ": " << b->object().path() << " is under the banner";
-        }
+        clear_of_banner(name);
+    }
+    // How to play and the settings open over the start menu, the banner still up.
+    for (const char* opens : {"Canvas/MainMenu/Help", "Canvas/MainMenu/Settings"}) {
+        open("01_Start_Menu");
+        tap(opens);
+        ASSERT_TRUE(shown(std::string(opens) == "Canvas/MainMenu/Help" ? "Canvas/HelpPanel" : "Canvas/SettingsPanel"));
+        clear_of_banner(opens);
     }
     // The character selection's buttons stand where the banner would: it goes while they show.
     open("01_Start_Menu");
@@ -202,9 +215,92 @@ TEST_P(BannerPlaces, TheBannerShowsInTheMenusClearOfTheirButtonsAndNeverInPlay) 
     EXPECT_EQ(ads().counts.banner_shown, shown_before + 1);
 }
 
+// "Not enough cash!" leaves the character's name and price readable and the arrows pressable.
+TEST_P(BannerPlaces, TheNotEnoughCashNoteCoversNeitherNameNorPriceNorArrows) {
+    eng.input().set_screen_size(GetParam().x, GetParam().y);
+    open("01_Start_Menu");
+    auto rect = [&](const char* part) {
+        return eng.find(std::string("Canvas/CharacterSelection/") + part)->get_component<RectWidget>()->screen_rect();
+    };
+    const Rect note = rect("NotEnoughCash");
+    for (const char* part : {"Name", "Price", "PriceIcon", "Previous", "Next", "CashBox", "Buy"}) {
+        const Rect r = rect(part);
+        EXPECT_TRUE(note.max.x <= r.min.x || r.max.x <= note.min.x || note.max.y <= r.min.y || r.max.y <= note.min.y)
+            << "the note lies over " << part;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaces,
                          ::testing::Values(plat::vec2{1024, 768}, plat::vec2{1920, 1080}, plat::vec2{2340, 1080},
-                                           plat::vec2{2520, 1080}));
+                                           plat::vec2{2520, 1080}, plat::vec2{1080, 1920}));
+
+}  // namespace
+
+namespace {
+
+// How to play names the controls of what the player holds: the on-screen controls after a finger,
+// keys after the mouse or a key, a pad's buttons once the pad is used; never the keys to a phone.
+TEST_F(MenuScenesTest, HowToPlayNamesTheControlsOfTheDeviceInHand) {
+    const struct {
+        const char* device;
+        bool touch_screen, finger, pad;
+        std::vector<std::string> says, never;
+    } table[] = {
+        {"touch", true, true, false, {"stick", "II"}, {"W A S D", "Space", "(E)", "Escape", "mouse"}},
+        {"keys", false, false, false, {"W A S D", "(Space)", "(E)", "Escape", "mouse"}, {"thumb", "II"}},
+        {"pad", true, true, true, {"left stick", "(A)", "(X)", "Start"}, {"W A S D", "Space", "thumb"}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.device);
+        eng.input().set_touch_screen(c.touch_screen);
+        open("01_Start_Menu");
+        const vec2 at = eng.find("Canvas/MainMenu/Help")->get_component<RectWidget>()->screen_rect().center();
+        if (c.finger) eng.input().set_touches({Touch{0, at, {0, 0}, TouchPhase::began}});
+        eng.input().set_pointer(at, true);
+        step();
+        if (c.finger) eng.input().set_touches({Touch{0, at, {0, 0}, TouchPhase::ended}});
+        eng.input().set_pointer(at, false);
+        step();
+        eng.input().set_touches({});
+        ASSERT_TRUE(shown("Canvas/HelpPanel"));
+        if (c.pad) {
+            PadState pad;
+            pad.connected = true;
+            pad.left_stick = {0, 0.8f};
+            eng.input().set_pad(pad);
+            step();
+            eng.input().set_pad({});
+            step();
+        }
+        std::string all;
+        for (const char* t : {"StickText", "UseText", "HideText", "PauseText"})
+            all += eng.find(std::string("Canvas/HelpPanel/") + t)->get_component<Text>()->text + "\n";
+        for (const auto& s : c.says) EXPECT_NE(all.find(s), std::string::npos) << "no '" << s << "' in\n" << all;
+        for (const auto& s : c.never) EXPECT_EQ(all.find(s), std::string::npos) << "'" << s << "' in\n" << all;
+    }
+}
+
+// Two stars (`SetStars(2)`) on a level button and on the win panel: the lit ones are the first two
+// places, read left to right.
+TEST_F(MenuScenesTest, TwoStarsReadAsTheFirstTwoLit) {
+    auto lit_first = [](const std::vector<Ref<SceneObject>>& stars, const std::string& where) {
+        ASSERT_EQ(stars.size(), 3u) << where;
+        std::vector<std::pair<float, bool>> row;
+        for (const auto& s : stars) row.push_back({s->get_component<RectWidget>()->screen_rect().center().x, s->active_self()});
+        std::sort(row.begin(), row.end());
+        EXPECT_TRUE(row[0].second && row[1].second && !row[2].second) << where;
+    };
+    open("02_Levels_Menu");
+    auto* button = eng.find("Canvas/Level1")->get_component<LevelSelectButton>();
+    button->SetStars(2);
+    lit_first(button->Stars, "level button");
+    open("03_level01");
+    ASSERT_TRUE(canvasmanager::Instance);
+    canvasmanager::Instance->TimeFor3star = -1;  // a win at once earns two
+    canvasmanager::Instance->TimeFor2star = 1000;
+    canvasmanager::Instance->Win(1);
+    lit_first(canvasmanager::Instance->Stars, "win panel");
+}
 
 }  // namespace
 
@@ -225,6 +321,135 @@ TEST_F(MenuScenesTest, TheStartMenuSaysSoWhenProgressFromThisWindowIsNotSaved) {
     EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line1")->get_component<Text>()->text, "Tiptoe is already open:");
     EXPECT_EQ(eng.find("Canvas/MainMenu/NotSaved/Line2")->get_component<Text>()->text,
               "progress from this window is not saved");
+}
+
+}  // namespace
+
+// ---- Every tap is answered
+
+namespace {
+
+std::string notice_line() {
+    return plat::engine().find_first<Notice>()->line->text;
+}
+
+TEST_F(MenuScenesTest, ALockedLevelSaysWhichLevelOpensIt) {
+    open("02_Levels_Menu");
+    ASSERT_FALSE(shown("Canvas/Notice/Strip"));
+    tap("Canvas/Level4");
+    EXPECT_EQ(eng.active_scene().name, "02_Levels_Menu");
+    ASSERT_TRUE(shown("Canvas/Notice/Strip"));
+    EXPECT_EQ(notice_line(), "Win level 3 to open level 4");
+    step(64 * 3 + 4);  // three seconds on
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+    tap("Canvas/Level1");  // an open level says nothing and opens
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+    step();
+    EXPECT_EQ(eng.active_scene().name, "03_level01");
+}
+
+TEST_F(MenuScenesTest, TheRosterArrowAtEitherEndIsUnusableAndLooksIt) {
+    open("01_Start_Menu");
+    tap("Canvas/MainMenu/Characters");
+    step(160);  // the camera's move to the roster
+    auto* roster = eng.find_first<MainMenuController>();
+    auto arrow = [&](const char* which) { return eng.find(std::string("Canvas/CharacterSelection/") + which); };
+    auto usable = [&](const char* which) { return arrow(which)->get_component<Button>()->interactable; };
+    auto faded = [&](const char* which) {
+        return arrow(which)->find("Arrow")->get_component<Image>()->color.w < 0.5f;
+    };
+    ASSERT_EQ(roster->Selected, 0);
+    EXPECT_FALSE(usable("Previous"));
+    EXPECT_TRUE(faded("Previous"));
+    EXPECT_TRUE(usable("Next"));
+    EXPECT_FALSE(faded("Next"));
+    tap("Canvas/CharacterSelection/Previous");
+    EXPECT_EQ(roster->Selected, 0);
+    const int last = int(roster->PlayerInfo.size()) - 1;
+    for (int i = 0; i < last; ++i) tap("Canvas/CharacterSelection/Next");
+    EXPECT_EQ(roster->Selected, last);
+    EXPECT_FALSE(usable("Next"));
+    EXPECT_TRUE(faded("Next"));
+    EXPECT_TRUE(usable("Previous"));
+    EXPECT_FALSE(faded("Previous"));
+}
+
+// Where no browser opens, each link's button says so on the screen it was tapped on.
+struct LinkTap {
+    const char* scene;
+    const char* button;
+    Link link;
+    const char* says;
+};
+class LinkTaps : public MenuScenesTest, public ::testing::WithParamInterface<LinkTap> {};
+
+TEST_P(LinkTaps, ALinkThatCannotOpenSaysSo) {
+    const LinkTap& c = GetParam();
+    open(c.scene);
+    device().links_fail = true;
+    tap(c.button);
+    ASSERT_EQ(device().opened, std::vector<Link>{c.link});
+    ASSERT_TRUE(shown("Canvas/Notice/Strip"));
+    EXPECT_EQ(notice_line(), c.says);
+    device().links_fail = false;  // it opens: nothing more is said
+    step(64 * 4);
+    tap(c.button);
+    EXPECT_FALSE(shown("Canvas/Notice/Strip"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkTaps,
+    ::testing::Values(LinkTap{"01_Start_Menu", "Canvas/MainMenu/Rate", Link::store_page,
+                              "Could not open the store page in a web browser"},
+                      LinkTap{"01_Start_Menu", "Canvas/MainMenu/Privacy", Link::privacy_menus,
+                              "Could not open the privacy page in a web browser"},
+                      LinkTap{"018_Pet_Menu", "Canvas/Privacy", Link::privacy_pet,
+                              "Could not open the privacy page in a web browser"}));
+
+TEST_F(MenuScenesTest, QuitAsksFirstAndWhereAPageCannotQuitIsNotOffered) {
+    open("018_Pet_Menu");
+    tap("Canvas/Quit");
+    EXPECT_FALSE(device().quit_requested);
+    ASSERT_TRUE(shown("Canvas/QuitConfirm"));
+    tap("Canvas/QuitConfirm/No");
+    EXPECT_FALSE(shown("Canvas/QuitConfirm"));
+    EXPECT_FALSE(device().quit_requested);
+    tap("Canvas/Quit");
+    tap("Canvas/QuitConfirm/Yes");
+    EXPECT_TRUE(device().quit_requested);
+
+    device().quit_requested = false;
+    device().quit_allowed = false;
+    open("018_Pet_Menu");
+    EXPECT_EQ(eng.find("Canvas/Quit"), nullptr);
+    EXPECT_EQ(eng.find("Canvas/QuitConfirm"), nullptr);
+    // Privacy stands alone under Play, in the menu's column.
+    const Rect privacy = eng.find("Canvas/Privacy")->get_component<RectWidget>()->screen_rect();
+    const Rect play = eng.find("Canvas/Play")->get_component<RectWidget>()->screen_rect();
+    EXPECT_NEAR(privacy.center().x, play.center().x, 1);
+}
+
+TEST_F(MenuScenesTest, ResetNamesAllItDeletesAndItsDefaultsHoldAtOnce) {
+    open("01_Start_Menu");
+    tap("Canvas/MainMenu/Settings");
+    for (const char* s : {"Music", "Sound", "ReduceMotion", "LargeText"}) tap(std::string("Canvas/SettingsPanel/") + s);
+    tap("Canvas/SettingsPanel/Close");
+    ASSERT_TRUE(eng.mixer().muted(AudioCategory::music));
+    ASSERT_TRUE(eng.options().reduce_motion);
+    ASSERT_GT(eng.options().text_scale, 1.0f);
+    eng.store().set("currentCoins", 91);
+    eng.store().set("PetFoodCount", 1);
+    eng.store().set("TreatGameBest", 36);
+
+    tap("Canvas/MainMenu/Reset");
+    const std::string detail = eng.find("Canvas/ResetConfirm/Detail")->get_component<Text>()->text;
+    for (const char* named : {"Cash", "characters", "levels", "stars", "coins", "food", "treat score", "settings"})
+        EXPECT_NE(detail.find(named), std::string::npos) << named;
+    tap("Canvas/ResetConfirm/Yes");
+    EXPECT_TRUE(eng.store().values().empty());
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::music)) << "before any new scene";
+    EXPECT_FALSE(eng.mixer().muted(AudioCategory::sound));
+    EXPECT_FALSE(eng.options().reduce_motion);
+    EXPECT_EQ(eng.options().text_scale, 1.0f);
 }
 
 }  // namespace

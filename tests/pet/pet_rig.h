@@ -148,6 +148,7 @@ protected:
             pm->recordText->text = "Record";
             pm->recordIcon = widget("RecordIcon", {1200, 100})->add_component<Image>();
             pm->recordIcon->color = {0.2f, 0.6f, 1, 1};
+            pm->playAgainButton = widget("PlayAgain", {1200, 160});
 
             shower = engine().create_object("Shower")->add_component<ShowerManager>();
             shower->playerManager = pm;

@@ -237,25 +237,29 @@ TEST_F(RoomsTest, ThePetRidesWithTheCameraUntilTheMiniGameOrTheFridge) {
 
 // ---- Sleep
 
-TEST_F(RoomsTest, SleepFillsTheBarEachFrameAndWakingKeepsIt) {
-    build();
+TEST_F(RoomsTest, SleepFillsTheBarByGameTimeAndWakingKeepsIt) {
+    build();  // fillAmount 0.25 a sixtieth of a second
     pm->SwitchLeft();  // bedroom
     pm->Sleep();
     EXPECT_TRUE(anim->get_bool("Sleep"));
     EXPECT_EQ(pm->sleepButtonText->text, "Wake Up");
     EXPECT_FALSE(pm->sleepBG->active_self());
     EXPECT_FALSE(pm->sleepBG2->active_self());
-    step(2);
-    EXPECT_FLOAT_EQ(pm->sleepProgressBar->fill_amount(), 0.5f);  // per frame, not per second
-    pointer({1, 1}, false, 0.5);
-    EXPECT_FLOAT_EQ(pm->sleepProgressBar->fill_amount(), 0.75f);
+    step(2, 1.0 / 60.0);
+    EXPECT_NEAR(pm->sleepProgressBar->fill_amount(), 0.5f, 1e-5f);
+    pointer({1, 1}, false, 1.0 / 240.0);  // a quarter of a sixtieth: a quarter of the climb
+    EXPECT_NEAR(pm->sleepProgressBar->fill_amount(), 0.5625f, 1e-5f);
     pm->Sleep();  // wakes
     EXPECT_FALSE(anim->get_bool("Sleep"));
     EXPECT_EQ(pm->sleepButtonText->text, "Sleep");
     EXPECT_TRUE(pm->sleepBG->active_self());
     step(3);
-    EXPECT_FLOAT_EQ(pm->sleepProgressBar->fill_amount(), 0.75f);
+    EXPECT_NEAR(pm->sleepProgressBar->fill_amount(), 0.5625f, 1e-5f);
+    eng.set_time_scale(0);  // frozen game time fills nothing
     pm->Sleep();
+    step(5);
+    EXPECT_NEAR(pm->sleepProgressBar->fill_amount(), 0.5625f, 1e-5f);
+    eng.set_time_scale(1);
     step(5);
     EXPECT_FLOAT_EQ(pm->sleepProgressBar->fill_amount(), 1.0f);
     pm->SwitchRight();  // to the office: awake, bar kept

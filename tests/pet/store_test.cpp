@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,18 +74,69 @@ TEST_F(StoreTest, CoinsStartFromTheStoreOrTheStartAmountAndPersistEveryChange) {
     gm->AddCoins(25);
     EXPECT_EQ(eng.store().get("currentCoins", -1), 105);
 
-    build(100);  // a new load: the balance stays, the food is gone
+    build(100);  // a new load: the balance and the food paid for both stay
     EXPECT_EQ(gm->currentCoins, 105);
     EXPECT_EQ(gm->currentCoinsText->text, "105");
-    EXPECT_TRUE(store->myProducts.empty());
-    store->CheckPurchasedProducts();
-    EXPECT_FALSE(store->myProductUI->active_self());
-    EXPECT_TRUE(store->storeText->active_self());
+    EXPECT_EQ(owned(), (std::vector<std::pair<int, int>>{{1, 1}}));
 
     eng.store().set("currentCoins", 0);  // a stored zero is a balance, not "no balance"
     build(100);
     EXPECT_EQ(gm->currentCoins, 0);
 }
+
+TEST_F(StoreTest, OwnedFoodIsStoredInPurchaseOrderAndEatenFoodLeavesNoKeys) {
+    build(200);
+    for (int i : {2, 0, 2, 1}) store->Buy(i);
+    const std::map<std::string, int32_t> want{{"PetFoodCount", 3},    {"PetFoodIndex0", 2},    {"PetFoodQuantity0", 2},
+                                              {"PetFoodIndex1", 0},   {"PetFoodQuantity1", 1}, {"PetFoodIndex2", 1},
+                                              {"PetFoodQuantity2", 1}};
+    for (const auto& [key, value] : want) EXPECT_EQ(eng.store().get(key, -1), value) << key;
+    build(0);
+    EXPECT_EQ(owned(), (std::vector<std::pair<int, int>>{{2, 2}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(store->myProducts[0].name, "C");
+    EXPECT_EQ(store->myProducts[2].image, "star");
+    store->Eat();
+    store->Eat();  // C is gone: A and B move up
+    EXPECT_EQ(eng.store().get("PetFoodCount"), 2);
+    EXPECT_EQ(eng.store().get("PetFoodIndex0"), 0);
+    EXPECT_FALSE(eng.store().has("PetFoodIndex2"));
+    EXPECT_FALSE(eng.store().has("PetFoodQuantity2"));
+    store->Eat();
+    store->Eat();
+    for (const auto& [key, value] : eng.store().values()) EXPECT_EQ(key.rfind("PetFood", 0), std::string::npos) << key;
+}
+
+// A stored list the game did not write (an edited or damaged store): what names a food is kept,
+// the rest dropped with a line saying so.
+struct StoredFoodCase {
+    const char* name;
+    std::map<std::string, int32_t> stored;
+    std::vector<std::pair<int, int>> owned;
+    bool complains;
+};
+class StoredFoodTest : public StoreTest, public ::testing::WithParamInterface<StoredFoodCase> {};
+
+TEST_P(StoredFoodTest, LoadsWhatNamesAFood) {
+    for (const auto& [key, value] : GetParam().stored) eng.store().set(key, value);
+    build(0);
+    EXPECT_EQ(owned(), GetParam().owned);
+    EXPECT_EQ(logged("[StoreManager] load: owned food"), GetParam().complains);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredFoodTest,
+    ::testing::Values(
+        StoredFoodCase{"Nothing", {}, {}, false},
+        StoredFoodCase{"NoSuchFood", {{"PetFoodCount", 2}, {"PetFoodIndex0", 7}, {"PetFoodQuantity0", 1},
+                                      {"PetFoodIndex1", 1}, {"PetFoodQuantity1", 4}}, {{1, 4}}, true},
+        StoredFoodCase{"NoneLeft", {{"PetFoodCount", 1}, {"PetFoodIndex0", 0}, {"PetFoodQuantity0", 0}}, {}, true},
+        StoredFoodCase{"MissingEntry", {{"PetFoodCount", 2}, {"PetFoodIndex0", 2}, {"PetFoodQuantity0", 3}}, {{2, 3}}, true},
+        StoredFoodCase{"OneFoodTwice", {{"PetFoodCount", 2}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2},
+                                        {"PetFoodIndex1", 1}, {"PetFoodQuantity1", 3}}, {{1, 5}}, false},
+        StoredFoodCase{"NegativeCount", {{"PetFoodCount", -3}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2}}, {}, false},
+        // A count no game wrote is not walked to its end (the loop would take minutes).
+        StoredFoodCase{"CountBeyondTheCatalogue", {{"PetFoodCount", 2000000000}, {"PetFoodIndex0", 1}, {"PetFoodQuantity0", 2}},
+                       {{1, 2}}, true}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(StoreTest, BalanceSaturatesInsteadOfWrapping) {
     build(0);

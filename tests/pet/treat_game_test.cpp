@@ -61,6 +61,17 @@ protected:
         ASSERT_FALSE(game->playing());
     }
     std::string text(const char* path) { return eng.find(path)->get_component<Text>()->text; }
+    // Taps Double and lets the video play to its end.
+    void double_with_video() {
+        auto& ads = static_cast<ScriptedAds&>(eng.ads());
+        ads.pending_rewards.clear();
+        tap("Canvas/TreatGame/Result/Double");
+        ASSERT_EQ(ads.pending_rewards.size(), 1u);
+        auto done = ads.pending_rewards.back();
+        ads.pending_rewards.clear();
+        done(true, "test");
+        step();
+    }
 
     PlayerManager* pm = nullptr;
     TreatGame* game = nullptr;
@@ -95,13 +106,7 @@ TEST_F(TreatGameTest, AQuickPlayerCatchesNearlyEveryTreatAndIsPaidACoinForEveryT
     EXPECT_EQ(eng.store().get(TreatGame::bestKey), caught);
     const int now = coins->currentCoins, earned = game->caught() / 3;
     if (earned > 0) {
-        auto& ads = static_cast<ScriptedAds&>(eng.ads());
-        tap("Canvas/TreatGame/Result/Double");
-        ASSERT_EQ(ads.pending_rewards.size(), 1u);
-        auto done = ads.pending_rewards.back();
-        ads.pending_rewards.clear();
-        done(true, "test");
-        step();
+        double_with_video();
         EXPECT_EQ(coins->currentCoins, now + 2 * earned);
         EXPECT_FALSE(eng.find("Canvas/TreatGame")->active_in_hierarchy());
     }
@@ -124,14 +129,7 @@ TEST_F(TreatGameTest, ATieKeepsTheBestCoinsRoundDownAndAVideoDoublesThem) {
     ASSERT_EQ(game->caught(), caught) << "the same hands play the same game";
     EXPECT_EQ(text("Canvas/TreatGame/Result/Best"), "Best: " + std::to_string(caught));
     EXPECT_EQ(text("Canvas/TreatGame/Result/Coins"), "+" + std::to_string(caught / 3) + " coins");
-    auto& ads = static_cast<ScriptedAds&>(eng.ads());
-    ads.pending_rewards.clear();
-    tap("Canvas/TreatGame/Result/Double");
-    ASSERT_EQ(ads.pending_rewards.size(), 1u);
-    auto done = ads.pending_rewards.back();
-    ads.pending_rewards.clear();
-    done(true, "test");
-    step();
+    double_with_video();
     EXPECT_EQ(coins->currentCoins, before + 2 * (caught / 3));
     EXPECT_EQ(eng.store().get(TreatGame::bestKey), caught);
 }

@@ -24,7 +24,8 @@ TEST_F(VoiceTest, TwoPressesTwoSecondsApartPlayTheRecordingAndTalkForThreeQuarte
     pm->Record();
     EXPECT_TRUE(pm->isRecording);
     EXPECT_TRUE(listening());
-    EXPECT_EQ(pm->recordText->text, "Speak");
+    EXPECT_EQ(pm->recordText->text, "Recording\xE2\x80\xA6");
+    EXPECT_FALSE(pm->playAgainButton->active_self());
     EXPECT_EQ(pm->recordIcon->color, vec4(1, 0, 0, 1));
     EXPECT_TRUE(audio().capturing());
     step(128);  // 2 s
@@ -33,7 +34,8 @@ TEST_F(VoiceTest, TwoPressesTwoSecondsApartPlayTheRecordingAndTalkForThreeQuarte
     EXPECT_FALSE(audio().capturing());
     EXPECT_FALSE(listening());
     EXPECT_TRUE(talking());
-    EXPECT_EQ(pm->recordText->text, "Listen");
+    EXPECT_EQ(pm->recordText->text, "Record");  // a tap records anew
+    EXPECT_TRUE(pm->playAgainButton->active_self());
     EXPECT_EQ(pm->recordIcon->color, icon);
     EXPECT_EQ(pm->_elapsed, 0.0f);
     ASSERT_TRUE(voice->clip);
@@ -95,18 +97,59 @@ TEST_F(VoiceTest, ANewRecordingDuringPlaybackReplacesTheClipAndTheOldTalkStillEn
     EXPECT_EQ(audio().count("microphone"), 2);
 }
 
-TEST_F(VoiceTest, WithoutAMicrophoneThePetStaysSilentButStillAnimates) {
+TEST_F(VoiceTest, PlayAgainReplaysTheLastRecordingWithItsTalk) {
     build();
-    audio().microphone_present = false;
     pm->Record();
-    EXPECT_TRUE(listening());
     step(64);
     pm->Record();
+    step(64);  // the first playback's talk is over
+    ASSERT_FALSE(talking());
+    pm->PlayAgain();
     EXPECT_TRUE(talking());
-    EXPECT_FALSE(voice->clip);
-    EXPECT_EQ(audio().count("microphone"), 0);
-    step(48);
+    EXPECT_EQ(audio().count("microphone"), 2);
+    step(47);
+    EXPECT_TRUE(talking());
+    step(2);  // 0.75 of the 1 s clip
     EXPECT_FALSE(talking());
+    pm->Record();  // recording again: nothing to replay meanwhile
+    EXPECT_FALSE(pm->playAgainButton->active_self());
+    pm->PlayAgain();
+    EXPECT_FALSE(talking());
+    EXPECT_EQ(audio().count("microphone"), 2);
 }
+
+// No microphone at all, or one a browser refuses after the recording began: the button says so
+// and the pet neither listens nor mouths a silent playback.
+class NoMicrophoneTest : public VoiceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoMicrophoneTest, RecordSaysSoAndNothingPretends) {
+    const bool refusedLater = GetParam();
+    build();
+    const vec4 icon = pm->recordIcon->color;
+    if (refusedLater) audio().microphone_refused_later = true;
+    else audio().microphone_present = false;
+    pm->Record();
+    if (refusedLater) {
+        EXPECT_TRUE(pm->isRecording);  // still waiting for the answer
+        step();
+        step();
+    }
+    EXPECT_FALSE(pm->isRecording);
+    EXPECT_EQ(pm->recordText->text, "No microphone");
+    EXPECT_NE(pm->recordIcon->color, vec4(1, 0, 0, 1));
+    EXPECT_NE(pm->recordIcon->color, icon);  // greyed
+    EXPECT_FALSE(listening());
+    step(400);  // past the recording's length: no playback comes
+    EXPECT_FALSE(talking());
+    EXPECT_EQ(audio().count("microphone"), 0);
+    EXPECT_FALSE(pm->playAgainButton->active_self());
+    audio().microphone_present = true;  // plugged in, or allowed: the next tap records
+    audio().microphone_refused_later = false;
+    pm->Record();
+    EXPECT_TRUE(pm->isRecording);
+    EXPECT_TRUE(listening());
+}
+INSTANTIATE_TEST_SUITE_P(Absent, NoMicrophoneTest, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? "RefusedAfterTheStart" : "NoDevice"; });
 
 }  // namespace

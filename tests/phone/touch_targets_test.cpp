@@ -1,5 +1,6 @@
-// Every control of every scene, as a phone held sideways shows it: big enough for a thumb, apart
-// from its neighbours, and clear of a notch and rounded corners.
+// Every control of every scene, as a phone held sideways and a desktop window of any shape show it:
+// big enough for a thumb, apart from its neighbours, under no text, and clear of a notch and rounded
+// corners.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,6 +38,12 @@ SceneObject* hidden_root(SceneObject* o) {
     for (SceneObject* p = o; p; p = p->parent())
         if (!p->active_self()) return p;
     return nullptr;
+}
+
+bool under(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
 }
 
 // How far apart two rects are: the larger of the horizontal and the vertical gap (< 0 overlapping).
@@ -100,6 +107,17 @@ TEST_P(TouchTargets, EveryControlIsThumbSizedApartAndInsideTheSafeArea) {
                     << scene << ": " << x.object->path() << " and " << y.object->path() << " are too close";
             }
         }
+        // No text shown with a control lies over it (a title over a button, a clock over another).
+        for (const auto& o : eng.active_scene().objects()) {
+            auto* t = o->get_component<Text>();
+            if (!t || t->text.empty() || !o->get_component<RectWidget>()) continue;
+            const Rect box = o->get_component<RectWidget>()->screen_rect();
+            for (const Control& c : all) {
+                if (under(o.get(), c.object) || hidden_root(o.get()) != hidden_root(c.object)) continue;
+                EXPECT_GE(gap(box, c.rect), 0.0f)
+                    << scene << ": '" << t->text << "' at " << o->path() << " lies over " << c.object->path();
+            }
+        }
     }
 }
 
@@ -108,7 +126,13 @@ TEST_P(TouchTargets, EveryControlIsThumbSizedApartAndInsideTheSafeArea) {
 INSTANTIATE_TEST_SUITE_P(Phones, TouchTargets,
                          ::testing::Values(Phone{"phone640x360", 640, 360, 1, {}, 48},
                                            Phone{"iphone14", 750, 340, 2, {47, 47, 21, 0}, 44},
-                                           Phone{"galaxyS9", 658, 320, 2, {}, 48}),
+                                           Phone{"galaxyS9", 658, 320, 2, {}, 48},
+                                           // Desktop windows from tall to 21:9, the smallest the window allows
+                                           // among them.
+                                           Phone{"window_tall", 640, 1000, 1, {}, 48},
+                                           Phone{"window4x3", 1024, 768, 1, {}, 48},
+                                           Phone{"window16x9", 640, 360, 1, {}, 48},
+                                           Phone{"window21x9", 2520, 1080, 1, {}, 48}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

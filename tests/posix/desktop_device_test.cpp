@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -18,10 +20,12 @@ namespace {
 
 struct Spawned {
     std::vector<std::vector<std::string>> calls;
+    std::vector<ExitFn> exits;  // each opener's end, called when the test says it ended
     int result = 0;
     SpawnFn fn() {
-        return [this](const std::vector<std::string>& argv) {
+        return [this](const std::vector<std::string>& argv, ExitFn exited) {
             calls.push_back(argv);
+            exits.push_back(std::move(exited));
             return result;
         };
     }
@@ -91,6 +95,43 @@ TEST(DesktopDevice, AFailedStartIsReported) {
     EXPECT_EQ(log().count("cannot start xdg-open"), 1);
 }
 
+// What the game hears back: a refused link, an opener that would not start and one that ends in
+// failure (xdg-open with no browser) are each one failure of that link; a good end is none.
+struct FailureCase {
+    const char* name;
+    const char* url;
+    int start_result;  // spawn's answer
+    int exit_status;   // the opener's, when it starts
+    bool fails;
+};
+class DesktopLinkFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DesktopLinkFailures, ComeBackOnceAsTheLinkThatFailed) {
+    const FailureCase& c = GetParam();
+    Settings settings;
+    settings.store_page_url = c.url;
+    Spawned spawned;
+    spawned.result = c.start_result;
+    DesktopDevice device(settings, spawned.fn());
+    device.open_link(Link::store_page);
+    if (!spawned.exits.empty() && c.start_result == 0) {
+        EXPECT_FALSE(device.take_link_failure()) << "the opener is still running";
+        spawned.exits[0](c.exit_status);
+    }
+    std::optional<Link> failed = device.take_link_failure();
+    EXPECT_EQ(failed.has_value(), c.fails);
+    EXPECT_EQ(failed.value_or(Link::privacy_pet), c.fails ? Link::store_page : Link::privacy_pet);
+    EXPECT_FALSE(device.take_link_failure()) << "reported once";
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopLinkFailures,
+    ::testing::Values(FailureCase{"Opened", "https://store.example/", 0, 0, false},
+                      FailureCase{"NoBrowser", "https://store.example/", 0, 3, true},
+                      FailureCase{"OpenerKilled", "https://store.example/", 0, -1, true},
+                      FailureCase{"NoOpener", "https://store.example/", ENOENT, 0, true},
+                      FailureCase{"Refused", "file:///etc/passwd", 0, 0, true}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST(DesktopDevice, QuitAsksTheDriverOnceAndVibrateOnlyCounts) {
     Settings settings;
     Spawned spawned;
@@ -137,6 +178,12 @@ TEST(SpawnDetached, StartsTheProgramFromPathWithTheArgumentsAsGiven) {
     EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "nothing ran the link as a command";
     EXPECT_NE(spawn_detached({"tiptoe-no-such-program-anywhere"}), 0);
     std::filesystem::remove_all(dir);
+
+    // The opener's exit status comes back from its waiting thread.
+    auto status = std::make_shared<std::atomic<int>>(-100);
+    ASSERT_EQ(spawn_detached({"sh", "-c", "exit 3"}, [status](int s) { *status = s; }), 0);
+    for (int i = 0; i < 500 && *status == -100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(*status, 3);
 }
 
 }  // namespace

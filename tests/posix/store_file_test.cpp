@@ -595,15 +595,15 @@ TEST(FileStore, ADeviceFifoOrSocketIsNeverReadReplacedOrMovedAndTheGamePlaysOnIn
     }
 }
 
-// Runs `check` in a child without root's right to read anything, so a permission holds; its
-// result (empty when all held) comes back through a pipe.
-std::string as_unprivileged(const std::function<std::string()>& check) {
+// Runs `check` in a forked child (another game, as far as the lock knows); its failures come back
+// as text through a pipe, empty when all held.
+std::string in_another_process(const std::function<std::string()>& check) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        std::string result = ::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0 ? "cannot drop root" : check();
+        std::string result = check();
         if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(3);
         ::_exit(0);
     }
@@ -615,6 +615,14 @@ std::string as_unprivileged(const std::function<std::string()>& check) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "the child died";
+}
+
+// Runs `check` in a child without root's right to read anything, so a permission holds; its
+// result (empty when all held) comes back through a pipe.
+std::string as_unprivileged(const std::function<std::string()>& check) {
+    return in_another_process([&] {
+        return ::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0 ? std::string("cannot drop root") : check();
+    });
 }
 
 TEST(FileStore, ASaveThatCannotBeOpenedIsLeftWhereItIsAndNeverOverwritten) {
@@ -688,28 +696,6 @@ Values value_set(int32_t n) {
 }
 
 // --- One writer ---
-
-// Runs `check` in a forked child (another game, as far as the lock knows); its failures come back
-// as text through a pipe, empty when all held.
-std::string in_another_process(const std::function<std::string()>& check) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string result = check();
-        if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "the child died";
-}
 
 TEST(FileStore, ASecondGameOnTheSameStorePlaysWhatItReadsButWritesNothingAndLeavesTheFirstsTemps) {
     TempDir dir;

@@ -33,15 +33,21 @@ TEST_P(HitEdges, HitTestsUseTheScaledRectMinInclusiveMaxExclusive) {
     EXPECT_EQ(hit == img, c.inside) << c.screen_w << "x" << c.screen_h << " at " << c.px << "," << c.py;
 }
 
-// At 960x540 the scale is 0.5: the button spans x 430..530, y 245..295.
+// At 960x540 the scale is 0.5: the button spans x 430..530, y 245..295. The reference canvas
+// always fits whole: the scale is the smaller of the width's and the height's.
 INSTANTIATE_TEST_SUITE_P(Table, HitEdges,
                          ::testing::Values(EdgeCase{960, 540, 430, 245, true}, EdgeCase{960, 540, 429.9f, 260, false},
                                            EdgeCase{960, 540, 529.9f, 294.9f, true},
                                            EdgeCase{960, 540, 530, 260, false}, EdgeCase{960, 540, 480, 295, false},
                                            EdgeCase{1920, 1080, 860, 490, true}, EdgeCase{1920, 1080, 1060, 540, false},
-                                           // Wider screen, match 0.5: scale sqrt(2560/1920 * 1080/1080).
-                                           EdgeCase{2560, 1080, 1280 - 115.4f, 540, true},
-                                           EdgeCase{2560, 1080, 1280 - 115.6f, 540, false}));
+                                           // A wider screen keeps the height's scale, 1 (x 1180..1380)...
+                                           EdgeCase{2560, 1080, 1180, 540, true},
+                                           EdgeCase{2560, 1080, 1179.9f, 540, false},
+                                           // ...a tall one the width's, 0.5625 (x 483.75..596.25).
+                                           EdgeCase{1080, 1920, 483.8f, 960, true},
+                                           EdgeCase{1080, 1920, 483.7f, 960, false},
+                                           EdgeCase{1080, 1920, 596.2f, 960, true},
+                                           EdgeCase{1080, 1920, 596.3f, 960, false}));
 
 TEST_F(EngineTest, FillAndSliderValuesAreKeptInTheirRanges) {
     Image* img = nullptr;

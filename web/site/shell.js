@@ -103,6 +103,7 @@
   function setLock(state) {
     orientationLock = state;
     document.documentElement.classList.toggle('unlocked', state !== 'locked');
+    tellUpright();
   }
   function askForLandscape() {
     var root = document.documentElement;
@@ -114,6 +115,16 @@
     }).then(function () { setLock('locked'); },
             function () { setLock('failed'); });  // refused or not offered: the game plays in the page
   }
+  // The hint over a running game pauses it, as a lost focus does; turned back, it runs on.
+  var upright = false;
+  function tellUpright() {
+    var up = started && getComputedStyle(rotate).display !== 'none';
+    if (up === upright || !window.Module || !Module._tiptoe_upright) return;
+    upright = up;
+    Module._tiptoe_upright(up ? 1 : 0);
+  }
+  window.addEventListener('resize', tellUpright);
+  if (window.matchMedia) matchMedia('(orientation: portrait)').addEventListener('change', tellUpright);
   // Leaving fullscreen releases the lock.
   document.addEventListener('fullscreenchange', function () {
     if (!document.fullscreenElement && orientationLock === 'locked') setLock('failed');
@@ -130,6 +141,7 @@
     });
     askForLandscape();
     canvas.focus();
+    tellUpright();
   }
 
   // A finger on the cover must not reach the game as a tap on whatever lies beneath it.

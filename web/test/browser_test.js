@@ -258,9 +258,15 @@ async function refusedMicrophone(browser, base, problems) {
   await press(page, /(^|\/)Record$/);
   await until(page, 'the refusal', () => window.__mic.results.length > 0);
   assert.match((await mic(page)).results[0], /^refused:/, 'the microphone was not refused');
+  // The button says so, and nothing pretends to listen.
+  await until(page, 'the button to say there is no microphone', () => tiptoeTest.widget('Canvas/Record/Label').text === 'No microphone',
+              undefined, 10000);
   await page.waitForTimeout(1500);
-  await press(page, /(^|\/)Record$/);  // stop: the pet plays back silence
-  await page.waitForTimeout(1500);
+  assert.equal(await label(page), 'No microphone', 'a refused microphone started a recording after all');
+  await press(page, /(^|\/)Record$/);  // asks again, and is refused again
+  await until(page, 'the second refusal', () => window.__mic.results.length > 1, undefined, 10000);
+  await until(page, 'the button to say so again', () => tiptoeTest.widget('Canvas/Record/Label').text === 'No microphone',
+              undefined, 10000);
   // Still playing: frames go on, the scene is the same and its buttons still work.
   const f0 = await page.evaluate(() => tiptoeTest.frames());
   await page.waitForTimeout(500);
@@ -499,7 +505,7 @@ async function gamepad(browser, base, problems) {
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   assert.ok(moved > 0.3, 'the left stick did not walk the player (' + moved.toFixed(3) + ' m)');
   await page.evaluate((b) => __pad.press(b), START);
-  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/SettingsPanel').active, undefined, 5000);
+  await until(page, 'the pause panel', () => tiptoeTest.widget('Canvas/PausePanel').active, undefined, 5000);
   await screenshot(page, 'gamepad_pause');
   await context.close();
 }

@@ -118,6 +118,12 @@ async function playLandscape(page, base, profile, look) {
   await press(page, /MainMenu\/Settings$/);
   await look('start_settings');
   await press(page, /SettingsPanel\/Close$/);
+  await press(page, /MainMenu\/Help$/);
+  await look('start_help');
+  const help = await page.evaluate(() => ['StickText', 'HideText', 'PauseText']
+    .map((t) => tiptoeTest.widget('Canvas/HelpPanel/' + t).text || '').join(' '));
+  assert.ok(!/W A S D|Space|Escape/.test(help) && /stick/.test(help), 'How to play tells a phone of keys: ' + help);
+  await press(page, /HelpPanel\/Close$/);
   await press(page, /MainMenu\/Play$/);
   await waitScene(page, '02_Levels_Menu');
   await look('levels_menu');
@@ -125,9 +131,13 @@ async function playLandscape(page, base, profile, look) {
   await waitScene(page, '03_level01');
   await intoPlay(page, look);
   await look('level01');
-  await press(page, /Gameplay\/Settings$/);
+  await press(page, /Gameplay\/Pause$/);
+  await look('level01_pause');
+  await press(page, /PausePanel\/Settings$/);
   await look('level01_settings');
   await press(page, /SettingsPanel\/Close$/);
+  await press(page, /PausePanel\/Resume$/);
+  if (profile.name === 'pixel7') await uprightPausesTheLevel(page);
 
   await open(page, base + '?test');
   await tapCover(page);
@@ -141,6 +151,25 @@ async function playLandscape(page, base, profile, look) {
   await press(page, /Rooms\/Kitchen$/);
   await until(page, 'the kitchen', () => tiptoeTest.widget('Canvas/OpenFridge').active);
   await look('pet_kitchen');
+}
+
+// Turned upright mid-level where the lock did not hold, the hint covers the game and the level
+// waits under it, as for a lost focus; turned back, it runs on.
+async function uprightPausesTheLevel(page) {
+  // Where the lock held, leaving fullscreen releases it, as a player's back gesture does.
+  await page.evaluate(() => { if (document.fullscreenElement) document.exitFullscreen(); });
+  await until(page, 'the landscape lock to go', () => tiptoeTest.orientationLock() !== 'locked', undefined, 10000);
+  const countdown = () => page.evaluate(() => tiptoeTest.widget('Canvas/Gameplay/Timer').text || '');
+  const vp = page.viewportSize();
+  await page.setViewportSize({ width: vp.height, height: vp.width });
+  await until(page, 'the turn-your-phone hint', () => getComputedStyle(document.getElementById('rotate')).display !== 'none',
+              undefined, 10000);
+  const before = await countdown();
+  await page.waitForTimeout(2200);
+  assert.equal(await countdown(), before, 'the level ran on under the turn-your-phone hint');
+  await page.setViewportSize(vp);
+  await until(page, 'the countdown to run on once turned back',
+              (shown) => (tiptoeTest.widget('Canvas/Gameplay/Timer').text || '') !== shown, before, 15000);
 }
 
 // Upright: the cover is on top and takes the tap; the hint shows only if the landscape lock failed;

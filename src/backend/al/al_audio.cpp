@@ -332,6 +332,7 @@ void AlAudio::set_listener(const vec3& position, const vec3& forward) {
 
 bool AlAudio::start_capture(int seconds, int rate) {
     close_capture();  // a new recording replaces one still running
+    capture_failed_ = false;
     if (seconds <= 0 || seconds > max_capture_seconds || rate < min_capture_rate || rate > max_capture_rate) {
         log_error("[audio] start_capture: bad length " + std::to_string(seconds) + " s or rate " +
                   std::to_string(rate) + " Hz");
@@ -360,7 +361,18 @@ bool AlAudio::start_capture(int seconds, int rate) {
 
 void AlAudio::drain_capture() {
     ALCint available = 0;
+    alcGetError(capture_);
     alcGetIntegerv(capture_, ALC_CAPTURE_SAMPLES, 1, &available);
+    // A browser opens the device at once and asks for the microphone afterwards: a refusal shows
+    // here, as a device that is no longer valid.
+    if (alcGetError(capture_) == ALC_INVALID_DEVICE) {
+        // The player said no: a fact to note, not a fault.
+        if (!mic_logged_) log_info("[audio] microphone refused: recording off");
+        mic_logged_ = true;
+        capture_failed_ = true;
+        close_capture();
+        return;
+    }
     // Some devices report more than was asked for; never read past the recording's length.
     size_t wanted = std::min(size_t(std::max(available, 0)), capture_limit_ - recorded_.size());
     while (wanted > 0) {

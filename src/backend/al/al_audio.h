@@ -55,6 +55,7 @@ public:
     bool start_capture(int seconds, int rate) override;
     void end_capture() override;
     bool capturing() const override { return capture_ != nullptr; }
+    bool capture_failed() const override { return capture_failed_; }
     // Named "microphone"; null until a capture has started.
     AudioClip captured_clip() const override;
 
@@ -97,6 +98,7 @@ private:
     size_t capture_limit_ = 0;
     bool captured_any_ = false;
     bool mic_logged_ = false;
+    bool capture_failed_ = false;
     std::vector<float> recorded_;
     std::vector<int16_t> scratch_;
     mutable AudioClip recorded_clip_;  // rebuilt when the recording grew

@@ -116,7 +116,8 @@ void build_character(const Pose& pose, const Material& material, std::vector<Fig
     const float thigh_len = leg * 0.5f, shin_len = leg * 0.5f;
     const float hip_y = -1.0f + 0.07f + leg;
     const float bob = run * 0.07f * std::abs(s) + (1 - run) * 0.01f * std::sin(pose.phase * 2.2f);
-    const float drop = crouch * 0.56f * leg;
+    // In the box the hips go down to the heels, so the head (hat and all) stays under its lid.
+    const float drop = crouch * 0.9f * leg;
     const float lean = run * 0.2f + crouch * 0.35f;
 
     const mat4 pelvis = T({0, hip_y - drop + bob, 0});

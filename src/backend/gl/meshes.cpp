@@ -150,6 +150,25 @@ void add_fan(MeshData& m) {
     }
 }
 
+// Thin for its size, as it is scaled up to a reach of tens of units: the band is 3 % of the radius.
+void add_ring(MeshData& m) {
+    constexpr int segments = 96;
+    constexpr float radii[] = {0.9f, 0.965f, 0.985f, 1.0f}, alphas[] = {0.0f, 0.25f, 1.0f, 0.0f};
+    Builder b(m, mat4(1.0f), vec4(1.0f));
+    std::vector<uint16_t> inner;
+    for (size_t k = 0; k < std::size(radii); ++k) {
+        b.tint(vec4(1, 1, 1, alphas[k]));
+        std::vector<uint16_t> circle;
+        for (int j = 0; j <= segments; ++j) {
+            const float a = 2 * pi * float(j) / float(segments);
+            circle.push_back(b.vert(vec3(std::cos(a) * radii[k], 0, std::sin(a) * radii[k]), {0, 1, 0}));
+        }
+        if (!inner.empty())
+            for (int j = 0; j < segments; ++j) b.quad(inner[j], inner[j + 1], circle[j + 1], circle[j]);
+        inner = circle;
+    }
+}
+
 }  // namespace
 
 void add_box(MeshData& mesh, vec3 size, const mat4& xf, vec4 tint) {
@@ -166,6 +185,36 @@ void add_box(MeshData& mesh, vec3 size, const mat4& xf, vec4 tint) {
                      i2 = b.vert(corner(1, 1), n), i3 = b.vert(corner(-1, 1), n);
             b.quad(i0, i1, i2, i3);
         }
+    }
+}
+
+void add_fine_top_box(MeshData& mesh, vec3 size, int cells) {
+    assert(cells >= 1 && (cells + 1) * (cells + 1) + 20 < 65535);
+    {
+        // The box without its top, then the top as a grid: one Builder, so the outline normals
+        // at the top edge still average over both faces.
+        Builder b(mesh, mat4(1.0f), vec4(1.0f));
+        const vec3 h = size * 0.5f;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f}) {
+                if (axis == 1 && sign > 0) continue;
+                vec3 n(0.0f), u(0.0f), v(0.0f);
+                n[axis] = sign;
+                u[(axis + 1) % 3] = 1.0f;
+                v[(axis + 2) % 3] = 1.0f;
+                auto corner = [&](float su, float sv) { return (n + u * su + v * sv) * h; };
+                b.quad(b.vert(corner(-1, -1), n), b.vert(corner(1, -1), n), b.vert(corner(1, 1), n),
+                       b.vert(corner(-1, 1), n));
+            }
+        const vec3 up(0, 1, 0);
+        const uint16_t first = b.vert({-h.x, h.y, -h.z}, up);
+        for (int z = 0; z <= cells; ++z)
+            for (int x = 0; x <= cells; ++x)
+                if (x || z)
+                    b.vert({-h.x + size.x * float(x) / float(cells), h.y, -h.z + size.z * float(z) / float(cells)}, up);
+        auto at = [&](int x, int z) { return uint16_t(first + z * (cells + 1) + x); };
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) b.quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
     }
 }
 
@@ -459,6 +508,9 @@ MeshData build_mesh(MeshKind kind) {
     case MeshKind::fan:
         add_fan(m);
         break;
+    case MeshKind::ring:
+        add_ring(m);
+        break;
     case MeshKind::character:
     case MeshKind::pet:
         break;
@@ -470,6 +522,7 @@ MeshData build_shape(size_t shape) {
     MeshData m;
     if (shape == shape_sphere_low) add_sphere(m, 6, 10);
     else if (shape == shape_capsule_low) add_capsule(m, 3, 10);
+    else if (shape == shape_cube_fine) add_fine_top_box(m, vec3(1.0f), cube_fine_cells);
     else if (shape < shape_sphere_low) m = build_mesh(MeshKind(shape));
     return m;
 }

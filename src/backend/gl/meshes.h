@@ -37,6 +37,8 @@ void add_box(MeshData& mesh, vec3 size, const mat4& xf = mat4(1.0f), vec4 tint =
 void add_lathe(MeshData& mesh, std::span<const ProfilePoint> profile, int segments,
                const mat4& xf = mat4(1.0f), vec4 tint = vec4(1.0f));
 void add_plane(MeshData& mesh, const mat4& xf = mat4(1.0f), vec4 tint = vec4(1.0f));
+// A box whose +y face is `cells` x `cells` quads (the other faces one quad each).
+void add_fine_top_box(MeshData& mesh, vec3 size, int cells);
 
 // The mesh drawn for a MeshKind. `character` and `pet` are assembled from other kinds per frame
 // (see figures.h) and give an empty mesh here.
@@ -46,7 +48,10 @@ MeshData build_mesh(MeshKind kind);
 // and capsules for the small parts of figures, where the vertex work would show and detail not.
 constexpr size_t shape_sphere_low = mesh_kind_count;
 constexpr size_t shape_capsule_low = shape_sphere_low + 1;
-constexpr size_t shape_count = shape_capsule_low + 1;
+// A unit cube whose top face is a grid of cells, for lamp light shaded per vertex on a floor.
+constexpr size_t shape_cube_fine = shape_capsule_low + 1;
+constexpr int cube_fine_cells = 48;
+constexpr size_t shape_count = shape_cube_fine + 1;
 MeshData build_shape(size_t shape);
 
 // The smallest box around the mesh (for checks and shadow sizes).

@@ -22,6 +22,8 @@ public:
     void bind() const;
     // Resolves the samples and returns RGBA pixels, rows bottom-up; leaves this target bound.
     std::vector<uint8_t> read_rgba();
+    // The framebuffer drawn into (multisampled when asked), for a blit of its own.
+    unsigned draw_framebuffer() const { return draw_fbo_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -37,11 +39,16 @@ PendingProgram start_program(const char* vs_src, const char* fs_src, const char*
     return p;
 }
 
-PendingProgram start_mesh_program(size_t pattern, bool lamps) {
+// With lamps they are shaded per pixel, or with `per_vertex` in the vertex program.
+PendingProgram start_mesh_program(size_t pattern, bool lamps, bool per_vertex = false) {
+    const bool vertex_lamps = lamps && per_vertex;
     const std::string fs = "#version 300 es\n#define PATTERN " + std::to_string(pattern) + "\n#define LAMPS " +
-                           std::to_string(lamps ? max_point_lights : 0) + "\n" + gl::shaders::mesh_fs_body;
-    return start_program(gl::shaders::mesh_vs, fs.c_str(),
-                         lamps ? "mesh (lamps)" : pattern == 0 ? "mesh" : "mesh (patterned)");
+                           std::to_string(lamps && !vertex_lamps ? max_point_lights : 0) + "\n" +
+                           (vertex_lamps ? "#define VERTEX_LAMPS " + std::to_string(max_point_lights) + "\n" : "") +
+                           gl::shaders::mesh_fs_body;
+    std::string vs = gl::shaders::mesh_vs;
+    if (vertex_lamps) vs.insert(vs.find('\n') + 1, "#define VERTEX_LAMPS " + std::to_string(max_point_lights) + "\n");
+    return start_program(vs.c_str(), fs.c_str(), lamps ? "mesh (lamps)" : pattern == 0 ? "mesh" : "mesh (patterned)");
 }
 
 // The linked program, or 0 with the compiler's or linker's words logged.
@@ -99,7 +106,8 @@ float footprint(MeshKind k) {
 
 constexpr const char* picture_names[] = {"", "circle", "star", "lock", "coin", "arrow_left",
                                          "arrow_right", "heart", "check", "close", "pause", "play", "bottle", "alert",
-                                         "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop"};
+                                         "clock", "guard", "apple", "fish", "cake", "soap", "shower_head", "drop",
+                                         "moon", "cash", "hand"};
 // From here on the pictures are drawn by the many-coloured UI program (RICH in the shader).
 constexpr int first_rich_picture = 16;
 
@@ -112,6 +120,23 @@ int GlRenderer::picture_id(std::string_view name) {
     for (size_t i = 1; i < std::size(picture_names); ++i)
         if (name == picture_names[i]) return int(i);
     return 0;
+}
+
+bool GlRenderer::is_software_rasteriser(std::string_view gl_renderer) {
+    std::string lower(gl_renderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+void GlRenderer::set_software(bool on) {
+    if (on == software_) return;
+    software_ = on;
+    // The lamp programs differ between the two: built again when next needed.
+    for (size_t k = pattern_count; k < mesh_progs_.size(); ++k)
+        if (mesh_progs_[k]) glDeleteProgram(mesh_progs_[k]), mesh_progs_[k] = 0;
+    lamps_failed_ = {};
 }
 
 // The programs in the order they start: shadow, ui, ui (many colours), glow, sky, then one mesh
@@ -153,6 +178,10 @@ bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
         log_error("[gl] init: no current GL context");
         return false;
     }
+    const GLubyte* renderer_name = glGetString(GL_RENDERER);
+    software_ = renderer_name && is_software_rasteriser(reinterpret_cast<const char*>(renderer_name));
+    if (const char* forced = std::getenv("TIPTOE_GL_SOFTWARE"); forced && (forced[0] == '0' || forced[0] == '1'))
+        software_ = forced[0] == '1';
     auto s = std::make_unique<Startup>();
     s->font = &font;
     s->poll = how == ShaderStart::poll;
@@ -481,7 +510,12 @@ void GlRenderer::add_item(const MeshItem& item) {
             colour.w = see_through_alpha;
             ++stats_.see_through;
         }
-        push(size_t(item.kind), item.model, colour, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
+        size_t shape = size_t(item.kind);
+        // Lamp light per vertex needs vertices under it: a floor's top a grid rather than one quad.
+        if (item.kind == MeshKind::cube && software_ && point_count_ > 0 &&
+            std::min(glm::length(vec3(item.model[0])), glm::length(vec3(item.model[2]))) > 3.0f)
+            shape = gl::shape_cube_fine;
+        push(shape, item.model, colour, m.glossy, m.emissive, glass, item.outline, item.outline_color, &m);
     }
     if (item.blob_shadow) add_shadow(item);
 }
@@ -534,7 +568,7 @@ size_t GlRenderer::mesh_variant(size_t pattern) {
     if (point_count_ == 0 || lamps_failed_[pattern]) return pattern;
     const size_t lit = pattern_count + pattern;
     if (!mesh_progs_[lit]) {
-        PendingProgram p = start_mesh_program(pattern, true);
+        PendingProgram p = start_mesh_program(pattern, true, software_);
         mesh_progs_[lit] = finish_program(p);
         lamps_failed_[pattern] = mesh_progs_[lit] == 0;
         if (lamps_failed_[pattern]) return pattern;
@@ -633,8 +667,8 @@ void GlRenderer::collect(const RenderList& list) {
     glow_.clear();
     shadows_.clear();
     ui_.clear();
+    pick_point_lights(list.point_lights);  // first: lamps shaded per vertex want fine floors
     for (const MeshItem& item : list.meshes) add_item(item);
-    pick_point_lights(list.point_lights);
     build_ui(list.ui);
 }
 

@@ -45,6 +45,15 @@ public:
     // Frees the GL objects (also done by the destructor; the context must still be current).
     void shutdown();
     bool ready() const { return ready_; }
+    // True when the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader), read from
+    // the GL_RENDERER string at init: there every pixel and every sample costs a frame, so the
+    // window skips multisampling (see ScreenTarget) and the per-pixel cost stays flat in the lamps.
+    // On a software rasteriser lamps are shaded per vertex, floors drawn as a grid for them.
+    // TIPTOE_GL_SOFTWARE=0 or 1 overrides the string at init; set_software() afterwards (tests
+    // and comparisons draw both paths on one machine).
+    bool software() const { return software_; }
+    void set_software(bool on);
+    static bool is_software_rasteriser(std::string_view gl_renderer);
 
     // --- Drawing
     // Size of the framebuffer drawn into, in pixels.
@@ -137,6 +146,7 @@ private:
     void bind_instances(size_t first_instance);
 
     bool ready_ = false;
+    bool software_ = false;
     int width_ = 1, height_ = 1;
     static constexpr size_t pattern_count = size_t(Pattern::hedge) + 1;
     // One mesh program per surface pattern ([0] plain), then the same with lamps (built when first

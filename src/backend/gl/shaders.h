@@ -32,6 +32,13 @@ out vec3 v_world;
 out vec4 v_color;
 out vec4 v_material;
 flat out vec4 v_accent;
+#ifdef VERTEX_LAMPS
+// Lamps shaded per vertex (a software rasteriser's path): the same light as the fragment
+// program's, at a cost per vertex rather than per pixel and lamp.
+uniform vec4 u_point_pos[VERTEX_LAMPS];
+uniform vec3 u_point_color[VERTEX_LAMPS];
+out vec3 v_lamp;
+#endif
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     // Cofactor matrix: the normal transform without an inverse, right for any scale.
@@ -50,6 +57,17 @@ void main() {
     }
     v_normal = nm * a_normal;
     v_world = world.xyz;
+#ifdef VERTEX_LAMPS
+    vec3 n = normalize(v_normal);
+    v_lamp = vec3(0.0);
+    for (int i = 0; i < VERTEX_LAMPS; ++i) {
+        vec3 to = u_point_pos[i].xyz - world.xyz;
+        float d2 = max(dot(to, to), 1e-4);
+        float fall = max(1.0 - d2 * u_point_pos[i].w, 0.0);
+        float wrap = clamp(dot(n, to) * inversesqrt(d2) * 0.667 + 0.333, 0.0, 1.0);
+        v_lamp += u_point_color[i] * (fall * fall * wrap);
+    }
+#endif
     v_material = vec4(i_material.xyz, a_tint.a);
     v_accent = i_accent;
     gl_Position = clip;
@@ -78,6 +96,9 @@ uniform float u_flat;
 #if LAMPS
 uniform vec4 u_point_pos[LAMPS];    // position, 1 / range squared
 uniform vec3 u_point_color[LAMPS];  // colour times intensity
+#endif
+#ifdef VERTEX_LAMPS
+in vec3 v_lamp;
 #endif
 out vec4 o_color;
 
@@ -179,6 +200,9 @@ void main() {
         float wrap = clamp(dot(n, to) * inversesqrt(d2) * 0.667 + 0.333, 0.0, 1.0);
         lit += u_point_color[i] * (fall * fall * wrap);
     }
+#endif
+#ifdef VERTEX_LAMPS
+    lit += v_lamp;
 #endif
     vec3 col = base * lit;
 
@@ -519,6 +543,35 @@ float picture(int id, vec2 q, out vec3 shade) {
     if (id == 21) {  // a drop of water: round below, pointed above, a shine on its left
         float d = min(length(q - vec2(0.0, -0.28)) - 0.62, sd_triangle(q, vec2(0.0, 0.98), vec2(-0.54, 0.02), vec2(0.54, 0.02)));
         shade = vec3(length(q - vec2(-0.24, -0.3)) < 0.14 ? 1.6 : 1.0 - 0.2 * smoothstep(0.0, 0.6, q.x - q.y));
+        return d;
+    }
+    if (id == 22) {  // a crescent moon, a small star beside it
+        float d = max(length(q - vec2(-0.12, 0.0)) - 0.8, 0.6 - length(q - vec2(0.3, 0.24)));
+        shade = vec3(1.0, 0.88, 0.5) * (1.05 - 0.25 * smoothstep(-0.6, 0.4, q.x + q.y));
+        paint(d, shade, sd_star5(q - vec2(0.6, -0.5), 0.3, 0.45), vec3(1.0, 0.96, 0.75));
+        return d;
+    }
+    if (id == 23) {  // a banknote: green paper, a pale frame inside it, a round medallion, two dots
+        float d = sd_box(q, vec2(0.96, 0.58), 0.08);
+        shade = vec3(0.26, 0.6, 0.32);
+        paint(d, shade, abs(sd_box(q, vec2(0.8, 0.43), 0.05)) - 0.035, vec3(0.74, 0.92, 0.7));
+        paint(d, shade, length(q) - 0.3, vec3(0.74, 0.92, 0.7));
+        paint(d, shade, length(q) - 0.17, vec3(0.2, 0.48, 0.26));
+        paint(d, shade, length(vec2(abs(q.x) - 0.58, q.y)) - 0.09, vec3(0.74, 0.92, 0.7));
+        return d;
+    }
+    if (id == 24) {  // a hand pointing up: the index finger raised, the others folded, the thumb out
+        float finger = sd_box(q - vec2(-0.14, 0.36), vec2(0.13, 0.5), 0.13);
+        float palm = sd_box(q - vec2(0.08, -0.44), vec2(0.4, 0.38), 0.2);
+        float folded = sd_box(q - vec2(0.2, -0.04), vec2(0.3, 0.14), 0.13);
+        float thumb = sd_segment(q, vec2(-0.3, -0.4), vec2(-0.6, -0.12)) - 0.12;
+        float body = min(min(finger, palm), min(folded, thumb));
+        float d = body - 0.08;  // a dark rim, so it reads on any room
+        shade = vec3(0.22, 0.14, 0.1);
+        paint(d, shade, body, vec3(1.0, 0.84, 0.7));
+        // The folded fingers in shadow under the raised one, a crease between them.
+        paint(d, shade, folded + 0.02, vec3(0.92, 0.7, 0.56));
+        paint(d, shade, abs(sd_segment(q, vec2(-0.05, -0.04), vec2(0.42, -0.04))) - 0.025, vec3(0.7, 0.5, 0.4));
         return d;
     }
 #endif

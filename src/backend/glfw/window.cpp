@@ -99,6 +99,11 @@ bool GlfwWindow::open(int width, int height, const char* title, bool visible, in
         return false;
     }
     ++open_windows;
+#ifndef __EMSCRIPTEN__
+    // The smallest window the interface's 1920x1080-unit layout fits at a third of a pixel a unit;
+    // any shape above it, tall or wide, is laid out whole.
+    glfwSetWindowSizeLimits(window_, 640, 360, GLFW_DONT_CARE, GLFW_DONT_CARE);
+#endif
     glfwMakeContextCurrent(window_);
     focused_ = true;
     focus_click_ = {};
@@ -126,6 +131,10 @@ void GlfwWindow::close() {
     glfwDestroyWindow(window_);
     window_ = nullptr;
     if (--open_windows == 0) glfwTerminate();
+}
+
+void GlfwWindow::make_current() {
+    if (window_) glfwMakeContextCurrent(window_);
 }
 
 bool GlfwWindow::should_close() const { return !window_ || glfwWindowShouldClose(window_); }

@@ -68,6 +68,8 @@ public:
     void set_icon(const std::vector<WindowIcon>& sizes);
     void close();
     bool is_open() const { return window_ != nullptr; }
+    // Makes this window's context current again (after another window's was).
+    void make_current();
 
     // --- Frame
     bool should_close() const;

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace plat {
 
-int spawn_detached(const std::vector<std::string>& argv) {
+int spawn_detached(const std::vector<std::string>& argv, ExitFn exited) {
 #if defined(__EMSCRIPTEN__)
     return ENOSYS;
 #else
@@ -28,10 +28,12 @@ int spawn_detached(const std::vector<std::string>& argv) {
     int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) return rc;
     // Reaped in the background so no zombie is left, however long the opener runs.
-    std::thread([pid] {
+    std::thread([pid, exited = std::move(exited)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t got = 0;
+        while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (exited) exited(got == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return 0;
 #endif
@@ -84,10 +86,24 @@ void DesktopDevice::open_link(Link link) {
     const std::string& url = url_of(link);
     if (!is_web_link(url)) {
         log_error("[device] open_link: refused '" + printable(url) + "': only http and https links open");
+        failed_->store(int(link) + 1);
         return;
     }
-    if (int rc = spawn_({"xdg-open", url}); rc != 0)
+    auto failed = failed_;
+    const int code = int(link) + 1;
+    ExitFn exited = [failed, code](int status) {
+        if (status != 0) failed->store(code);
+    };
+    if (int rc = spawn_({"xdg-open", url}, std::move(exited)); rc != 0) {
         log_error("[device] open_link: cannot start xdg-open: " + std::string(std::strerror(rc)));
+        failed_->store(code);
+    }
+}
+
+std::optional<Link> DesktopDevice::take_link_failure() {
+    const int code = failed_->exchange(0);
+    if (code == 0) return std::nullopt;
+    return Link(code - 1);
 }
 
 void DesktopDevice::quit() {

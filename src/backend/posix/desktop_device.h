@@ -3,7 +3,9 @@
 // vibration motor to drive; quit asks the driver to end its loop.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 namespace plat {
 
 // Starts argv[0] (looked up on PATH) with `argv` and does not wait for it; 0 or an errno value.
-using SpawnFn = std::function<int(const std::vector<std::string>& argv)>;
-int spawn_detached(const std::vector<std::string>& argv);
+// `exited`, when given, is called from another thread with the program's exit status (-1: killed).
+using ExitFn = std::function<void(int status)>;
+using SpawnFn = std::function<int(const std::vector<std::string>& argv, ExitFn exited)>;
+int spawn_detached(const std::vector<std::string>& argv, ExitFn exited = {});
 
 // An http or https link with a host and no spaces or control characters.
 bool is_web_link(const std::string& url);
@@ -25,9 +29,11 @@ public:
         : settings_(settings), spawn_(std::move(spawn)) {}
 
     void vibrate() override;
-    // Refuses (and logs) a link that is not a web link; a failed start is logged too.
+    // Refuses (and logs) a link that is not a web link; a failed start is logged too. Either, or
+    // the opener ending in failure (xdg-open finds no browser), comes back in take_link_failure.
     void open_link(Link link) override;
     void quit() override;
+    std::optional<Link> take_link_failure() override;
 
     // Called once by quit(); the driver ends its loop there (or polls quit_requested()).
     std::function<void()> on_quit;
@@ -40,6 +46,8 @@ private:
     SpawnFn spawn_;
     bool quit_requested_ = false;
     int vibrations_ = 0;
+    // The failed link + 1, 0 for none; shared with the threads that wait on the openers.
+    std::shared_ptr<std::atomic<int>> failed_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 
 #include "backend/web/web_js.h"
 
+#include <utility>
+
 namespace plat {
 
 void WebDevice::vibrate() { tiptoe_vibrate(400); }
@@ -13,8 +15,10 @@ void WebDevice::open_link(Link link) {
     case Link::privacy_menus: url = &settings_.privacy_menus_url; break;
     case Link::privacy_pet: url = &settings_.privacy_pet_url; break;
     }
-    if (url) tiptoe_open_url(url->c_str());
+    if (url && !tiptoe_open_url(url->c_str())) failed_ = link;
 }
+
+std::optional<Link> WebDevice::take_link_failure() { return std::exchange(failed_, std::nullopt); }
 
 void WebDevice::quit() { tiptoe_exit_fullscreen(); }
 

@@ -13,9 +13,13 @@ public:
     void vibrate() override;
     void open_link(Link link) override;
     void quit() override;
+    // A page cannot close itself: the game offers no Quit.
+    bool can_quit() const override { return false; }
+    std::optional<Link> take_link_failure() override;
 
 private:
     const Settings& settings_;
+    std::optional<Link> failed_;
 };
 
 }  // namespace plat

@@ -127,6 +127,11 @@ void WebInput::set_page_hidden(bool hidden) {
     if (hidden) WebInputCallbacks::release(this);
 }
 
+void WebInput::set_upright(bool upright) {
+    upright_ = upright;
+    if (upright) WebInputCallbacks::release(this);
+}
+
 glm::ivec2 WebInput::fit_canvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_, &w, &h);
@@ -145,6 +150,7 @@ glm::ivec2 WebInput::fit_canvas() {
     tiptoe_safe_area(css_insets);
     const float sx = float(size_.x / css_w_), sy = float(size_.y / css_h_);
     safe_area_ = {css_insets[0] * sx, css_insets[1] * sx, css_insets[2] * sy, css_insets[3] * sy};
+    touch_screen_ = tiptoe_touch_screen() != 0;
     return size_;
 }
 

@@ -29,7 +29,7 @@ public:
     // This frame's keys: each takes at most one change a frame, so a fast tap is kept.
     const KeyQueue::Keys& next_keys() { return keys_.next_frame(); }
     // The page is shown and has the focus; while not, the game pauses.
-    bool focused() const { return focused_ && !hidden_; }
+    bool focused() const { return focused_ && !hidden_ && !upright_; }
     // The page went away (pagehide) or came back (pageshow); the shell tells it.
     void set_page_hidden(bool hidden);
     glm::ivec2 size() const { return size_; }
@@ -37,6 +37,11 @@ public:
     float pixel_density() const { return float(size_.y / css_h_); }
     // The page's env(safe-area-inset-*), in drawing-buffer pixels.
     Insets safe_area() const { return safe_area_; }
+    // The page's main pointer is a finger (a phone, a tablet).
+    bool touch_screen() const { return touch_screen_; }
+    // A phone held upright shows the shell's turn-your-phone hint over the game: the game pauses
+    // under it as for a lost focus; the shell tells it.
+    void set_upright(bool upright);
 
     PointerTracker& tracker() { return tracker_; }
     // CSS pixels in the canvas box → engine pixels (origin bottom-left).
@@ -48,6 +53,8 @@ private:
     KeyQueue keys_;
     bool focused_ = true;  // until the page says otherwise: a page may never report its focus
     bool hidden_ = false;
+    bool upright_ = false;
+    bool touch_screen_ = false;
     glm::ivec2 size_{1, 1};
     double css_w_ = 1, css_h_ = 1;
     Insets safe_area_;

@@ -18,13 +18,15 @@ void tiptoe_ask_persistent_storage();
 
 // --- Device
 void tiptoe_vibrate(int ms);
-void tiptoe_open_url(const char* url);  // in a new tab
+int tiptoe_open_url(const char* url);  // in a new tab; 0 when refused
 void tiptoe_exit_fullscreen();
 
 // --- Page
 void tiptoe_first_frame();  // the page may take its loading screen away
 // The page's env(safe-area-inset-*) in CSS pixels: left, right, bottom, top.
 void tiptoe_safe_area(float* out4);
+// The page's main pointer is a finger: 1, else 0.
+int tiptoe_touch_screen();
 
 // --- Gamepad (the Gamepad API)
 // The first connected pad into out[21]: 15 buttons (0/1, the engine's order), the left stick's x

@@ -123,10 +123,12 @@ mergeInto(LibraryManager.library, {
     // Only http(s) links; the game has no other kind.
     if (!/^https?:\/\//i.test(url)) {
       console.error('[device] open link: refusing "' + url + '"');
-      return;
+      return 0;
     }
+    // With noopener the browser gives no window back, so a blocked tab cannot be told apart.
     var w = window.open(url, '_blank', 'noopener,noreferrer');
     if (w) w.opener = null;
+    return 1;
   },
 
   tiptoe_exit_fullscreen: function () {
@@ -147,6 +149,10 @@ mergeInto(LibraryManager.library, {
       var v = style ? parseFloat(style[sides[i]]) : 0;
       HEAPF32[(out >> 2) + i] = isFinite(v) ? v : 0;
     }
+  },
+
+  tiptoe_touch_screen: function () {
+    return (window.matchMedia && matchMedia('(pointer: coarse)').matches) ? 1 : 0;
   },
 
   tiptoe_read_gamepad: function (out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -394,6 +395,11 @@ void HouseAds::build_banner() {
     strip->layer = root->layer;
     strip->add_component<RectWidget>();
     add_image(strip, bar_color);  // a tap on the banner does not fall through to the game
+    // A house banner advertises the game itself: a tap opens its store page.
+    // A tap, not a button: the pad's focus ring stays on the game's own controls.
+    strip->add_component<PointerArea>()->up.push_back([](const PointerEvent& e) {
+        if (!e.canceled) engine().device().open_link(Link::store_page);
+    });
     SceneObject* label = engine().create_object("Label", strip);
     label->layer = root->layer;
     label->add_component<RectWidget>()->stretch();

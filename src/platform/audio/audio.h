@@ -79,6 +79,9 @@ public:
     virtual bool start_capture(int seconds, int rate) = 0;
     virtual void end_capture() = 0;
     virtual bool capturing() const = 0;
+    // The capture the last start_capture began was refused or lost afterwards (a browser's
+    // permission asked after the start, a microphone unplugged): nothing more will come.
+    virtual bool capture_failed() const { return false; }
     // The samples captured so far (the whole buffer once capture ended).
     virtual AudioClip captured_clip() const = 0;
 };

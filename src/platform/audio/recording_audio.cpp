@@ -39,6 +39,10 @@ void RecordingAudio::update(float real_dt) {
         if (it->second.left <= 0 && !it->second.params.loop) it = voices_.erase(it);
         else ++it;
     }
+    if (capturing_ && microphone_refused_later) {
+        capturing_ = false;
+        capture_failed_ = true;
+    }
     if (capturing_) {
         // A 220 Hz hum stands in for a voice.
         size_t n = size_t(std::lround(double(real_dt) * capture_rate_));
@@ -51,6 +55,7 @@ void RecordingAudio::update(float real_dt) {
 }
 
 bool RecordingAudio::start_capture(int seconds, int rate) {
+    capture_failed_ = false;
     if (!microphone_present || seconds <= 0 || rate <= 0) return false;
     capturing_ = true;
     capture_rate_ = rate;

@@ -23,6 +23,8 @@ public:
     // Each pause (true) and resume (false), in order.
     std::vector<bool> pauses;
     bool microphone_present = true;
+    // A capture that starts and is then refused at the next update, as a browser's prompt does.
+    bool microphone_refused_later = false;
 
     VoiceId play(const AudioClip& clip, const VoiceParams& params) override;
     void stop(VoiceId voice) override;
@@ -35,6 +37,7 @@ public:
     bool start_capture(int seconds, int rate) override;
     void end_capture() override;
     bool capturing() const override { return capturing_; }
+    bool capture_failed() const override { return capture_failed_; }
     AudioClip captured_clip() const override { return captured_; }
 
     int count(const std::string& clip) const;
@@ -52,6 +55,7 @@ private:
     double clock_ = 0;
     bool paused_ = false;
     bool capturing_ = false;
+    bool capture_failed_ = false;
     int capture_rate_ = 44100;
     size_t capture_limit_ = 0;
     std::vector<float> capture_;

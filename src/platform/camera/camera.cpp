@@ -204,12 +204,16 @@ void CameraSystem::late() {
 }
 
 void CameraSystem::collect(RenderList& out) {
+    out.camera.has_focus = false;  // the list lives on from frame to frame
     Camera* cam = main_camera();
     if (!cam) return;
     out.camera.view = cam->view_matrix();
     out.camera.projection = cam->projection_matrix(cam->aspect());
     out.camera.position = cam->object().position();
-    if (SceneObject* o = cam->keep_in_sight.get(); o && o->active_in_hierarchy()) {
+    SceneObject* keep = cam->keep_in_sight.get();
+    if (auto* brain = cam->get_component<CameraBrain>())
+        keep = brain->live_camera() ? brain->live_camera()->keep_in_sight.get() : nullptr;
+    if (SceneObject* o = keep; o && o->active_in_hierarchy()) {
         out.camera.has_focus = true;
         out.camera.focus = o->position();
     }

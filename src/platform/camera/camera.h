@@ -30,6 +30,7 @@ public:
     float far_clip = 1000.0f;
     bool is_main = false;  // or tag the object "MainCamera"
     // What must never be hidden (the player): walls between the camera and it are drawn see-through.
+    // With a brain, the live virtual camera's own keep_in_sight counts instead.
     Ref<SceneObject> keep_in_sight;
 
     void on_create() override;
@@ -71,6 +72,9 @@ public:
     // How long the brain blends into this camera when it goes live; negative: the brain's default,
     // 0: a cut (a view the player must see at once, such as play after a tour).
     float blend_in_seconds = -1.0f;
+    // While live: what walls between the main camera and it are drawn see-through for (the
+    // player, for the play views; a tour's views keep their walls).
+    Ref<SceneObject> keep_in_sight;
 
     void on_create() override;
     void on_enable() override;

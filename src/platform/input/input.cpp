@@ -30,6 +30,24 @@ void Input::begin_frame() {
         keys_[k] = pending_keys_[k] && !swallowed_keys_[k];
     }
     begin_pad_frame();
+    note_device();
+}
+
+void Input::note_device() {
+    auto use = [this](InputDevice d) {
+        device_ = d;
+        device_used_ = true;
+    };
+    for (const Touch& t : real_touches_)
+        if (t.phase == TouchPhase::began) return use(InputDevice::touch);
+    bool pad = false;
+    for (size_t b = 0; b < size_t(PadButton::count); ++b) pad = pad || pad_pressed(PadButton(b));
+    if (pad || glm::length(pad_stick_value(pad_.left_stick)) > 0 || glm::length(pad_stick_value(pad_.right_stick)) > 0)
+        return use(InputDevice::pad);
+    bool key = false;
+    for (size_t k = 0; k < size_t(Key::count); ++k) key = key || key_pressed(Key(k));
+    // A press of the pointer with no finger on the screen is the mouse's.
+    if (key || (pointer_.pressed && real_touches_.empty())) use(InputDevice::keys);
 }
 
 void Input::release_held() {

@@ -27,6 +27,9 @@ struct Insets {
 
 enum class Key : uint8_t { w, a, s, d, up, down, left, right, space, e, escape, f11, q, f, count };
 
+// What the player plays with, for what the game tells him to press.
+enum class InputDevice : uint8_t { touch, keys, pad };
+
 struct PointerState {
     vec2 position{0, 0};
     vec2 delta{0, 0};
@@ -50,6 +53,12 @@ public:
     void set_pixel_density(float d) { density_ = d > 0 ? d : 1.0f; }
     void set_safe_area(Insets px) { safe_area_ = px; }
     void set_pad(const PadState& pad) { pending_pad_ = pad; }
+    // The screen takes fingers (a phone, a tablet): until something else is used the player plays
+    // by touch.
+    void set_touch_screen(bool touch) {
+        touch_screen_ = touch;
+        if (!device_used_) device_ = touch ? InputDevice::touch : InputDevice::keys;
+    }
 
     vec2 screen_size() const { return screen_; }
     float pixel_density() const { return density_; }
@@ -62,6 +71,10 @@ public:
     bool key(Key k) const { return keys_[size_t(k)]; }
     bool key_pressed(Key k) const { return keys_[size_t(k)] && !prev_keys_[size_t(k)]; }
     const PadState& pad() const { return pad_; }
+    // The device the player used last: a finger, keys or the mouse, a pad's button or stick;
+    // before any, touch on a touch screen and keys elsewhere.
+    InputDevice device() const { return device_; }
+    bool touch_screen() const { return touch_screen_; }
     bool pad_button(PadButton b) const { return b < PadButton::count && pad_down_[size_t(b)]; }
     bool pad_pressed(PadButton b) const { return pad_button(b) && !prev_pad_down_[size_t(b)]; }
     // Fingers the gamepad puts on the screen from the next frame on, after the real ones; each
@@ -80,6 +93,7 @@ public:
 
 private:
     void begin_pad_frame();
+    void note_device();
 
     vec2 screen_{1280, 720};
     float density_ = 1;
@@ -103,6 +117,9 @@ private:
     bool prev_keys_[size_t(Key::count)] = {};
     bool pending_keys_[size_t(Key::count)] = {};
     bool swallowed_keys_[size_t(Key::count)] = {};
+    bool touch_screen_ = false;
+    bool device_used_ = false;
+    InputDevice device_ = InputDevice::keys;
 };
 
 }  // namespace plat

@@ -19,6 +19,9 @@ public:
     float angular_speed = 360.0f;
     float stopping_distance = 0.0f;
     float radius = 0.3f;
+    // Keeps at least this far, centre to centre, from every other agent that keeps a distance
+    // (0: walks through others), so two never stand in one another.
+    float separation = 0.0f;
     bool is_stopped = false;
     bool update_rotation = true;
 
@@ -35,6 +38,20 @@ private:
     NavAgentState state_;
 };
 
+// A disc no agent stands in while its object is active (a box a player hides in): an agent is
+// moved out to its own radius beyond the edge, never into a wall. A moving disc moves an agent
+// aside, across its way, and never pushes one ahead of it: where there is no room to the side
+// (a doorway) it passes him by.
+class NavObstacle : public Component {
+public:
+    float radius = 0.5f;
+
+private:
+    friend class NavSystem;
+    vec3 last_{0};
+    bool seen_ = false;
+};
+
 class NavSystem : public System {
 public:
     void build(const NavGridDef& def) { grid_.build(def); }
@@ -43,6 +60,7 @@ public:
     void on_scene_unloaded() override { grid_ = NavGrid(); }
 
 private:
+    void keep_apart(const std::vector<NavAgent*>& agents);
     NavGrid grid_;
 };
 

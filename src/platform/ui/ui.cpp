@@ -14,9 +14,9 @@ float Canvas::scale_factor() const {
     vec2 screen = engine().input().screen_size();
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1.0f;
-    float lw = std::log2(screen.x / reference_resolution.x);
-    float lh = std::log2(screen.y / reference_resolution.y);
-    float by_reference = std::exp2(lw + (lh - lw) * match_width_or_height);
+    // The reference rect always fits whole (a wider or taller screen shows more units round it),
+    // so a layout made for it has no overlaps at any window shape, tall or 21:9.
+    float by_reference = std::min(screen.x / reference_resolution.x, screen.y / reference_resolution.y);
     return std::max(by_reference, engine().input().pixel_density() * min_dp_per_unit);
 }
 

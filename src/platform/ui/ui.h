@@ -27,7 +27,6 @@ struct Rect {
 class Canvas : public Component {
 public:
     vec2 reference_resolution{1920, 1080};
-    float match_width_or_height = 0.5f;  // 0 width, 1 height
     int sort_order = 0;
     bool takes_all_input = false;        // an ad card: while shown, nothing else gets the pointer
 

@@ -1,4 +1,5 @@
 #include "platform/ads/house_ads.h"
+#include "platform/device/device.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,11 @@ TEST_F(HouseAdsTest, BannerSitsAtItsEdgeAndLeavesTheRestOfTheScreenToTheGame) {
     }
     EXPECT_FALSE(ads->card_showing());
     tap({640, 360});
+    EXPECT_EQ(game_clicks, 1);
+    // A tap on the banner opens the game's store page, and reaches nothing under it.
+    auto& device = static_cast<RecordingDevice&>(eng.device());
+    tap(center_of("AdBanner/Strip"));
+    EXPECT_EQ(device.opened, std::vector<Link>{Link::store_page});
     EXPECT_EQ(game_clicks, 1);
 
     eng.destroy(eng.find("AdBanner"));

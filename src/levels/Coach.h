@@ -1,0 +1,36 @@
+// Lines for the first levels on the hint line, said when each is needed and while nothing there is
+// to be used (Use's own hint has the line then): when a guard comes for the player, while one
+// stands frozen by the hide, and for a moment after the player leaves the box with one coming.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "levels/Enemy.h"
+#include "levels/PlayerController.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+class Coach : public plat::Component {
+public:
+    static constexpr const char* kHide = "He is coming for you: press Hide!";
+    static constexpr const char* kWalkOn = "He is frozen: walk on past him in the box.";
+    static constexpr const char* kRunOn = "Keep going: in the open you are faster.";
+
+    // ---- Scene data
+    plat::Ref<PlayerController> player;
+    std::vector<plat::Ref<Enemy>> guards;
+    float afterBox = 3.0f;  // seconds of game time kRunOn stays after the box
+
+    // ---- Run time (read by tests)
+    std::string line;  // what it says now, "" for nothing
+
+    void on_frame() override;
+
+private:
+    std::string Decide();
+
+    bool wasHidden_ = false;
+    float outFor_ = 0;    // seconds since the player left the box, while kRunOn holds
+    bool speaking_ = false;  // the hint line shows `line`
+};

@@ -1,0 +1,62 @@
+// The framing pulls the camera back only for a chasing guard within its zoom range: one further
+// off is marked at the edge instead, however badly the near view shows him.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "levels/CameraFraming.h"
+#include "levels/Enemy.h"
+#include "platform/camera/camera.h"
+#include "platform/character/third_person_controller.h"
+
+using namespace plat;
+
+namespace {
+
+class FramingRange : public EngineTest {
+protected:
+    void SetUp() override {
+        eng.input().set_screen_size(1920, 1080);
+        scene([&] {
+            SceneObject* cam = eng.create_object("Main Camera");
+            cam->tag = "MainCamera";
+            cam->add_component<Camera>();
+            SceneObject* p = eng.create_object("Player");
+            tpc = p->add_component<ThirdPersonController>();
+            tpc->camera_distance = 9;
+            // A pursuer who stands still (his script off) still counts as the one coming.
+            SceneObject* g = eng.create_object("Pursuer");
+            auto* follower = g->add_component<Enemy2>();
+            follower->CanFollow = true;
+            follower->set_enabled(false);
+            guard = g;
+            SceneObject* canvas = make_canvas("Canvas");
+            SceneObject* area = eng.create_object("PlayArea", canvas);
+            RectWidget* rect = add_rect(area, {0, 0}, {0, 0}, {0, 0});
+            rect->stretch();
+            framing = area->add_component<CameraFraming>();
+            framing->follow = tpc;
+            framing->playArea = rect;
+        });
+        step();
+    }
+    ThirdPersonController* tpc = nullptr;
+    SceneObject* guard = nullptr;
+    CameraFraming* framing = nullptr;
+};
+
+TEST_F(FramingRange, OnlyAGuardWithinRangeIsFramedByPullingBack) {
+    // Behind the player's back, where the camera at rest never shows him.
+    for (float distance : {framing->zoomRange + 4, framing->zoomRange - 4}) {
+        SCOPED_TRACE("the guard " + std::to_string(distance) + " units away");
+        tpc->camera_distance = framing->nearDistance;
+        guard->set_position(tpc->object().position() - tpc->object().forward() * distance);
+        step(60);
+        ASSERT_EQ(framing->chaser.get(), guard);
+        if (distance > framing->zoomRange)
+            EXPECT_FLOAT_EQ(tpc->camera_distance, framing->nearDistance) << "pulled back for a guard out of range";
+        else
+            EXPECT_GT(tpc->camera_distance, framing->nearDistance + 1) << "not pulled back for a guard in range";
+    }
+}
+
+}  // namespace

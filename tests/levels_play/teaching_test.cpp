@@ -1,0 +1,244 @@
+// What a new player is told and shown, through the real level scenes: every level opens on a page
+// (its tour, or one page naming its goal) and its run starts only when that closes; Use lights from
+// a step away on every open side of what it acts on, which says so by its outline and the hint
+// line; and a hide shows from its press that it is under way, then when it counts, while the
+// guard's mark says he comes, then that he is frozen.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level_play.h"
+#include "levels/Enemy.h"
+#include "levels/Interactable.h"
+#include "levels/PlayerController.h"
+#include "platform/anim/animator.h"
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+#include "levels/ChaseMark.h"
+#include "levels/Coach.h"
+#include "run/HideCue.h"
+#include "run/Timer.h"
+#include "run/canvasmanager.h"
+#include "scenes/level_map.h"
+
+using namespace plat;
+
+namespace {
+
+// ---- The opening page of every level
+
+struct PageCase {
+    int level;
+    const char* goal;  // words one of its pages says
+};
+
+class OpeningPage : public LevelPlay<PageCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(OpeningPage, NamesTheGoalAndHoldsTheRunUntilItCloses) {
+    const PageCase& c = GetParam();
+    load_level(c.level);
+    auto map = scenes::load_level_map(c.level);
+    ASSERT_TRUE(map);
+    ASSERT_NE(map->intro, scenes::IntroKind::none) << "every level opens on a page";
+    ASSERT_TRUE(run("seconds 2.5"));
+    EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
+    EXPECT_FALSE(shown("Canvas/Gameplay"));
+    std::string pages;
+    for (size_t k = 1; k <= map->views.size(); ++k)
+        pages += eng.find("Canvas/Intro/Text/View" + std::to_string(k))->get_component<Text>()->text + "\n";
+    EXPECT_NE(pages.find(c.goal), std::string::npos) << pages;
+
+    // Read slowly: nothing runs behind the page.
+    ASSERT_TRUE(run("seconds 20"));
+    EXPECT_FALSE(canvasmanager::Instance->startTime);
+    if (Timer::instance) {
+        EXPECT_FALSE(Timer::instance->enabled());
+    }
+    for (Enemy* e : eng.find_all<Enemy>()) EXPECT_FALSE(e->enabled()) << e->object().name;
+    EXPECT_FALSE(shown("Canvas/FailPanel"));
+
+    // Page on to the end: the run starts.
+    for (int i = 0; i < 20 && shown("Canvas/Intro/Text/Next"); ++i) ASSERT_TRUE(run("press Canvas/Intro/Text/Next\nseconds 2.5"));
+    close_ad();
+    ASSERT_TRUE(run("frames 2"));
+    EXPECT_TRUE(shown("Canvas/Gameplay"));
+    EXPECT_TRUE(canvasmanager::Instance->startTime);
+    if (Timer::instance) {
+        EXPECT_TRUE(Timer::instance->enabled());
+    }
+    for (Enemy* e : eng.find_all<Enemy>()) EXPECT_TRUE(e->enabled()) << e->object().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OpeningPage,
+                         testing::Values(PageCase{1, "put the bottle down"}, PageCase{2, "out through the door"},
+                                         PageCase{3, "switch"}, PageCase{4, "every bottle"},
+                                         PageCase{5, "Reach the radio"}, PageCase{6, "to its stand"},
+                                         PageCase{7, "Either bottle wins"}, PageCase{8, "Its stand"},
+                                         PageCase{9, "shoot every bottle"}, PageCase{10, "Reach the panel"},
+                                         PageCase{11, "Carry the bottle out through the door"},
+                                         PageCase{12, "lift switch"}, PageCase{13, "Its stand"},
+                                         PageCase{14, "shoot every bottle"}, PageCase{15, "to its stand"}),
+                         [](const testing::TestParamInfo<PageCase>& i) { return "Level" + std::to_string(i.param.level); });
+
+// ---- Use from a step away, on every side
+
+struct ReachCase {
+    int level;
+    const char* item;  // the object Use acts on
+    char symbol;       // its cell on the map
+    const char* hint;  // what the hint line says there ("" for a switch's own text)
+};
+
+class UseReach : public LevelPlay<ReachCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+    void stand_at(vec3 floor_point) {
+        SceneObject* p = eng.find("Player");
+        p->set_position({floor_point.x, p->position().y, floor_point.z});
+        ASSERT_TRUE(run("frames 3"));
+    }
+    std::string hint_text() const { return eng.find("Canvas/Hint/Text")->get_component<Text>()->text; }
+    bool use_lit() const { return eng.find("Canvas/Gameplay/Interact")->get_component<Button>()->interactable; }
+};
+
+// The cell the map puts an item on, by its symbol.
+std::optional<scenes::Cell> item_cell(const scenes::LevelMap& map, char symbol) {
+    for (const auto& b : map.butels)
+        if (b.link == symbol) return b.cell;
+    for (const auto& t : map.targets)
+        if (t.link == symbol) return t.cell;
+    for (const auto& h : map.hints)
+        if (char('0' + h.number) == symbol) return h.cell;
+    if (symbol == '^' && map.gun) return *map.gun;
+    return std::nullopt;
+}
+
+TEST_P(UseReach, LightsFromTheNextCellOnEveryOpenSideAndNotFurther) {
+    const ReachCase& c = GetParam();
+    start_level(c.level);
+    auto map = scenes::load_level_map(c.level);
+    ASSERT_TRUE(map);
+    const std::optional<scenes::Cell> at = item_cell(*map, c.symbol);
+    ASSERT_TRUE(at);
+    auto* thing = eng.find(c.item)->get_component<Interactable>();
+    ASSERT_TRUE(thing);
+    auto* pc = eng.find("Player")->get_component<PlayerController>();
+    const scenes::Cell steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int sides = 0;
+    for (scenes::Cell d : steps) {
+        const scenes::Cell next{at->col + d.col, at->row + d.row}, beyond{at->col + 2 * d.col, at->row + 2 * d.row};
+        if (!map->walkable(next)) continue;  // nobody stands there
+        ++sides;
+        SCOPED_TRACE("from the cell at (" + std::to_string(next.col) + "," + std::to_string(next.row) + ")");
+        if (map->walkable(beyond)) {
+            stand_at(map->world(beyond));
+            EXPECT_FALSE(use_lit()) << "two cells off is not at it";
+        }
+        stand_at(map->world(next));
+        EXPECT_TRUE(use_lit());
+        EXPECT_EQ(pc->interactable.get(), thing);
+        if (thing->outline) {
+            EXPECT_EQ(thing->outline->color, Interactable::kGreen) << "what Use acts on shows it";
+        }
+        EXPECT_TRUE(shown("Canvas/Hint"));
+        const std::string said = hint_text();
+        if (*c.hint) {
+            EXPECT_EQ(said, c.hint);
+        }
+        stand_at(map->world(map->player));
+        EXPECT_FALSE(use_lit());
+        EXPECT_TRUE(!shown("Canvas/Hint") || hint_text() != said) << "the hint goes with the player";
+        if (thing->outline) {
+            EXPECT_EQ(thing->outline->color, Interactable::kRed);
+        }
+    }
+    EXPECT_GE(sides, 2) << "the map leaves it open on more than one side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, UseReach,
+                         testing::Values(ReachCase{1, "Butel_a", 'a', "Pick up the bottle"},
+                                         ReachCase{1, "Target_A", 'A', "Bring the bottle to this stand"},
+                                         ReachCase{3, "Hint_1", '1', ""},
+                                         ReachCase{4, "GunPickup", '^', "Take the gun"}),
+                         [](const testing::TestParamInfo<ReachCase>& i) { return std::string(i.param.item); });
+
+// ---- The hide, from its press, and the guard's mark through it
+
+class Level1Hide : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo) {
+    start_level(1);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto* cue = player->get_component<HideCue>();
+    auto* mark = guard->get_component<ChaseMark>();
+    ASSERT_TRUE(cue && mark);
+    auto label = [&] { return eng.find("Canvas/Gameplay/HideCue/Label")->get_component<Text>()->text; };
+    auto running = [&] { return guard->get_component<Animator>()->get_bool("Run"); };
+    // The first levels' coach speaks on the hint line.
+    auto says = [&] {
+        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->get_component<Text>()->text : std::string();
+    };
+    EXPECT_EQ(says(), "");
+
+    // Well inside his reach: he comes, and his mark says so.
+    player->set_position({guard->position().x - 14, player->position().y, guard->position().z});
+    ASSERT_TRUE(run("frames 2"));
+    ASSERT_TRUE(running());
+    for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    EXPECT_EQ(mark->state, ChaseMark::State::coming);
+    EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
+    EXPECT_EQ(says(), Coach::kHide);
+
+    // The press: under way at once, not yet counted, and he still comes.
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 1"));
+    EXPECT_TRUE(shown("Canvas/Gameplay/HideCue"));
+    EXPECT_EQ(label(), "Hiding");
+    EXPECT_GT(cue->progress, 0.0f);
+    EXPECT_LT(cue->progress, 1.0f);
+    EXPECT_FALSE(cue->counts);
+    EXPECT_EQ(cue->fill->color, cue->gettingInColour);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(mark->state, ChaseMark::State::coming);
+    EXPECT_EQ(says(), "") << "the bar says the rest";
+
+    // A second press before it counts starts the wait again, and the bar with it.
+    ASSERT_TRUE(run("seconds 0.2"));
+    const float before = cue->progress;
+    EXPECT_GT(before, 0.5f);
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 1"));
+    EXPECT_LT(cue->progress, 0.25f);
+    EXPECT_FALSE(cue->counts);
+
+    // Full when it counts: the box is on, he is frozen, and his mark says that.
+    ASSERT_TRUE(run("seconds 0.35"));
+    EXPECT_TRUE(cue->counts);
+    EXPECT_EQ(cue->progress, 1.0f);
+    EXPECT_EQ(label(), "Hidden");
+    EXPECT_EQ(cue->fill->color, cue->hiddenColour);
+    EXPECT_TRUE(shown("Player/Box"));
+    EXPECT_FALSE(running());
+    EXPECT_EQ(mark->state, ChaseMark::State::frozen);
+    EXPECT_EQ(says(), Coach::kWalkOn);
+
+    // Out again: the bar goes and he comes on.
+    ASSERT_TRUE(run("seconds 0.5\npress Canvas/Gameplay/Hide\nframes 2"));
+    EXPECT_FALSE(shown("Player/Box"));
+    EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
+    EXPECT_TRUE(running());
+    EXPECT_EQ(says(), Coach::kRunOn);
+    for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    EXPECT_EQ(mark->state, ChaseMark::State::coming);
+    ASSERT_TRUE(run("seconds 3.5"));
+    EXPECT_EQ(says(), Coach::kHide) << "after a while out, the first line again";
+}
+
+}  // namespace
