@@ -1,16 +1,19 @@
-// Figures of the web build: the bundle's size (every file of the site, raw and gzipped; the wasm and
-// js also as brotli), and for first visits in headless Chromium (the median of a few, each in a
+// Figures of the web build: the bundle's size (every file of the site, raw and gzipped, the build's
+// own .br/.gz copies not counted again; the wasm and js as the brotli a player downloads), and for first visits in headless Chromium (the median of a few, each in a
 // fresh profile, served from localhost): when the wasm was compiled and the runtime ready, the
 // game's first frame, and the first frame of the start menu — the cover tapped as soon as it shows —
 // unthrottled, with the network held to 10 Mbit/s, and so with the CPU slowed 4x as well; and the
 // longest main-thread task from navigation to the start menu (from a trace, at 10 Mbit/s); on phone
-// profiles the smallest control on a 360 px tall phone and level 1's frame rate on a Pixel 7.
+// profiles the smallest control on a 360 px tall phone and level 1's frame rate on a Pixel 7; the
+// longest task again with the CPU slowed 4x; and Lighthouse's performance and accessibility scores
+// on its default mobile profile (the median of three runs, with this machine's Chromium).
 // Prints "name: value unit" lines for scripts/bench.
 // Usage: node bench/web_bench.js [SITE_DIR] [--loads N]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
+const { execFile } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('../web/serve');
 const { open, tapCover, waitScene, press } = require('../web/test/drive');
@@ -20,14 +23,33 @@ const phones = require('../web/test/phones');
 const print = (name, value, unit) =>
   console.log(name + ': ' + value.toFixed(3) + ' ' + (unit || name.slice(name.lastIndexOf('_') + 1)));
 
+// The site's files as a player's browser gets them: the build's .br/.gz copies are other forms of
+// a file, not files of their own.
 function siteFiles(dir) {
   const out = [];
   for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
     const file = path.join(dir, entry.name);
     if (entry.isDirectory()) out.push(...siteFiles(file));
-    else out.push(fs.readFileSync(file));
+    else if (!/\.(br|gz)$/.test(entry.name)) out.push(fs.readFileSync(file));
   }
   return out;
+}
+
+// Lighthouse's scores (0-100) for `url`: its default mobile profile (simulated slow 4G, 4x CPU).
+// Asynchronous: the server it loads the page from runs in this process.
+function lighthouseScores(url, chromePath, chromeFlags) {
+  const bin = path.join(__dirname, '..', 'node_modules', '.bin', 'lighthouse');
+  const args = [url, '--quiet', '--output=json', '--output-path=stdout', '--only-categories=performance,accessibility',
+                '--chrome-flags=' + chromeFlags.join(' ')];
+  const env = Object.assign({}, process.env, { CHROME_PATH: chromePath });
+  return new Promise((resolve, reject) => {
+    execFile(bin, args, { env, maxBuffer: 256 * 1024 * 1024 }, (error, stdout, stderr) => {
+      if (error) return reject(new Error('lighthouse: ' + (stderr || error.message).trim()));
+      const report = JSON.parse(stdout);
+      if (report.runtimeError) return reject(new Error('lighthouse: ' + report.runtimeError.message));
+      resolve({ performance: report.categories.performance.score * 100, accessibility: report.categories.accessibility.score * 100 });
+    });
+  });
 }
 
 // One first visit to the start menu's first drawn frame (the cover tapped as soon as it shows):
@@ -133,8 +155,8 @@ async function main() {
   const all = siteFiles(site);
   print('web_bundle_bytes', all.reduce((n, b) => n + b.length, 0), 'bytes');
   print('web_bundle_gzip_bytes', all.reduce((n, b) => n + zlib.gzipSync(b, { level: 9 }).length, 0), 'bytes');
-  const files = ['tiptoe.wasm', 'tiptoe.js'].map((f) => fs.readFileSync(path.join(site, f)));
-  const br = files.reduce((n, b) => n + zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }).length, 0);
+  // The build's own brotli, as the server sends it.
+  const br = ['tiptoe.wasm', 'tiptoe.js'].reduce((n, f) => n + fs.statSync(path.join(site, f + '.br')).size, 0);
   print('web_bundle_brotli_mb', br / (1024 * 1024));
 
   const server = await serve(site, { port: 0, quiet: true });
@@ -143,8 +165,9 @@ async function main() {
                       '--disable-component-update', '--disable-sync', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs, headless: true });
-  const times = [], ready = [], menu = [], slow = [], slowCpu = [], tasks = [];
+  const times = [], ready = [], menu = [], slow = [], slowCpu = [], tasks = [], tasksCpu = [];
   let phone;
+  const audits = [];
   try {
     phone = await phoneFigures(browser, 'http://localhost:' + server.address().port + '/');
     for (let i = 0; i < loads; i++) {
@@ -159,7 +182,12 @@ async function main() {
       slow.push(await startMenuVisit(browser, url, { throttle: true }));
       slowCpu.push((await startMenuVisit(browser, url, { throttle: true, cpuSlowdown: 4 })).menu);
       tasks.push((await startMenuVisit(browser, url, { throttle: true, trace: true })).longestTask);
+      tasksCpu.push((await startMenuVisit(browser, url, { throttle: true, cpuSlowdown: 4, trace: true })).longestTask);
     }
+    await browser.close();
+    // The page as a first visitor sees it (no test hooks); Lighthouse drives a Chromium of its own.
+    const flags = launchArgs.filter((a) => a !== '--headless').concat(['--headless=new']);
+    for (let i = 0; i < 3; i++) audits.push(await lighthouseScores('http://localhost:' + server.address().port + '/', findChromium(), flags));
   } finally {
     await browser.close();
     server.close();
@@ -172,8 +200,11 @@ async function main() {
   print('web_start_menu_ms_10mbit', median(slow.map((v) => v.menu)), 'ms');
   print('web_start_menu_ms_10mbit_cpu4x', median(slowCpu), 'ms');
   print('web_longest_task_ms', median(tasks), 'ms');
+  print('web_longest_task_ms_cpu4x', median(tasksCpu), 'ms');
   print('web_min_touch_target_css_px', phone.smallest, 'css_px');
   print('web_fps_level1_phone', phone.fps, 'fps');
+  print('lighthouse_performance', median(audits.map((a) => a.performance)), 'score');
+  print('lighthouse_accessibility', median(audits.map((a) => a.accessibility)), 'score');
 }
 
 main().catch((e) => {

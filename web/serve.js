@@ -1,5 +1,6 @@
 // A small static server for the web build: the right types (application/wasm for the bundle),
-// brotli or gzip when the browser accepts them, long caching for versioned files (?v=...) and
+// brotli or gzip when the browser accepts them (the build's own .br/.gz beside a file when they
+// are no older than it, else compressed here once), long caching for versioned files (?v=...) and
 // none for the page and the service worker. Only files whose real path lies under the root's real
 // path are served (no link leads out), and a URL it cannot parse gets a 400.
 // Usage: node web/serve.js [ROOT] [--port 8000] [--host localhost] [--quiet]
@@ -72,6 +73,21 @@ function resolve(root, urlPath) {
   return stat.isFile() ? { file: real, stat } : null;
 }
 
+const SUFFIX = { br: '.br', gzip: '.gz' };
+
+// The build's compressed copy of `file` in `encoding` ({ file, stat }), or null when there is none,
+// it is older than the file (a rebuild has not made it again), or it leads out of `realRoot`.
+function precompressed(realRoot, file, stat, encoding) {
+  try {
+    const real = fs.realpathSync(file + SUFFIX[encoding]);
+    if (!real.startsWith(realRoot + path.sep)) return null;
+    const pre = fs.statSync(real);
+    return pre.isFile() && pre.mtimeMs >= stat.mtimeMs ? { file: real, stat: pre } : null;
+  } catch (e) {
+    return null;
+  }
+}
+
 function createServer(rootDir, options = {}) {
   const root = path.resolve(rootDir);
   let cacheSize = () => 0;
@@ -81,17 +97,23 @@ function createServer(rootDir, options = {}) {
 
   function body(file, stat, encoding) {
     const key = file + '|' + encoding;
-    const version = stat.mtimeMs + '|' + stat.size;
+    const pre = encoding ? precompressed(fs.realpathSync(root), file, stat, encoding) : null;
+    let version = stat.mtimeMs + '|' + stat.size;
+    if (pre) version += '|' + pre.stat.mtimeMs + '|' + pre.stat.size;
     const held = cache.get(key);
     let data = held && held.version === version ? held.data : null;
     if (!data) {
-      const raw = fs.readFileSync(file);
-      if (encoding === 'br') {
-        data = zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length } });
-      } else if (encoding === 'gzip') {
-        data = zlib.gzipSync(raw, { level: 9 });
+      if (pre) {
+        data = fs.readFileSync(pre.file);
       } else {
-        data = raw;
+        const raw = fs.readFileSync(file);
+        if (encoding === 'br') {
+          data = zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length } });
+        } else if (encoding === 'gzip') {
+          data = zlib.gzipSync(raw, { level: 9 });
+        } else {
+          data = raw;
+        }
       }
       cache.set(key, { version, data });
     }
@@ -177,7 +199,7 @@ function serve(rootDir, { port = 8000, host = 'localhost', quiet = false } = {})
   });
 }
 
-module.exports = { serve, createServer, pickEncoding, resolve };
+module.exports = { serve, createServer, pickEncoding, resolve, COMPRESSIBLE };
 
 if (require.main === module) {
   const args = process.argv.slice(2);

@@ -138,12 +138,52 @@ void start_store_and_sound(void*) {
     emscripten_async_call(start_game, nullptr, 0);
 }
 
-void start_renderer(void*) {
-    if (!the_app->renderer.init(plat::gl::baked_font())) {
+// The renderer's meshes and atlas go up a few at a time, each task kept short even on a slow phone.
+constexpr double kStartSliceMs = 12.0;
+
+void renderer_steps(void*) {
+    const double until = emscripten_get_now() + kStartSliceMs;
+    bool more = true;
+    while (more && emscripten_get_now() < until) more = the_app->renderer.init_step();
+    if (more) {
+        emscripten_async_call(renderer_steps, nullptr, 0);
+        return;
+    }
+    if (!the_app->renderer.ready()) {
         plat::log_error("[web] the renderer could not start");
         return;
     }
     emscripten_async_call(start_store_and_sound, nullptr, 0);
+}
+
+void start_renderer(void*) {
+    // Where the browser compiles shaders on threads of its own, the steps ask whether each is done;
+    // elsewhere each step waits for one.
+    using Start = plat::GlRenderer::ShaderStart;
+    const bool parallel = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                            "KHR_parallel_shader_compile");
+    if (!the_app->renderer.begin_init(plat::gl::baked_font(), parallel ? Start::poll : Start::one_at_a_time)) {
+        plat::log_error("[web] the renderer could not start");
+        return;
+    }
+    emscripten_async_call(renderer_steps, nullptr, 0);
+}
+
+// The WebGL context is the slowest single piece of start-up: it gets a task of its own, apart from
+// the module's instantiation.
+void open_window(void*) {
+    WebApp& a = *the_app;
+    // The canvas is sized to its box before the context is made, so its drawing buffer is
+    // allocated once. At two device pixels per CSS pixel (phones) edges are already fine and 4x
+    // multisampling would quadruple the buffer's memory and fill for no visible gain; below that
+    // (a desktop browser) it keeps the edges smooth.
+    const glm::ivec2 size = a.input->size().x > 1 ? a.input->size() : glm::ivec2(1280, 720);
+    const int samples = a.input->pixel_density() >= 2 ? 0 : 4;
+    if (!a.window.open(size.x, size.y, "Tiptoe", true, samples)) {
+        plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
+        return;
+    }
+    emscripten_async_call(start_renderer, nullptr, 0);
 }
 
 }  // namespace
@@ -151,19 +191,7 @@ void start_renderer(void*) {
 int main() {
     echo_log_to_console();
     the_app = new WebApp();  // lives as long as the page
-    WebApp& a = *the_app;
-
-    // The canvas is sized to its box before the context is made, so its drawing buffer is
-    // allocated once. At two device pixels per CSS pixel (phones) edges are already fine and 4x
-    // multisampling would quadruple the buffer's memory and fill for no visible gain; below that
-    // (a desktop browser) it keeps the edges smooth.
-    a.input = std::make_unique<plat::WebInput>("#canvas");
-    const glm::ivec2 size = a.input->size().x > 1 ? a.input->size() : glm::ivec2(1280, 720);
-    const int samples = a.input->pixel_density() >= 2 ? 0 : 4;
-    if (!a.window.open(size.x, size.y, "Tiptoe", true, samples)) {
-        plat::log_error("[web] no WebGL2 context: this browser cannot show the game");
-        return 1;
-    }
-    emscripten_async_call(start_renderer, nullptr, 0);
+    the_app->input = std::make_unique<plat::WebInput>("#canvas");
+    emscripten_async_call(open_window, nullptr, 0);
     return 0;
 }

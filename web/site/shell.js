@@ -61,11 +61,16 @@
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   }
 
-  // The download and compile start at once, beside tiptoe.js (the page preloads both), not when
-  // tiptoe.js gets round to asking; tiptoe.js then only instantiates the compiled module.
+  // The download and compile start beside tiptoe.js's, not when tiptoe.js gets round to asking;
+  // tiptoe.js then only instantiates the compiled module. Both start once the loading screen is on
+  // screen, so nothing holds up that first paint. A tab opened in the background paints nothing:
+  // the timer starts them there.
   var wasmUrl = 'tiptoe.wasm?v=' + VERSION;
-  var compiled = !window.WebAssembly ? null : fetch(wasmUrl, { credentials: 'same-origin' })
-    .then(function (response) {
+  var compiled = null, startCompile = null;
+  if (window.WebAssembly) {
+    compiled = new Promise(function (resolve) { startCompile = resolve; }).then(function () {
+      return fetch(wasmUrl, { credentials: 'same-origin' });
+    }).then(function (response) {
       if (!response.ok) throw new Error(wasmUrl + ': HTTP ' + response.status);
       var counted = countingResponse(response);
       if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(counted);
@@ -74,6 +79,7 @@
         return WebAssembly.compile(bytes);
       });
     });
+  }
 
   function instantiate(imports, receive) {
     compiled
@@ -148,6 +154,14 @@
     if (!started && !cover.classList.contains('hidden') && (e.key === 'Enter' || e.key === ' ')) start();
   });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // Two fingers on the game are the game's (a stick and a button), never a zoom of the page; the
+  // page around it still zooms.
+  var noPinch = function (e) { if (e.touches && e.touches.length > 1) e.preventDefault(); };
+  canvas.addEventListener('touchstart', noPinch, { passive: false });
+  canvas.addEventListener('touchmove', noPinch, { passive: false });
+  ['gesturestart', 'gesturechange'].forEach(function (name) {
+    canvas.addEventListener(name, function (e) { e.preventDefault(); }, { passive: false });
+  });
   // Sound comes back after the page was in the background.
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) {
@@ -213,6 +227,20 @@
   };
 
   if (!window.WebAssembly) fail('this browser has no WebAssembly');
+  var begun = false;
+  function beginDownloads() {
+    if (begun) return;
+    begun = true;
+    startCompile();
+    var script = document.createElement('script');
+    script.src = 'tiptoe.js?v=' + VERSION;
+    script.onerror = function () { fail('tiptoe.js did not load'); };
+    document.body.appendChild(script);
+  }
+  if (window.WebAssembly) {
+    requestAnimationFrame(function () { setTimeout(beginDownloads, 0); });
+    setTimeout(beginDownloads, 250);
+  }
 
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', function () {

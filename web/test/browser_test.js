@@ -546,6 +546,18 @@ async function main() {
       await screenshot(page, 'level01_resized');
       await page.setViewportSize(PHONE.viewport);
     });
+    await step('the page zooms, two fingers on the game do not', async () => {
+      const viewport = await page.getAttribute('meta[name=viewport]', 'content');
+      assert.ok(!/maximum-scale|user-scalable/.test(viewport), 'the page cannot be zoomed: ' + viewport);
+      const pinch = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const touches = [1, 2].map((id) => new Touch({ identifier: id, target: canvas, clientX: 100 * id, clientY: 100 }));
+        const e = new TouchEvent('touchmove', { touches, targetTouches: touches, changedTouches: touches, cancelable: true, bubbles: true });
+        canvas.dispatchEvent(e);
+        return { kept: e.defaultPrevented, touchAction: getComputedStyle(canvas).touchAction };
+      });
+      assert.ok(pinch.kept && pinch.touchAction === 'none', 'a pinch on the game reaches the page: ' + JSON.stringify(pinch));
+    });
 
     await step('pet house: record and play back through the fake microphone', async () => {
       await open(page, base + '?test');

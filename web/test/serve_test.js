@@ -95,6 +95,30 @@ async function main() {
       }
     }
     assert.equal(server.cachedBodies() - before, 2, 'bodies held after 180 rebuilds of one file (one per encoding)');
+
+    // The build's compressed copies go out as they are while they are no older than their file; a
+    // stale one, or one that leads out of the site, gives way to compressing the file itself.
+    const zlib = require('zlib');
+    const page = path.join(site, 'sub', 'page.js'), out = path.join(site, 'sub', 'out.js');
+    fs.writeFileSync(page, 'the file');
+    fs.writeFileSync(page + '.br', zlib.brotliCompressSync('the build\'s br'));
+    fs.writeFileSync(page + '.gz', zlib.gzipSync('the build\'s gzip'));
+    fs.writeFileSync(out, 'the other file');
+    fs.writeFileSync(path.join(top, 'secret.br'), zlib.brotliCompressSync('not for the network'));
+    fs.symlinkSync(path.join(top, 'secret.br'), out + '.br');
+    for (const f of [page, out]) fs.utimesSync(f, 1000, 1000);
+    for (const f of [page + '.br', page + '.gz', path.join(top, 'secret.br')]) fs.utimesSync(f, 2000, 2000);
+    const fresh = [['/sub/page.js', 'br', 'the build\'s br'], ['/sub/page.js', 'gzip', 'the build\'s gzip'],
+                   ['/sub/page.js', 'identity', 'the file'], ['/sub/out.js', 'br', 'the other file']];
+    for (const [target, encoding, want] of fresh) {
+      const got = await getBody(port, target, encoding);
+      if (got !== want) failures.push(target + ' ' + encoding + ' with fresh copies: "' + got + '", expected "' + want + '"');
+    }
+    fs.utimesSync(page, 3000, 3000);
+    for (const encoding of ['br', 'gzip']) {
+      const got = await getBody(port, '/sub/page.js', encoding);
+      if (got !== 'the file') failures.push('/sub/page.js ' + encoding + ' with stale copies: "' + got + '"');
+    }
   } finally {
     server.close();
     fs.rmSync(top, { recursive: true, force: true });

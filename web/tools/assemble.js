@@ -1,12 +1,16 @@
 // Assembles the site folder from the build: the bundle (tiptoe.js, tiptoe.wasm), our page, the
 // manifest, the service worker and the icons. Everything is versioned by a hash of its content,
-// so a new build gets a new cache in players' browsers and an unchanged one keeps the old.
+// so a new build gets a new cache in players' browsers and an unchanged one keeps the old. Each
+// compressible file gets its .br (quality 11) and .gz (level 9) beside it, made once here rather
+// than by the server at each start.
 // Usage: node web/tools/assemble.js BUILD_DIR SITE_DIR
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const icons = require('./icons');
+const { COMPRESSIBLE } = require('../serve');
 
 function main() {
   const [buildDir, siteDir] = process.argv.slice(2);
@@ -38,6 +42,13 @@ function main() {
   for (const size of [192, 512]) fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), icons.icon(size));
   fs.writeFileSync(path.join(siteDir, 'favicon.ico'), icons.favicon(32));
   fs.writeFileSync(path.join(siteDir, 'version.txt'), version + '\n');
+  for (const name of fs.readdirSync(siteDir)) {
+    if (!COMPRESSIBLE.has(path.extname(name).toLowerCase())) continue;
+    const raw = read(path.join(siteDir, name));
+    fs.writeFileSync(path.join(siteDir, name + '.br'), zlib.brotliCompressSync(raw, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length } }));
+    fs.writeFileSync(path.join(siteDir, name + '.gz'), zlib.gzipSync(raw, { level: 9 }));
+  }
   console.log('site: ' + siteDir + ' (version ' + version + ')');
 }
 

@@ -3,11 +3,13 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "backend/gl/shaders.h"
@@ -111,6 +113,7 @@ constexpr int first_rich_picture = 16;
 
 }  // namespace
 
+GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() { shutdown(); }
 
 int GlRenderer::picture_id(std::string_view name) {
@@ -136,7 +139,40 @@ void GlRenderer::set_software(bool on) {
     lamps_failed_ = {};
 }
 
+// The programs in the order they start: shadow, ui, ui (many colours), glow, sky, then one mesh
+// program per pattern.
+struct GlRenderer::Startup {
+    static constexpr size_t other_programs = 5;
+    static constexpr size_t program_count = other_programs + pattern_count;
+    const gl::BakedFont* font = nullptr;
+    bool poll = false;
+    GLenum setup_error = GL_NO_ERROR;  // seen while polling, reported at the end
+    std::string ui_fs, rich_ui_fs;
+    std::array<PendingProgram, program_count> programs{};
+    size_t started = 0;
+    size_t next = 0;  // the next piece: a shape, the quads and atlas, then each program
+
+    void start(size_t i) {
+        switch (i) {
+            case 0: programs[i] = start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"); break;
+            case 1: programs[i] = start_program(gl::shaders::ui_vs, ui_fs.c_str(), "ui"); break;
+            case 2: programs[i] = start_program(gl::shaders::ui_vs, rich_ui_fs.c_str(), "ui (many colours)"); break;
+            case 3: programs[i] = start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow"); break;
+            case 4: programs[i] = start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky"); break;
+            default: programs[i] = start_mesh_program(i - other_programs, false); break;
+        }
+        started = i + 1;
+    }
+};
+
 bool GlRenderer::init(const gl::BakedFont& font) {
+    if (!begin_init(font)) return false;
+    while (init_step()) {
+    }
+    return ready_;
+}
+
+bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
     shutdown();
     if (!glGetString(GL_VERSION)) {
         log_error("[gl] init: no current GL context");
@@ -146,80 +182,108 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     software_ = renderer_name && is_software_rasteriser(reinterpret_cast<const char*>(renderer_name));
     if (const char* forced = std::getenv("TIPTOE_GL_SOFTWARE"); forced && (forced[0] == '0' || forced[0] == '1'))
         software_ = forced[0] == '1';
-    const std::string ui_fs = std::string("#version 300 es\n#define RICH 0\n") + gl::shaders::ui_fs_body;
-    const std::string rich_ui_fs = std::string("#version 300 es\n#define RICH 1\n") + gl::shaders::ui_fs_body;
-    PendingProgram programs[] = {start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"),
-                                 start_program(gl::shaders::ui_vs, ui_fs.c_str(), "ui"),
-                                 start_program(gl::shaders::ui_vs, rich_ui_fs.c_str(), "ui (many colours)"),
-                                 start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow"),
-                                 start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky")};
-    std::array<PendingProgram, pattern_count> mesh_programs;
-    for (size_t k = 0; k < pattern_count; ++k) mesh_programs[k] = start_mesh_program(k, false);
+    auto s = std::make_unique<Startup>();
+    s->font = &font;
+    s->poll = how == ShaderStart::poll;
+    s->ui_fs = std::string("#version 300 es\n#define RICH 0\n") + gl::shaders::ui_fs_body;
+    s->rich_ui_fs = std::string("#version 300 es\n#define RICH 1\n") + gl::shaders::ui_fs_body;
+    for (size_t i = 0; i < (how == ShaderStart::one_at_a_time ? 1 : Startup::program_count); ++i) s->start(i);
+    glGenBuffers(1, &instance_vbo_);
+    startup_ = std::move(s);
+    return true;
+}
 
-    // Meshes and atlas go up while the shaders compile.
-    upload_shapes();
-    build_quad_arrays();
-    upload_atlas(font);
-
-    // Now the shaders' status.
+// Meshes and atlas go up while the shaders compile; their status is asked for last.
+bool GlRenderer::init_step() {
+    if (!startup_) return false;
+    Startup& s = *startup_;
+    if (s.next < gl::shape_count) {
+        upload_shape(s.next++);
+        return true;
+    }
+    if (s.next == gl::shape_count) {
+        build_quad_arrays();
+        upload_atlas(*s.font);
+        ++s.next;
+        return true;
+    }
+    const size_t program = s.next - gl::shape_count - 1;
+    if (program < Startup::program_count) {
+        PendingProgram& p = s.programs[program];
+        if (s.poll) {
+            constexpr GLenum kCompletionStatus = 0x91B1;  // GL_COMPLETION_STATUS_KHR
+            GLint done = 0;
+            glGetProgramiv(p.program, kCompletionStatus, &done);
+            if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+                s.poll = false;  // not offered after all (or the context is gone): wait instead
+                if (err != GL_INVALID_ENUM) s.setup_error = err;
+            } else if (!done) {
+                return true;
+            }
+        }
+        const GLuint linked = finish_program(p);
+        p = {};
+        if (program >= Startup::other_programs) mesh_progs_[program - Startup::other_programs] = linked;
+        else *std::array{&shadow_prog_, &ui_prog_, &rich_ui_prog_, &glow_prog_, &sky_prog_}[program] = linked;
+        ++s.next;
+        if (program + 1 < Startup::program_count) {
+            if (s.started == program + 1) s.start(program + 1);
+            return true;
+        }
+    }
+    const std::unique_ptr<Startup> done = std::move(startup_);
     bool meshes_ok = true;
-    for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= (mesh_progs_[k] = finish_program(mesh_programs[k])) != 0;
+    for (size_t k = 0; k < pattern_count; ++k) meshes_ok &= mesh_progs_[k] != 0;
     lamps_failed_ = {};
     mesh_prog_ = mesh_progs_[0];
-    shadow_prog_ = finish_program(programs[0]);
-    ui_prog_ = finish_program(programs[1]);
-    rich_ui_prog_ = finish_program(programs[2]);
-    glow_prog_ = finish_program(programs[3]);
-    sky_prog_ = finish_program(programs[4]);
     if (!meshes_ok || !shadow_prog_ || !ui_prog_ || !rich_ui_prog_ || !glow_prog_ || !sky_prog_) {
         shutdown();
         return false;
     }
-    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+    GLenum err = glGetError();
+    if (err == GL_NO_ERROR) err = done->setup_error;
+    if (err != GL_NO_ERROR) {
         log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
         shutdown();
         return false;
     }
     ready_ = true;
-    return true;
+    return false;
 }
 
 // Each primitive kind's mesh in a vertex array of its own, reading its instances from one buffer.
-void GlRenderer::upload_shapes() {
-    glGenBuffers(1, &instance_vbo_);
-    for (size_t k = 0; k < gl::shape_count; ++k) {
-        gl::MeshData data = gl::build_shape(k);
-        GpuMesh& m = meshes_[k];
-        m.index_count = int(data.indices.size());
-        bound_radius_[k] = 0.0f;
-        for (const gl::Vertex& v : data.vertices) bound_radius_[k] = std::max(bound_radius_[k], glm::length(v.pos));
-        if (data.indices.empty()) continue;
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(gl::Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = sizeof(gl::Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, smooth)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, tint)));
-        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        for (GLuint a = 4; a <= 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        bind_instances(0);
+void GlRenderer::upload_shape(size_t k) {
+    gl::MeshData data = gl::build_shape(k);
+    GpuMesh& m = meshes_[k];
+    m.index_count = int(data.indices.size());
+    bound_radius_[k] = 0.0f;
+    for (const gl::Vertex& v : data.vertices) bound_radius_[k] = std::max(bound_radius_[k], glm::length(v.pos));
+    if (data.indices.empty()) return;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(gl::Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(gl::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, smooth)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(gl::Vertex, tint)));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (GLuint a = 4; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
     }
+    bind_instances(0);
 }
 
 // The unit quad, and the arrays that draw it: the blob shadows, the horizon band, the UI.
@@ -280,6 +344,15 @@ void GlRenderer::upload_atlas(const gl::BakedFont& font) {
 }
 
 void GlRenderer::shutdown() {
+    if (startup_ && glGetString(GL_VERSION)) {  // stopped half way: the programs still compiling
+        for (PendingProgram& p : startup_->programs) {
+            if (!p.program) continue;  // not started, or finished: the renderer holds it now
+            glDeleteShader(p.vs);
+            glDeleteShader(p.fs);
+            glDeleteProgram(p.program);
+        }
+    }
+    startup_.reset();
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
         mesh_prog_ = shadow_prog_ = ui_prog_ = rich_ui_prog_ = glow_prog_ = sky_prog_ = 0;

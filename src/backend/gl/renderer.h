@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ namespace plat {
 
 class GlRenderer {
 public:
-    GlRenderer() = default;
+    GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -31,6 +32,16 @@ public:
     bool init(const gl::BakedFont& font);
     // As above with no font: text items are skipped.
     bool init() { return init(gl::BakedFont{}); }
+    // The same in short steps, for a page that must answer between them: begin_init() sets the
+    // shaders going, then each init_step() does one more piece (a mesh, the atlas, a program's
+    // status) and returns true while pieces remain. ready() then tells how it went. The shaders go
+    // all at once, waited for in turn (a driver that compiles on threads of its own); all at once,
+    // a step whose program is still compiling returning at once (KHR_parallel_shader_compile
+    // enabled); or one at a time, each step waiting for one (a browser that answers a status only
+    // once all it was sent before is done).
+    enum class ShaderStart { all_at_once, poll, one_at_a_time };
+    bool begin_init(const gl::BakedFont& font, ShaderStart how = ShaderStart::all_at_once);
+    bool init_step();
     // Frees the GL objects (also done by the destructor; the context must still be current).
     void shutdown();
     bool ready() const { return ready_; }
@@ -68,6 +79,9 @@ public:
     const Stats& last_stats() const { return stats_; }
 
 private:
+    struct Startup;  // what begin_init() has left to do
+    std::unique_ptr<Startup> startup_;
+
     struct MeshInstance {
         mat4 model;
         vec4 color;
@@ -114,7 +128,7 @@ private:
     void ui_pass();
 
     // --- init(), the parts that go up while the shaders compile
-    void upload_shapes();
+    void upload_shape(size_t k);
     void build_quad_arrays();
     void upload_atlas(const gl::BakedFont& font);
 
