@@ -254,7 +254,7 @@ private:
             return bad(known.c_str());
         } else if (key == "view") {
             // A prop may mark a place worth showing, as a rug where a guard's reach ends.
-            const bool symbol = item_symbol(value[0]) || prop_def(value[0]);
+            const bool symbol = !value.empty() && (item_symbol(value[0]) || prop_def(value[0]));
             if (value.size() < 3 || !symbol || !blank(value[1]) || trim(value.substr(1)).empty())
                 return bad("a map symbol and the text shown with it");
             map_.views.push_back({value[0], {}, std::string(trim(value.substr(1)))});

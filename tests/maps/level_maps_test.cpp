@@ -452,6 +452,8 @@ TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
         {doc({{"intro", "general"}}), "t.map:7: an intro needs at least one 'view:' line"},
         {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: .x\n"),
          "t.map:10:7: view: expected a map symbol and the text shown with it, found '.x'"},
+        {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view:\n"),
+         "t.map:10:6: view: expected a map symbol and the text shown with it, found ''"},
         {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: ! A guard.\n"),
          "t.map:10: view: no '!' in the map"},
         {doc({{"controller", "PlayerController2"}}),
