@@ -46,7 +46,8 @@ public:
     bool saving() const { return !refused_; }
 
     // True when load() found a folder, or a file that does not read as a progress file, at the path:
-    // something of the player's that is left alone. A path given on the command line is then refused.
+    // something of the player's that is left alone (the command line refuses such a path before any
+    // load: see not_ours).
     bool foreign() const { return foreign_; }
     // False when another running game holds the store's lock: this one then never writes.
     bool writer() const { return lock_fd_ >= 0 || !locked_out_; }
