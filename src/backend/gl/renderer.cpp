@@ -697,7 +697,9 @@ void GlRenderer::draw(const RenderList& list) {
     set_frustum(f.view_proj);
     collect(list);
     stage(f);
-    const bool scaled = begin_scaled_scene();
+    // A frame of interface alone (the splash) has no scene to scale: drawn straight, it skips the
+    // target and the blit, which the first frame would otherwise wait for.
+    const bool scaled = (!staging_.empty() || !shadows_.empty() || list.horizon.w > 0.0f) && begin_scaled_scene();
     clear_pass(list);
     lit_pass(list, f);
     horizon_pass(list, f);
