@@ -157,9 +157,20 @@ void CameraFraming::on_frame() {
             } else {
                 want = farDistance;
             }
+        // Through one chase the camera only goes back, never in and out as he moves about the view.
+        if (g == framed_.get()) want = std::max(want, framedWant_);
+        framed_ = g, framedWant_ = want;
+    } else {
+        framed_ = nullptr;
     }
-    float step = zoomSpeed * time().delta;
-    tpc->camera_distance += std::clamp(want - tpc->camera_distance, -step, step);
+    // The speed that would stop right at `want` braking at zoomEase, capped; the rate moves toward
+    // it no faster than zoomEase allows.
+    const float dt = time().delta;
+    const float gap = want - tpc->camera_distance;
+    const float stopping = std::sqrt(2.0f * zoomEase * std::abs(gap));
+    const float aim = std::copysign(std::min({zoomSpeed, stopping, std::abs(gap) / dt}), gap);
+    zoomRate_ += std::clamp(aim - zoomRate_, -zoomEase * dt, zoomEase * dt);
+    tpc->camera_distance += zoomRate_ * dt;
 
     Mark(guardMarker.get(), chaser.get());
     Mark(goalMarker.get(), goal.get());

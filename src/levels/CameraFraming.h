@@ -31,7 +31,10 @@ public:
     std::vector<Delivery> deliveries;
     float farDistance = 14.0f;  // the furthest the camera is pulled back
     float zoomRange = 18.0f;    // a chasing guard nearer than this is framed; further off, marked
-    float zoomSpeed = 6.0f;     // units per second, out and back in
+    // The distance eases: it gathers speed at `zoomEase` up to `zoomSpeed` and slows as it nears
+    // where it is going, so the pull-back reads as a camera moving, never as a cut or a turn.
+    float zoomSpeed = 2.0f;  // units per second at most, out and back in
+    float zoomEase = 2.0f;   // units per second, per second
     float frameMargin = 0.12f;  // of the play area's size: a framed guard stands this far inside it
 
     // ---- Run time (read by tests)
@@ -52,6 +55,9 @@ private:
     plat::SceneObject* FindChaser() const;
     plat::SceneObject* FindGoal() const;
     bool InPlay(plat::vec2 pixel, float margin = 0) const;
+    float zoomRate_ = 0;  // the distance's speed now, units per second (out positive)
+    plat::Ref<plat::SceneObject> framed_;  // the guard the last frame framed, and from how far
+    float framedWant_ = 0;
     // Puts `marker` on the play area's edge toward `world`, or hides it when `world` is seen.
     void Mark(plat::RectWidget* marker, plat::SceneObject* target) const;
 };

@@ -1,6 +1,8 @@
-// The framing pulls the camera back only for a chasing guard within its zoom range: one further
-// off is marked at the edge instead, however badly the near view shows him.
+// The framing pulls the camera back only for a chasing guard within its zoom range, easing out: one
+// further off is marked at the edge instead, however badly the near view shows him.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine_fixture.h"
 #include "levels/CameraFraming.h"
@@ -50,7 +52,16 @@ TEST_F(FramingRange, OnlyAGuardWithinRangeIsFramedByPullingBack) {
         SCOPED_TRACE("the guard " + std::to_string(distance) + " units away");
         tpc->camera_distance = framing->nearDistance;
         guard->set_position(tpc->object().position() - tpc->object().forward() * distance);
-        step(60);
+        // A few seconds: the camera eases back, gathering speed and never leaping.
+        constexpr float dt = 1.0f / 64;
+        float last = tpc->camera_distance, rate = 0;
+        for (int i = 0; i < 256; ++i) {
+            step();
+            const float now = (tpc->camera_distance - last) / dt;
+            ASSERT_LE(std::abs(now), framing->zoomSpeed + 1e-3f) << "frame " << i;
+            ASSERT_LE(std::abs(now - rate), framing->zoomEase * dt + 1e-3f) << "a jolt at frame " << i;
+            last = tpc->camera_distance, rate = now;
+        }
         ASSERT_EQ(framing->chaser.get(), guard);
         if (distance > framing->zoomRange)
             EXPECT_FLOAT_EQ(tpc->camera_distance, framing->nearDistance) << "pulled back for a guard out of range";

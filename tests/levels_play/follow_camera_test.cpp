@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -14,7 +15,8 @@
 #include "levels/Enemy.h"
 #include "platform/camera/camera.h"
 #include "platform/character/third_person_controller.h"
-#include "platform/physics/colliders.h"
+#include "platform/anim/mesh_renderer.h"
+#include "platform/render.h"
 #include "platform/ui/ui.h"
 
 using namespace plat;
@@ -29,6 +31,45 @@ float angle_between(float a, float b) {
 }
 
 // ---- Play opens on the player
+
+// Whether the segment a-b meets the model's unit box widened by `widen` world units.
+bool meets_box(const mat4& model, vec3 a, vec3 b, float widen) {
+    const mat4 inv = glm::inverse(model);
+    const vec3 la = vec3(inv * vec4(a, 1)), lb = vec3(inv * vec4(b, 1));
+    float lo = 0, hi = 1;
+    for (int k = 0; k < 3; ++k) {
+        const float axis = glm::length(vec3(model[k]));
+        const float half = 0.5f + (axis > 1e-6f ? widen / axis : 0.0f);
+        const float d = lb[k] - la[k];
+        if (std::abs(d) < 1e-9f) {
+            if (std::abs(la[k]) > half) return false;
+            continue;
+        }
+        float t0 = (-half - la[k]) / d, t1 = (half - la[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
+// A solid thing drawn between the eye and a point of the player: one that meets that line but not
+// the line of sight to his centre (what is on that line is drawn see-through).
+const MeshRenderer* drawn_over(vec3 eye, vec3 point, const SceneObject& player) {
+    const vec3 centre = player.position();
+    const float sight = RenderList{}.camera.focus_radius;
+    for (MeshRenderer* m : engine().find_all<MeshRenderer>()) {
+        if (!m->visible || !m->object().active_in_hierarchy() || m->material.color.w < 0.99f) continue;
+        bool his = false;
+        for (const SceneObject* o = &m->object(); o && !his; o = o->parent()) his = o == &player;
+        if (his) continue;
+        const mat4 model = m->object().world_matrix();
+        if (meets_box(model, eye, centre, sight)) continue;
+        if (meets_box(model, eye, point, 0)) return m;
+    }
+    return nullptr;
+}
 
 // The level, on a 16:9 window or a phone held sideways (notch at one side, home bar below, three
 // pixels a dp), where the controls stand closest to the middle.
@@ -66,10 +107,8 @@ TEST_P(PlayOpens, OnThePlayerInTheClear) {
             if (c->object().active_in_hierarchy()) {
                 EXPECT_FALSE(c->screen_rect().contains({s.x, s.y})) << "under " << c->object().name;
             }
-        const vec3 from = cam->object().position();
-        const float len = glm::length(at - from);
-        auto hit = physics().raycast(from, (at - from) / len, len);
-        EXPECT_FALSE(hit) << "behind " << hit->collider->object().name;
+        if (const MeshRenderer* wall = drawn_over(cam->object().position(), at, *player))
+            ADD_FAILURE() << "behind " << wall->object().path() << ", drawn solid";
     }
 }
 
@@ -165,5 +204,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, HeldMove, testing::Combine(testing::Range(1, 16
                              return "Level" + std::to_string(std::get<0>(i.param)) +
                                     (std::get<1>(i.param) ? "_Keys" : "_Stick");
                          });
+
+// ---- The camera holds still in the recorded plays
+
+// Each level's recorded play to its win: the camera's distance from the player eases (the framing's
+// pull-back) and never jumps, as it did when walls passing behind him pulled it in.
+class RecordedPlay : public LevelPlay<int> {};
+
+TEST_P(RecordedPlay, CameraDistanceNeverJumps) {
+    open(1280, 720);
+    float largest = 0, last = -1;
+    int at_frame = 0, frame = 0;
+    eng.set_renderer([&](const RenderList& list) {
+        ++frame;
+        SceneObject* player = eng.find("Player");
+        auto* tpc = player ? player->get_component<ThirdPersonController>() : nullptr;
+        SceneObject* placed = tpc ? tpc->follow_camera.get() : nullptr;
+        // In play, and the view the follow camera's (not a tour's shot, not the aim camera).
+        const bool follows = tpc && placed && shown("Canvas/Gameplay/Stick") && eng.time().delta > 0 &&
+                             glm::distance(list.camera.position, placed->position()) < 1e-3f;
+        if (!follows) {
+            last = -1;
+            return;
+        }
+        const float d = glm::distance(list.camera.position, player->position() + vec3(0, tpc->camera_height, 0));
+        if (last >= 0 && std::fabs(d - last) > largest) largest = std::fabs(d - last), at_frame = frame;
+        last = d;
+    });
+    char script[32];
+    std::snprintf(script, sizeof script, "/level%02d.sim", GetParam());
+    ASSERT_TRUE(run(std::string("include ") + TIPTOE_SOURCE_DIR + "/tests/scenes" + script)) << out.str();
+    ASSERT_TRUE(shown("Canvas/WinPanel") || eng.active_scene().name != MenuChanger::LevelSceneName(GetParam()))
+        << "the play did not reach its win";
+    RecordProperty("largest_distance_step", std::to_string(largest));
+    std::printf("level %d: largest per-frame change of camera distance %.4f (frame %d)\n", GetParam(),
+                double(largest), at_frame);
+    // 3 units a second at 60 frames: a camera easing back, not a cut.
+    EXPECT_LE(largest, 0.05f) << "at frame " << at_frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RecordedPlay, testing::Range(1, 16),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace
