@@ -100,6 +100,10 @@ void build_controls(LevelContext& ctx) {
     knob->get_component<Image>()->raycast_target = false;
     auto* stick = stick_object->add_component<FixedJoystick>();
     stick->handle = knob->get_component<RectWidget>();
+    // A thumb lands near the stick more often than on it: the corner round it catches the finger for
+    // the stick (the press bubbles up to it) rather than letting a walk start as a turn. Controls
+    // drawn later still take their own presses.
+    image(stick_object, "Catch", kCenter, {0, 0}, {680, 680}, {0, 0, 0, 0});
 
     ctx.interact = button(gameplay, "Interact", "Use", kBottomRight, {-200, 430}, {230, 230});
     ctx.interact->interactable = false;

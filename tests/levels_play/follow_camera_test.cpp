@@ -246,4 +246,81 @@ TEST_P(RecordedPlay, CameraDistanceNeverJumps) {
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedPlay, testing::Range(1, 16),
                          [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
+// ---- By touch, a thumb beside the stick walks
+
+struct Thumb {
+    const char* phone;
+    int w, h;       // dp
+    float density;  // pixels per dp
+    float beside;   // dp from the stick's centre
+    float toward;   // degrees from straight up the screen, clockwise
+};
+
+void PrintTo(const Thumb& t, std::ostream* os) { *os << t.phone << ", " << t.beside << " dp at " << t.toward << " deg"; }
+
+class StickCatch : public LevelPlay<Thumb> {
+protected:
+    void SetUp() override {
+        eng.input().set_pixel_density(GetParam().density);
+        open(int(GetParam().w * GetParam().density), int(GetParam().h * GetParam().density));
+        start_level(1);
+    }
+    // One finger down at `from`, slid `slide` pixels over half a second, held still for one more.
+    void thumb(vec2 from, vec2 slide) {
+        auto at = [](const char* what, vec2 p) {
+            return std::string("pointer ") + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        };
+        ASSERT_TRUE(run(at("down", from) + "frames 1"));
+        for (int frame = 1; frame <= 30; ++frame) ASSERT_TRUE(run(at("move", from + slide * (frame / 30.0f)) + "frames 1"));
+        ASSERT_TRUE(run("frames 30\n" + at("up", from + slide) + "frames 1"));
+    }
+};
+
+TEST_P(StickCatch, ATouchBesideItWalksAndLeavesTheView) {
+    const Thumb& t = GetParam();
+    SceneObject* player = eng.find("Player");
+    auto* tpc = player->get_component<ThirdPersonController>();
+    ASSERT_TRUE(tpc);
+    const vec2 centre = eng.find("Canvas/Gameplay/Stick")->get_component<RectWidget>()->screen_rect().center();
+    const vec2 dir{std::sin(glm::radians(t.toward)), std::cos(glm::radians(t.toward))};
+    const float yaw = tpc->movement_yaw();
+    const vec3 start = player->position();
+    // The thumb slides on outward a little, as one does to push.
+    thumb(centre + dir * t.beside * t.density, dir * 20.0f * t.density);
+    EXPECT_LT(angle_between(tpc->movement_yaw(), yaw), 0.01f) << "the view turned";
+    const vec3 walked = player->position() - start;
+    ASSERT_GT(glm::length(vec2(walked.x, walked.z)), 1.0f) << "he did not walk";
+    EXPECT_LT(angle_between(yaw_of(walked), yaw + t.toward), 30.0f) << "he walked off the thumb's way";
+}
+
+// Well away from the stick a drag still turns the view.
+using OpenScreen = StickCatch;
+
+TEST_P(OpenScreen, ADragTurns) {
+    const Thumb& t = GetParam();
+    auto* tpc = eng.find("Player")->get_component<ThirdPersonController>();
+    const float yaw = tpc->movement_yaw();
+    const vec2 size = eng.input().screen_size();
+    thumb(size * vec2(0.5f, 0.5f), {60.0f * t.density, 0});
+    EXPECT_GT(angle_between(tpc->movement_yaw(), yaw), 1.0f);
+}
+
+// A Pixel 7 and a 360 dp tall phone, both held sideways.
+INSTANTIATE_TEST_SUITE_P(Phones, StickCatch,
+                         testing::Values(Thumb{"pixel7", 915, 412, 2.625f, 60, 90},
+                                         Thumb{"pixel7", 915, 412, 2.625f, 100, 90},
+                                         Thumb{"pixel7", 915, 412, 2.625f, 80, 0},
+                                         Thumb{"pixel7", 915, 412, 2.625f, 100, 45},
+                                         Thumb{"phone640x360", 640, 360, 1, 60, 0},
+                                         Thumb{"phone640x360", 640, 360, 1, 100, 90},
+                                         Thumb{"phone640x360", 640, 360, 1, 80, 45}),
+                         [](const testing::TestParamInfo<Thumb>& i) {
+                             return std::string(i.param.phone) + "_" + std::to_string(int(i.param.beside)) + "dp_" +
+                                    std::to_string(int(i.param.toward)) + "deg";
+                         });
+INSTANTIATE_TEST_SUITE_P(Phones, OpenScreen,
+                         testing::Values(Thumb{"pixel7", 915, 412, 2.625f, 0, 0},
+                                         Thumb{"phone640x360", 640, 360, 1, 0, 0}),
+                         [](const testing::TestParamInfo<Thumb>& i) { return std::string(i.param.phone); });
+
 }  // namespace
