@@ -207,13 +207,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, HeldMove, testing::Combine(testing::Range(1, 16
 
 // ---- The camera holds still in the recorded plays
 
-// Each level's recorded play to its win: the camera's distance from the player eases (the framing's
-// pull-back) and never jumps, as it did when walls passing behind him pulled it in.
+// Each level's recorded play to its win: the camera's place behind and above the player eases (the
+// framing's pull-back and rise) and never jumps, as it did when walls passing behind him pulled it in.
 class RecordedPlay : public LevelPlay<int> {};
 
-TEST_P(RecordedPlay, CameraDistanceNeverJumps) {
+TEST_P(RecordedPlay, CameraNeverJumps) {
     open(1280, 720);
-    float largest = 0, last = -1;
+    float largest = 0;
+    vec2 last{0, 0};
+    bool have_last = false;
     int at_frame = 0, frame = 0;
     eng.set_renderer([&](const RenderList& list) {
         ++frame;
@@ -224,20 +226,25 @@ TEST_P(RecordedPlay, CameraDistanceNeverJumps) {
         const bool follows = tpc && placed && shown("Canvas/Gameplay/Stick") && eng.time().delta > 0 &&
                              glm::distance(list.camera.position, placed->position()) < 1e-3f;
         if (!follows) {
-            last = -1;
+            have_last = false;
             return;
         }
-        const float d = glm::distance(list.camera.position, player->position() + vec3(0, tpc->camera_height, 0));
-        if (last >= 0 && std::fabs(d - last) > largest) largest = std::fabs(d - last), at_frame = frame;
-        last = d;
+        // How far the camera stands from the centre it orbits, and how high that centre is over him.
+        const vec2 d{glm::distance(list.camera.position, player->position() + vec3(0, tpc->camera_height, 0)),
+                     tpc->camera_height};
+        if (have_last) {
+            const vec2 step = glm::abs(d - last);
+            if (std::max(step.x, step.y) > largest) largest = std::max(step.x, step.y), at_frame = frame;
+        }
+        last = d, have_last = true;
     });
     char script[32];
     std::snprintf(script, sizeof script, "/level%02d.sim", GetParam());
     ASSERT_TRUE(run(std::string("include ") + TIPTOE_SOURCE_DIR + "/tests/scenes" + script)) << out.str();
     ASSERT_TRUE(shown("Canvas/WinPanel") || eng.active_scene().name != MenuChanger::LevelSceneName(GetParam()))
         << "the play did not reach its win";
-    RecordProperty("largest_distance_step", std::to_string(largest));
-    std::printf("level %d: largest per-frame change of camera distance %.4f (frame %d)\n", GetParam(),
+    RecordProperty("largest_camera_step", std::to_string(largest));
+    std::printf("level %d: largest per-frame change of the camera's distance or height %.4f (frame %d)\n", GetParam(),
                 double(largest), at_frame);
     // 3 units a second at 60 frames: a camera easing back, not a cut.
     EXPECT_LE(largest, 0.05f) << "at frame " << at_frame;

@@ -4,6 +4,7 @@
 // coming together never merge into one figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,7 +116,7 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
             << "the hint line overlaps " << c;
     }
 
-    double seen_chased = 0, chased = 0;
+    double seen_chased = 0, chased = 0, under_bar = 0, longest_under = 0;
     for (int step = 0; step < 240 && !shown("Canvas/FailPanel") && !shown("Canvas/WinPanel"); ++step) {
         ASSERT_TRUE(run("frames 5"));
         if (!shown("Canvas/Gameplay")) break;
@@ -140,6 +141,11 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
         if (SceneObject* g = framing->chaser.get()) {
             chased += 5 / 60.0;
             vec3 s = cam->world_to_screen_point(g->position() + vec3(0, 0.8f, 0));
+            const float near = glm::distance(g->position(), eng.find("Player")->position());
+            if (near < 14.0f && s.z > 0 && s.y >= area.max.y && s.x >= area.min.x && s.x < area.max.x)
+                under_bar += 5 / 60.0, longest_under = std::max(longest_under, under_bar);
+            else
+                under_bar = 0;
             if (framing->Seen(g->position() + vec3(0, 0.8f, 0))) {
                 seen_chased += 5 / 60.0;
                 EXPECT_FALSE(framing->guardMarker->object().active_in_hierarchy());
@@ -154,6 +160,9 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
             }
         }
     }
+    // Measured, not yet bounded: a coming guard far up a steep view can still stand under the top bar
+    // while the camera eases back and up.
+    RecordProperty("longest_under_top_bar_s", std::to_string(longest_under));
     // A player standing still watches the guard walk up in the open for the last seconds.
     if (chased > 0 && shown("Canvas/FailPanel")) {
         EXPECT_GE(seen_chased, 3.0) << "of " << chased << " s chased";
