@@ -70,4 +70,27 @@ TEST_F(FramingRange, OnlyAGuardWithinRangeIsFramedByPullingBack) {
     }
 }
 
+// Far up a steep view no distance shows him clear of the top: the camera rises as well, easing,
+// and the view neither turns nor tilts.
+TEST_F(FramingRange, AGuardFarUpASteepViewIsFramedByRising) {
+    tpc->camera_pitch = 60;
+    const float yaw = tpc->camera_yaw, rest = tpc->camera_height;
+    guard->set_position(tpc->object().position() + tpc->object().forward() * 13.0f);
+    ASSERT_FALSE(framing->SeenFrom(framing->farDistance, rest, guard->position() + vec3(0, 0.8f, 0)))
+        << "the case needs a guard that pulling back alone cannot show";
+    constexpr float dt = 1.0f / 64;
+    float last = tpc->camera_height;
+    for (int i = 0; i < 64 * 8; ++i) {
+        step();
+        ASSERT_LE(std::abs(tpc->camera_height - last), framing->zoomSpeed * dt + 1e-4f) << "a leap at frame " << i;
+        last = tpc->camera_height;
+    }
+    EXPECT_GT(tpc->camera_height, rest + 0.5f);
+    EXPECT_EQ(tpc->camera_yaw, yaw);
+    EXPECT_EQ(tpc->camera_pitch, 60);
+    EXPECT_TRUE(framing->SeenFrom(tpc->camera_distance, tpc->camera_height, guard->position() + vec3(0, 0.8f, 0)));
+    EXPECT_TRUE(framing->SeenFrom(tpc->camera_distance, tpc->camera_height, tpc->object().position()))
+        << "the player left the view";
+}
+
 }  // namespace
