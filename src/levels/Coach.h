@@ -13,7 +13,7 @@
 
 class Coach : public plat::Component {
 public:
-    static constexpr const char* kHide = "He is coming for you: press Hide!";
+    static constexpr const char* kHide = "He is coming for you: press {Hide}!";
     static constexpr const char* kWalkOn = "He is frozen: walk on past him in the box.";
     static constexpr const char* kRunOn = "Keep going: in the open you are faster.";
 
