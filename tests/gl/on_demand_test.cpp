@@ -29,21 +29,21 @@ std::vector<uint8_t> frames_of(const std::string& scene, plat::GlRenderer& rende
 TEST_F(GlTest, ProgramsBuiltOnFirstUseDrawTheSamePixelsAsThoseBuiltUpFront) {
     plat::GlRenderer on_demand;
     ASSERT_TRUE(on_demand.init_on_demand(plat::gl::baked_font()));
-    const size_t all = on_demand.programs_left();
+    const size_t all = on_demand.left_to_build();
     EXPECT_GT(all, 5u);
-    EXPECT_EQ(renderer_->programs_left(), 0u);
+    EXPECT_EQ(renderer_->left_to_build(), 0u);
 
     // The splash needs the interface alone: the scene's programs are still to build after it.
     EXPECT_EQ(frames_of("00_Splash", on_demand, *target_), frames_of("00_Splash", *renderer_, *target_));
-    EXPECT_LT(on_demand.programs_left(), all);
-    EXPECT_GE(on_demand.programs_left(), all - 2);
+    EXPECT_LT(on_demand.left_to_build(), all);
+    EXPECT_GE(on_demand.left_to_build(), all - 2);
     // Scenes that need the rest, with no warm-up between: each program built as it is first drawn.
     for (const char* scene : {"01_Start_Menu", "03_level01", "09_level07", "019_Pet_House"})
         EXPECT_EQ(frames_of(scene, on_demand, *target_), frames_of(scene, *renderer_, *target_)) << scene;
 
-    while (on_demand.warm_up()) {
+    for (size_t i = 0; i <= all && on_demand.warm_up(); ++i) {
     }
-    EXPECT_EQ(on_demand.programs_left(), 0u);
+    EXPECT_EQ(on_demand.left_to_build(), 0u);
     EXPECT_FALSE(on_demand.warm_up());
     EXPECT_EQ(frames_of("03_level01", on_demand, *target_), frames_of("03_level01", *renderer_, *target_));
     EXPECT_EQ(plat::log().count("[gl]"), 0);

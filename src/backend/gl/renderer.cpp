@@ -222,7 +222,6 @@ bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
 bool GlRenderer::init_on_demand(const gl::BakedFont& font) {
     if (!begin_setup()) return false;
     glGenBuffers(1, &instance_vbo_);
-    for (size_t k = 0; k < gl::shape_count; ++k) upload_shape(k);
     build_quad_arrays();
     upload_atlas(font);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
@@ -236,12 +235,18 @@ bool GlRenderer::init_on_demand(const gl::BakedFont& font) {
     return true;
 }
 
+size_t GlRenderer::left_to_build() const {
+    return size_t(std::count(deferred_.begin(), deferred_.end(), true) +
+                  std::count(shape_built_.begin(), shape_built_.end(), false));
+}
+
 bool GlRenderer::warm_up() {
     if (!ready_) return false;
-    auto next = std::find(deferred_.begin(), deferred_.end(), true);
-    if (next == deferred_.end()) return false;
-    program(size_t(next - deferred_.begin()));
-    return std::find(next, deferred_.end(), true) != deferred_.end();
+    if (auto next = std::find(deferred_.begin(), deferred_.end(), true); next != deferred_.end())
+        program(size_t(next - deferred_.begin()));
+    else if (auto shape = std::find(shape_built_.begin(), shape_built_.end(), false); shape != shape_built_.end())
+        upload_shape(size_t(shape - shape_built_.begin()));
+    return left_to_build() > 0;
 }
 
 // Meshes and atlas go up while the shaders compile; their status is asked for last.
@@ -304,6 +309,7 @@ bool GlRenderer::init_step() {
 void GlRenderer::upload_shape(size_t k) {
     gl::MeshData data = gl::build_shape(k);
     GpuMesh& m = meshes_[k];
+    shape_built_[k] = true;
     m.index_count = int(data.indices.size());
     bound_radius_[k] = 0.0f;
     for (const gl::Vertex& v : data.vertices) bound_radius_[k] = std::max(bound_radius_[k], glm::length(v.pos));
@@ -403,6 +409,7 @@ void GlRenderer::shutdown() {
     }
     startup_.reset();
     deferred_ = {};
+    shape_built_ = {};
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
         mesh_prog_ = shadow_prog_ = ui_prog_ = rich_ui_prog_ = glow_prog_ = sky_prog_ = 0;
@@ -501,6 +508,7 @@ float GlRenderer::measure_text(std::string_view text, float font_px) const {
 
 void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive,
                       float glass, bool outline, vec4 outline_color, const Material* patterned) {
+    need_shape(shape);
     MeshInstance inst{model, color, vec4(glossy, emissive, glass, 0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)};
     if (patterned && patterned->pattern != Pattern::none) {
         inst.material.w = float(patterned->pattern);
@@ -588,6 +596,7 @@ void GlRenderer::pick_point_lights(const std::vector<PointLightItem>& lights) {
 
 void GlRenderer::add_item(const MeshItem& item) {
     const Material& m = item.material;
+    if (item.kind != MeshKind::character && item.kind != MeshKind::pet) need_shape(size_t(item.kind));
     // Figures reach past their unit size with hats and ears; the shadow may reach past the item.
     const float radius = item.kind == MeshKind::character ? 1.4f
                          : item.kind == MeshKind::pet     ? 0.9f

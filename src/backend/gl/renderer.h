@@ -45,14 +45,14 @@ public:
     enum class ShaderStart { all_at_once, poll, one_at_a_time };
     bool begin_init(const gl::BakedFont& font, ShaderStart how = ShaderStart::all_at_once);
     bool init_step();
-    // As init(), but each program is compiled where a draw first needs it, so a first frame of
-    // interface alone waits for the interface's programs only; warm_up() compiles one more of the
-    // rest (true while some remain), for the frames after the first. Every frame draws the same
+    // As init(), but each program is compiled, and each mesh built, where a frame first needs it, so
+    // a first frame of interface alone waits for the interface's programs only; warm_up() builds
+    // one more of the rest (true while some remain), for the frames after the first. Every frame draws the same
     // pixels as after init(). A program that fails to build is logged and what it draws left out.
     bool init_on_demand(const gl::BakedFont& font);
     bool warm_up();
-    // Programs not built yet (0 after init()).
-    size_t programs_left() const { return size_t(std::count(deferred_.begin(), deferred_.end(), true)); }
+    // Programs and meshes not built yet (0 after init()).
+    size_t left_to_build() const;
     // Frees the GL objects (also done by the destructor; the context must still be current).
     void shutdown();
     bool ready() const { return ready_; }
@@ -194,6 +194,11 @@ private:
     std::array<bool, pattern_count> lamps_failed_{};
     static constexpr size_t program_count = other_programs + pattern_count;
     std::array<bool, program_count> deferred_{};  // left for later by init_on_demand()
+    std::array<bool, gl::shape_count> shape_built_{};
+    // Builds the mesh now if init_on_demand() left it for later.
+    void need_shape(size_t k) {
+        if (!shape_built_[k]) upload_shape(k);
+    }
     unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, rich_ui_prog_ = 0, glow_prog_ = 0, sky_prog_ = 0;
     const RenderList* frame_ = nullptr;
     mat4 view_proj_{1.0f};
