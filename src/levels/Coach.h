@@ -1,6 +1,7 @@
 // Lines for the first levels on the hint line, said when each is needed and while nothing there is
 // to be used (Use's own hint has the line then): when a guard comes for the player, while one
-// stands frozen by the hide, and for a moment after the player leaves the box with one coming.
+// stands frozen by the hide (creep on past him, then: far enough, come out), and for a moment after
+// the player leaves the box with one coming.
 #pragma once
 
 #include <string>
@@ -14,8 +15,12 @@
 class Coach : public plat::Component {
 public:
     static constexpr const char* kHide = "He is coming for you: press Hide!";
-    static constexpr const char* kWalkOn = "He is frozen: walk on past him in the box.";
-    static constexpr const char* kRunOn = "Keep going: in the open you are faster.";
+    static constexpr const char* kWalkOn = "He is frozen: creep on past him in the box, two steps beyond.";
+    static constexpr const char* kComeOut = "Far enough: press Hide to come out, then walk on.";
+    static constexpr const char* kRunOn = "Walk on: in the open he is slower and falls behind.";
+    // Centre to centre, with the player behind the frozen guard: from here one who comes out and
+    // walks on gets away (nearer, he is caught before he gets going).
+    static constexpr float clearOfGuard = 1.8f;
 
     // ---- Scene data
     plat::Ref<PlayerController> player;

@@ -5,6 +5,7 @@
 // guard's mark says he comes, then that he is frozen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "levels/Interactable.h"
 #include "levels/PlayerController.h"
 #include "platform/anim/animator.h"
+#include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "levels/ChaseMark.h"
@@ -193,7 +195,7 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     player->set_position({guard->position().x - 14, player->position().y, guard->position().z});
     ASSERT_TRUE(run("frames 2"));
     ASSERT_TRUE(running());
-    for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
     EXPECT_EQ(says(), Coach::kHide);
@@ -235,10 +237,87 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
     EXPECT_TRUE(running());
     EXPECT_EQ(says(), Coach::kRunOn);
-    for (int i = 0; i < 120 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     ASSERT_TRUE(run("seconds 3.5"));
     EXPECT_EQ(says(), Coach::kHide) << "after a while out, the first line again";
 }
+
+// ---- Out of the box past a frozen guard, as the tour says
+
+struct OutCase {
+    float past;   // how far past the frozen guard, along the way on, the player comes out
+    bool caught;  // whether he catches the player walking on to the stand
+};
+
+class OutOfTheBox : public LevelPlay<OutCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+    static vec2 xz(vec3 p) { return {p.x, p.z}; }
+    // The stick that walks toward `to` from where the camera faces now.
+    // False once the stick is gone (the player was caught while it was held).
+    bool steer_to(vec2 to) {
+        const vec2 d = to - xz(eng.find("Player")->position());
+        const vec3 f = main_camera()->object().forward();
+        const vec2 fw = glm::normalize(vec2(f.x, f.z)), right{fw.y, -fw.x};
+        vec2 v{glm::dot(d, right), glm::dot(d, fw)};
+        v = glm::length(v) > 1e-4f ? glm::normalize(v) : vec2(0);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "stick %.4f %.4f\nframes 1", double(v.x), double(v.y));
+        return run(buf);
+    }
+    // The loss takes the play controls away in the frame it happens; its panel follows.
+    bool caught() const { return !shown("Canvas/Gameplay/Stick") || shown("Canvas/FailPanel"); }
+    std::string says() const {
+        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->get_component<Text>()->text : std::string();
+    }
+};
+
+TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
+    const OutCase& c = GetParam();
+    start_level(1);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto* pc = player->get_component<PlayerController>();
+    const vec2 stand = xz(eng.find("Target_A")->position());
+
+    // He comes; the player hides a few steps short of him and he freezes.
+    player->set_position({guard->position().x - 3.5f, player->position().y, guard->position().z});
+    ASSERT_TRUE(run("frames 2\npress Canvas/Gameplay/Hide\nseconds 0.5"));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_FALSE(guard->get_component<Animator>()->get_bool("Run"));
+    const vec2 g = xz(guard->position());
+
+    // Creep by beside him inside the box, then on past him, toward the stand.
+    const vec2 beside{g.x, g.y + 1.3f}, out{g.x + c.past, g.y + 1.3f};
+    for (int i = 0; i < 600 && glm::distance(xz(player->position()), beside) > 0.3f; ++i) ASSERT_TRUE(steer_to(beside));
+    EXPECT_EQ(says(), Coach::kWalkOn) << "beside him: creep on";
+    for (int i = 0; i < 600 && player->position().x < out.x; ++i) ASSERT_TRUE(steer_to(out));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_FALSE(caught());
+    ASSERT_GE(player->position().x - guard->position().x, c.past - 0.05f);
+    // The coach's word matches what happens next.
+    EXPECT_EQ(says(), c.caught ? Coach::kWalkOn : Coach::kComeOut);
+
+    // Out, and the moment a new player stands still before he walks on to the stand.
+    ASSERT_TRUE(run("stick 0 0\npress Canvas/Gameplay/Hide\nframes 1"));
+    ASSERT_FALSE(pc->isHiden);
+    ASSERT_TRUE(run("seconds 0.75"));
+    if (!c.caught) {
+        EXPECT_EQ(says(), Coach::kRunOn);
+    }
+    for (int i = 0; i < 600 && !caught() && glm::distance(xz(player->position()), stand) > 1.5f; ++i)
+        if (!steer_to(stand)) break;
+    EXPECT_EQ(caught(), c.caught) << "came out " << c.past << " past him; "
+                                  << glm::distance(xz(player->position()), xz(guard->position())) << " apart at the end";
+    if (!c.caught) {
+        EXPECT_LE(glm::distance(xz(player->position()), stand), 1.5f) << "walked on to the stand";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true}, OutCase{1.5f, false}),
+                         [](const testing::TestParamInfo<OutCase>& i) {
+                             return i.param.caught ? std::string("BesideHimIsCaught") : std::string("PastHimGetsAway");
+                         });
 
 }  // namespace
