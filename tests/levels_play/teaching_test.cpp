@@ -169,6 +169,35 @@ INSTANTIATE_TEST_SUITE_P(Things, UseReach,
                                          ReachCase{4, "GunPickup", '^', "Take the gun"}),
                          [](const testing::TestParamInfo<ReachCase>& i) { return std::string(i.param.item); });
 
+class UseReachFromTheBox : public UseReach {};
+
+// In the box Use does nothing, and the hint line says to come out first.
+TEST_F(UseReachFromTheBox, SaysToComeOutAndUsesNothingUntilThen) {
+    start_level(1);
+    auto map = scenes::load_level_map(1);
+    ASSERT_TRUE(map);
+    const std::optional<scenes::Cell> at = item_cell(*map, 'a');
+    ASSERT_TRUE(at);
+    auto* pc = eng.find("Player")->get_component<PlayerController>();
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nseconds 1"));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_TRUE(pc->canShow);
+    stand_at(map->world({at->col + 1, at->row}));
+    EXPECT_FALSE(use_lit());
+    EXPECT_TRUE(shown("Canvas/Hint"));
+    EXPECT_EQ(hint_text(), PlayerController::kOutToPickUp);
+    run("press Canvas/Gameplay/Interact\nseconds 0.5");
+    EXPECT_FALSE(pc->holdingButel());
+    ASSERT_TRUE(pc->canShow);
+
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 2")) << out.str().substr(out.str().size() > 300 ? out.str().size() - 300 : 0);
+    ASSERT_FALSE(pc->isHiden) << pc->canShow;
+    EXPECT_TRUE(use_lit());
+    EXPECT_EQ(hint_text(), "Pick up the bottle");
+    ASSERT_TRUE(run("press Canvas/Gameplay/Interact\nframes 2"));
+    EXPECT_TRUE(pc->holdingButel());
+}
+
 // ---- The hide, from its press, and the guard's mark through it
 
 class Level1Hide : public LevelPlay<int> {
