@@ -5,6 +5,7 @@
 // guard's mark says he comes, then that he is frozen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -279,9 +280,14 @@ struct OutCase {
     bool caught;  // whether he catches the player walking on to the stand
 };
 
-class OutOfTheBox : public LevelPlay<OutCase> {
+// Walking the player by the stick toward world points, as the camera faces.
+template <class Param>
+class WalkPlay : public LevelPlay<Param> {
 protected:
-    void SetUp() override { open(1280, 720); }
+    using LevelPlay<Param>::eng;
+    using LevelPlay<Param>::run;
+    using LevelPlay<Param>::shown;
+    void SetUp() override { this->open(1280, 720); }
     static vec2 xz(vec3 p) { return {p.x, p.z}; }
     // The stick that walks toward `to` from where the camera faces now.
     // False once the stick is gone (the player was caught while it was held).
@@ -298,9 +304,11 @@ protected:
     // The loss takes the play controls away in the frame it happens; its panel follows.
     bool caught() const { return !shown("Canvas/Gameplay/Stick") || shown("Canvas/FailPanel"); }
     std::string says() const {
-        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->get_component<Text>()->text : std::string();
+        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->template get_component<Text>()->text : std::string();
     }
 };
+
+using OutOfTheBox = WalkPlay<OutCase>;
 
 TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
     const OutCase& c = GetParam();
@@ -347,6 +355,55 @@ TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
 INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true}, OutCase{1.5f, false}),
                          [](const testing::TestParamInfo<OutCase>& i) {
                              return i.param.caught ? std::string("BesideHimIsCaught") : std::string("PastHimGetsAway");
+                         });
+
+
+// ---- Level 2's ways into the middle room: the box gets by a guard frozen in one
+
+using Level2Gap = WalkPlay<int>;
+
+TEST_P(Level2Gap, TheBoxGetsByAGuardFrozenInIt) {
+    const int col = GetParam();  // the wall column the way goes through
+    start_level(2);
+    auto map = scenes::load_level_map(2);
+    ASSERT_TRUE(map);
+    // The way's cells in that wall, above the corridor at the bottom.
+    vec3 mid{0};
+    int cells = 0;
+    for (int row = 1; row < 7; ++row)
+        if (map->walkable({col, row})) {
+            mid += map->world({col, row});
+            ++cells;
+        }
+    ASSERT_GT(cells, 0);
+    mid /= float(cells);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto* pc = player->get_component<PlayerController>();
+    player->set_position({mid.x - 4, player->position().y, mid.z});
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nseconds 0.5"));
+    ASSERT_TRUE(pc->isHiden);
+    guard->set_position({mid.x, guard->position().y, mid.z});  // frozen right in the way
+    ASSERT_TRUE(run("frames 2"));
+    ASSERT_FALSE(guard->get_component<Animator>()->get_bool("Run"));
+
+    const vec2 beyond{mid.x + 4, mid.z};
+    // The way has room for the box beside him: he is moved aside, never walked through.
+    float closest = 1e9f;
+    for (int i = 0; i < 900 && glm::distance(xz(player->position()), beyond) > 0.5f; ++i) {
+        ASSERT_TRUE(steer_to(beyond));
+        closest = std::min(closest, glm::distance(xz(player->position()), xz(guard->position())));
+    }
+    EXPECT_GE(closest, 1.1f) << "the box went through him";
+    EXPECT_LE(glm::distance(xz(player->position()), beyond), 0.5f)
+        << "stuck at (" << player->position().x << ", " << player->position().z << "), the guard at ("
+        << guard->position().x << ", " << guard->position().z << ")";
+    EXPECT_TRUE(pc->isHiden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level2, Level2Gap, testing::Values(7, 15),
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "WallColumn" + std::to_string(i.param);
                          });
 
 }  // namespace
