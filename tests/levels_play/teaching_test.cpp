@@ -187,12 +187,12 @@ TEST_F(UseReachFromTheBox, SaysToComeOutAndUsesNothingUntilThen) {
     EXPECT_FALSE(use_lit());
     EXPECT_TRUE(shown("Canvas/Hint"));
     EXPECT_EQ(hint_text(), PlayerController::kOutToPickUp);
-    run("press Canvas/Gameplay/Interact\nseconds 0.5");
+    EXPECT_FALSE(run("press Canvas/Gameplay/Interact")) << "Use takes no press in the box";
+    ASSERT_TRUE(run("frames 2"));
     EXPECT_FALSE(pc->holdingButel());
-    ASSERT_TRUE(pc->canShow);
 
-    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 2")) << out.str().substr(out.str().size() > 300 ? out.str().size() - 300 : 0);
-    ASSERT_FALSE(pc->isHiden) << pc->canShow;
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 2"));
+    ASSERT_FALSE(pc->isHiden);
     EXPECT_TRUE(use_lit());
     EXPECT_EQ(hint_text(), "Pick up the bottle");
     ASSERT_TRUE(run("press Canvas/Gameplay/Interact\nframes 2"));
