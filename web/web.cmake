@@ -64,6 +64,16 @@ set(WEB_LINK_FLAGS
   --emit-symbol-map
   --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
 target_link_options(tiptoe PRIVATE ${WEB_LINK_FLAGS})
+# Release: the runtime's JavaScript minified with renaming and dead code dropped (205 KB -> 87 KB,
+# none of it loaded unused), by the closure compiler from npm (package-lock.json, scripts/deps web).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(WEB_CLOSURE ${CMAKE_SOURCE_DIR}/node_modules/.bin/google-closure-compiler)
+  if(NOT EXISTS ${WEB_CLOSURE})
+    message(FATAL_ERROR "web build: ${WEB_CLOSURE} is missing (scripts/deps web)")
+  endif()
+  target_link_options(tiptoe PRIVATE --closure 1)
+  set_property(TARGET tiptoe PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${WEB_CLOSURE}")
+endif()
 set_property(TARGET tiptoe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/web_library.js)
 set_target_properties(tiptoe PROPERTIES SUFFIX ".js")
 

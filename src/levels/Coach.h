@@ -14,9 +14,9 @@
 
 class Coach : public plat::Component {
 public:
-    static constexpr const char* kHide = "He is coming for you: press Hide!";
+    static constexpr const char* kHide = "He is coming for you: press {Hide}!";
     static constexpr const char* kWalkOn = "He is frozen: creep on past him in the box, two steps beyond.";
-    static constexpr const char* kComeOut = "Far enough: press Hide to come out, then walk on.";
+    static constexpr const char* kComeOut = "Far enough: press {Hide} to come out, then walk on.";
     static constexpr const char* kRunOn = "Walk on: in the open he is slower and falls behind.";
     // Centre to centre, with the player behind the frozen guard: from here one who comes out and
     // walks on gets away (nearer, he is caught before he gets going).

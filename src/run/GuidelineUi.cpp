@@ -1,6 +1,7 @@
 #include "run/GuidelineUi.h"
 
 #include "platform/log.h"
+#include "run/DeviceWords.h"
 
 plat::Ref<GuidelineUi> GuidelineUi::instance_;
 
@@ -8,6 +9,15 @@ void GuidelineUi::on_enable() { instance_ = this; }
 
 void GuidelineUi::on_start() {
     if (textArea) textColer = textArea->color;
+}
+
+void GuidelineUi::on_frame() {
+    if (textArea && textArea->object().active_self() && !words_.empty()) textArea->text = device_words(words_);
+}
+
+void GuidelineUi::Say(const std::string& text) {
+    words_ = text;
+    textArea->text = device_words(text);
 }
 
 bool GuidelineUi::parts_set(const char* where) const {
@@ -22,12 +32,12 @@ void GuidelineUi::ShowGuideLine(const std::string& text) {
     textArea->color = textColer;
     textArea->object().set_active(true);
     Panel_BG->set_active(true);
-    textArea->text = text;
+    Say(text);
 }
 
 void GuidelineUi::ShowGuideLine(const std::string& text, const std::string&, const std::function<void()>&) {
     if (!parts_set("ShowGuideLine")) return;
-    textArea->text = text;
+    Say(text);
     textArea->object().set_active(true);
     Panel_BG->set_active(true);
 }

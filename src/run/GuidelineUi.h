@@ -1,4 +1,5 @@
 // The hint line of a level's screen: a text over a background panel, shown and hidden on request.
+// A text naming a control ({Use}, {Hide}) says it as the device in hand has it, kept so each frame.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@ public:
 
     void on_enable() override;
     void on_start() override;
+    void on_frame() override;
 
     // Shows `text` in the colour the text had before the first frame.
     void ShowGuideLine(const std::string& text);
@@ -32,5 +34,8 @@ public:
 private:
     bool parts_set(const char* where) const;
 
+    void Say(const std::string& text);
+
     plat::vec4 textColer{1, 1, 1, 1};
+    std::string words_;  // what the line says, with its controls' names unread
 };

@@ -20,7 +20,8 @@ void IntroManager::SetCamActive(size_t index, bool active) {
 void IntroManager::on_start() {
     SetCamActive(0, false);
     SetActive(CanvasInputs, false);
-    start_sequence(WaitTansaction(), "WaitTansaction");
+    // The first page is up with the level: the opening shot is already its view.
+    SetActive(IntroText, true);
     step = step + 1;
 }
 

@@ -10,6 +10,7 @@
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
 #include "scenes/MenuChanger.h"
+#include "shell/PlayerPrefHelper.h"
 
 using namespace plat;
 
@@ -26,6 +27,10 @@ void build_level_hubs(LevelContext& ctx) {
         ctx.timer = engine().create_object("Timer")->add_component<Timer>();
         // No countdown runs during a tour: the Timer starts when it ends.
         ctx.timer->set_enabled(map.intro == IntroKind::none);
+    }
+    if (map.intro != IntroKind::none) {
+        ctx.goal_only = map.tour_beyond_goal() && PlayerPrefHelper::GetTourSeen(map.level);
+        ctx.pages = ctx.goal_only ? std::vector<IntroView>{map.goal()} : map.views;
     }
     ctx.guideline = engine().create_object("GuidelineUi")->add_component<GuidelineUi>();
     ctx.icon = engine().create_object("UiManager")->add_component<UiManager>();

@@ -28,9 +28,9 @@ void build_level_cameras(LevelContext& ctx) {
 
     // Intro views, made last-first: equal priorities go to the latest activated, so the first view
     // is live at the start and each Next uncovers the one after it.
-    ctx.intro_cams.resize(map.views.size());
-    for (size_t k = map.views.size(); k-- > 0;) {
-        vec3 at = map.world(map.views[k].cell);
+    ctx.intro_cams.resize(ctx.pages.size());
+    for (size_t k = ctx.pages.size(); k-- > 0;) {
+        vec3 at = map.world(ctx.pages[k].cell);
         SceneObject* focus = engine().create_object("IntroFocus" + std::to_string(k + 1));
         focus->transform.local_position = at + vec3(0, 0.8f, 0);
         SceneObject* o = engine().create_object("IntroCam" + std::to_string(k + 1));

@@ -57,7 +57,11 @@ struct LevelContext {
     plat::SceneObject* play_cam_object = nullptr;
     plat::VirtualCamera* play_cam = nullptr;
     plat::VirtualCamera* aim_cam = nullptr;
-    std::vector<plat::VirtualCamera*> intro_cams;
+    std::vector<plat::VirtualCamera*> intro_cams;  // one a page
+
+    // ---- The opening: the tour's pages, or the goal page alone once the tour has been seen
+    std::vector<IntroView> pages;
+    bool goal_only = false;  // the tour stands behind the goal page's Tour button
 
     // ---- Player: one of the two controllers
     plat::CharacterInput* input = nullptr;

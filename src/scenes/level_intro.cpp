@@ -1,19 +1,23 @@
-// The level's opening: the tour of intro views with its text panel (Next, Skip), which starts the
-// clock and the guards' watch when it ends, and the fade over everything.
+// The level's opening: the tour of intro views with its text panel (Next, Skip), or once the tour
+// has been seen the goal page alone (with Tour to see it again), which starts the clock and the
+// guards' watch when it ends; and the fade over the level, under the page.
 #include <string>
 
 #include "levels/Enemy.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "run/CameraEffect.h"
+#include "run/DeviceWords.h"
 #include "run/GameManager.h"
 #include "run/IntroManager.h"
 #include "levels/Intro_Level_8_NewMap.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
+#include "scenes/MenuChanger.h"
 #include "scenes/level_context.h"
 #include "scenes/level_kit.h"
 #include "scenes/ui_kit.h"
+#include "shell/PlayerPrefHelper.h"
 
 using namespace plat;
 
@@ -41,9 +45,12 @@ void build_tour(LevelContext& ctx) {
     intro_text->get_component<RectWidget>()->anchor_min = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchor_max = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchored_position = {0, 200};
-    for (size_t k = 0; k < map.views.size(); ++k) {
-        Text* t = text(intro_text, "View" + std::to_string(k + 1), map.views[k].text, kTop, {0, -90},
-                       {1440, 150}, 48);
+    for (size_t k = 0; k < ctx.pages.size(); ++k) {
+        Text* t = text(intro_text, "View" + std::to_string(k + 1), "", kTop, {0, -90}, {1440, 150}, 48);
+        auto* words = t->object().add_component<DeviceText>();
+        words->target = t;
+        words->words = ctx.pages[k].text;
+        words->show();
         t->object().set_active(k == 0);
         intro->textField.push_back(t);
     }
@@ -58,7 +65,9 @@ void build_tour(LevelContext& ctx) {
     }
     Ref<IntroManager> intro_ref(intro);
     Ref<canvasmanager> run_ref(ctx.run);
-    auto begin = [run_ref, timer = Ref<Timer>(ctx.timer), watch = ctx.watch] {
+    auto begin = [run_ref, timer = Ref<Timer>(ctx.timer), watch = ctx.watch, n = map.level] {
+        // Seen (or skipped) once, the tour gives way to the goal page on a retry.
+        PlayerPrefHelper::SetTourSeen(n, true);
         if (run_ref) run_ref->StartTimer();
         if (timer) timer->set_enabled(true);
         for (auto& e : watch)
@@ -74,18 +83,25 @@ void build_tour(LevelContext& ctx) {
         if (intro_ref) intro_ref->Skip_button();
         begin();
     });
+    if (ctx.goal_only) {
+        // The tour again, from its first page: the level loads afresh with it.
+        button(intro_text, "Tour", "Tour", kBottom, {0, 95}, {260, Style::touch}, [menu = ctx.menu, n = map.level] {
+            PlayerPrefHelper::SetTourSeen(n, false);
+            if (menu) menu->ToLevel(n);
+        });
+    }
 }
 
 }  // namespace
 
 void build_level_intro(LevelContext& ctx) {
-    if (ctx.map.intro != IntroKind::none) build_tour(ctx);
-    // Over everything and never in the way of a tap.
+    // Over the level and never in the way of a tap; under the tour's page, which is up at once.
     if (ctx.map.fade_seconds > 0) {
         SceneObject* fade = panel(ctx.canvas, "Fade", {0, 0, 0, 1});
         fade->get_component<Image>()->raycast_target = false;
         fade->add_component<CameraEffect>()->effectLife = ctx.map.fade_seconds;
     }
+    if (ctx.map.intro != IntroKind::none) build_tour(ctx);
 }
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/log.h"
+#include "run/DeviceWords.h"
 
 namespace scenes {
 
@@ -126,7 +127,7 @@ private:
         const char* name;
         bool required;
     };
-    static constexpr std::array<Key, 12> kKeys = {{{"level", true},
+    static constexpr std::array<Key, 13> kKeys = {{{"level", true},
                                                     {"time", true},
                                                     {"prize", true},
                                                     {"stars", true},
@@ -137,6 +138,7 @@ private:
                                                     {"players", true},
                                                     {"theme", false},
                                                     {"view", false},
+                                                    {"goal", false},
                                                     {"hint", false}}};
 
     bool header() {
@@ -252,18 +254,26 @@ private:
                 known += (t == 0 ? "" : t + 1 == std::size(kThemeNames) ? " or " : ", ") + std::string(kThemeNames[t]);
             }
             return bad(known.c_str());
-        } else if (key == "view") {
+        } else if (key == "view" || key == "goal") {
             // A prop may mark a place worth showing, as a rug where a guard's reach ends.
             const bool symbol = !value.empty() && (item_symbol(value[0]) || prop_def(value[0]));
             if (value.size() < 3 || !symbol || !blank(value[1]) || trim(value.substr(1)).empty())
                 return bad("a map symbol and the text shown with it");
-            map_.views.push_back({value[0], {}, std::string(trim(value.substr(1)))});
-            view_lines_.push_back(l.number);
+            IntroView v{value[0], {}, std::string(trim(value.substr(1)))};
+            if (!known_words(at, name, v.text)) return false;
+            if (key == "goal") {
+                map_.goal_page = std::move(v);
+                goal_line_ = l.number;
+            } else {
+                map_.views.push_back(std::move(v));
+                view_lines_.push_back(l.number);
+            }
         } else {  // hint N
             size_t bar = value.find('|');
             std::string_view t1 = trim(value.substr(0, bar));
             std::string_view t2 = bar == std::string_view::npos ? std::string_view() : trim(value.substr(bar + 1));
             if (t1.empty() && t2.empty()) return bad("TEXT_1 | TEXT_2 (either may be left out)");
+            if (!known_words(at, name, t1) || !known_words(at, name, t2)) return false;
             HintItem h;
             h.number = hint_number;
             h.Text_1 = std::string(t1);
@@ -273,6 +283,13 @@ private:
             hint_lines_[size_t(hint_number)] = l.number;
         }
         return true;
+    }
+
+    // A control's name in braces must be one the device words know, or the player reads "{Usr}".
+    bool known_words(Where at, const std::string& name, std::string_view text) {
+        const std::string unknown = unknown_device_word(text);
+        if (unknown.empty()) return true;
+        return fail(at, name + ": " + quoted(unknown) + " names no control (use {Use}, {Hide}, {Aim}, {Fire} or {stick})");
     }
 
     bool checks_after_header() {
@@ -287,6 +304,8 @@ private:
             return fail(view_lines_[0], 0, "'view:' needs an intro, but the level has 'intro: none'");
         if (map_.intro != IntroKind::none && map_.views.empty())
             return fail(intro_line_, 0, "an intro needs at least one 'view:' line");
+        if (map_.goal_page && map_.views.empty())
+            return fail(goal_line_, 0, "'goal:' is the page that stands for the tour, but the level has no 'view:'");
         return true;
     }
 
@@ -460,6 +479,8 @@ private:
             if (!find(v.symbol, v.cell))
                 return fail(view_lines_[i], 0, std::string("view: no '") + v.symbol + "' in the map");
         }
+        if (map_.goal_page && !find(map_.goal_page->symbol, map_.goal_page->cell))
+            return fail(goal_line_, 0, std::string("goal: no '") + map_.goal_page->symbol + "' in the map");
         if (map_.butels.empty() && map_.hints.empty() && map_.bottles.empty())
             return fail(map_line_, 0, "nothing wins this level: it needs a butel with its target or the goal, a hint "
                                       "object, or a gun and bottles");
@@ -485,6 +506,7 @@ private:
     std::map<std::string, int> seen_;  // header key -> its line
     int map_line_ = 0, controller_line_ = 0, hub_line_ = 0, intro_line_ = 0;
     std::vector<int> view_lines_;
+    int goal_line_ = 0;
     std::array<std::optional<HintItem>, 10> hint_texts_;
     std::array<int, 10> hint_lines_{};
     size_t grid_from_ = 0;

@@ -126,6 +126,9 @@ struct LevelMap {
     int timer_seconds = 0;            // GameManager.time, when the hub is GameManager
     IntroKind intro = IntroKind::none;
     std::vector<IntroView> views;     // in tour order (intro camera 1, 2, ...)
+    // The one page a level opens on once its tour has been seen; without a `goal:` line, a
+    // one-page tour is its own goal page.
+    std::optional<IntroView> goal_page;
     float fade_seconds = 0;           // CameraEffect.effectLife of the opening fade-out; 0: no fade
     int players = 1;                  // character models carried, in roster order
     Theme theme = Theme::plain;
@@ -146,6 +149,11 @@ struct LevelMap {
     std::optional<Cell> gun;           // the gun pickup
     std::vector<Cell> bottles;         // ShootedButel
     std::vector<PropItem> props;
+
+    // The page that names the goal (an intro's levels only).
+    const IntroView& goal() const { return goal_page ? *goal_page : views.back(); }
+    // A seen tour gives way to the goal page only where that page is not the whole tour.
+    bool tour_beyond_goal() const { return views.size() > 1 || goal_page.has_value(); }
 
     // The lamps (standing and on walls), in reading order: what a light is given to.
     std::vector<PropItem> lamps() const;

@@ -131,6 +131,13 @@ void build_result_panels(LevelContext& ctx) {
     const int n = ctx.map.level;
     SceneObject* win = full_panel(canvas, "WinPanel", "Level complete!");
     build_stars(win, run);
+    // What the stars are for, between the title and the row, in this level's own seconds.
+    const LevelMap& map = ctx.map;
+    text(win, "StarRule",
+         "Stars: win in under " + std::to_string(map.TimeFor3star) + " s for 3, " + std::to_string(map.TimeFor2star) +
+             " s for 2, " + std::to_string(map.TimeFor1star) + " s for 1.\nMore stars, more cash.",
+         kCenter, {0, 298}, {1400, 100}, 34)
+        ->color = {1, 0.92f, 0.5f, 1};
     run->LevelCompletecashText = text(win, "Cash", "", kCenter, {160, 20}, {300, 100}, 72);
     run->LevelCompletecashText->align = 0;
     // The prize is cash: its banknote beside it.

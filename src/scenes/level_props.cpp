@@ -42,22 +42,43 @@ void build_butels(LevelContext& ctx) {
     }
 }
 
+// A stand reads as "put the bottle here", unlike any drum or crate: a pale square plinth with a
+// glowing ring and centre mark on top in its bottle's colour, the bottle's place.
 void build_targets(LevelContext& ctx) {
     const LevelMap& map = ctx.map;
+    // The plinth's footprint; its parts undo it, so each is sized in world units.
+    const vec3 plinth{0.75f, 0.9f, 0.75f};
+    auto local = [plinth](vec3 world_size) { return world_size / plinth; };
     for (const TargetItem& t : map.targets) {
         SceneObject* o = engine().create_object(std::string("Target_") + t.link);
-        // The object is the stand itself (its outline is drawn around its own mesh).
-        o->transform.local_position = map.world(t.cell) + vec3(0, 0.25f, 0);
-        volume(o, "Interactable", {kUseReach, 2.0f, kUseReach})->center = {0, 0.75f, 0};
+        // The object is the plinth itself (its outline is drawn around its own mesh), floor to top.
+        o->transform.local_position = map.world(t.cell) + vec3(0, plinth.y * 0.5f, 0);
+        o->transform.local_scale = plinth;
+        volume(o, "Interactable", local({kUseReach, 2.0f, kUseReach}))->center = {0, 0.6f / plinth.y, 0};
         auto* m = o->add_component<MeshRenderer>();
-        m->kind = MeshKind::cylinder;
-        m->material.color = butel_colour(t.link) * vec4(0.6f, 0.6f, 0.6f, 1);
+        m->kind = MeshKind::cube;
+        m->material.color = {0.86f, 0.84f, 0.78f, 1};
+        m->material.glossy = 0.3f;
         o->add_component<Outline>()->color = Interactable::kRed;
+        const vec4 glow = butel_colour(t.link);
+        const float top = 0.5f;  // the plinth's top, in its own units
+        mesh(o, "Ring", MeshKind::cylinder, {0, top + 0.01f / plinth.y, 0}, local({0.7f, 0.02f, 0.7f}), glow, 1.0f);
+        mesh(o, "RingInside", MeshKind::cylinder, {0, top + 0.025f / plinth.y, 0}, local({0.44f, 0.02f, 0.44f}),
+             {0.16f, 0.16f, 0.2f, 1});
+        mesh(o, "Mark", MeshKind::cylinder, {0, top + 0.04f / plinth.y, 0}, local({0.18f, 0.02f, 0.18f}), glow, 1.0f);
+        // A band of the same colour round the plinth and a lit ring round its foot, seen from afar.
+        mesh(o, "Band", MeshKind::cube, {0, top - 0.08f / plinth.y, 0}, local({0.78f, 0.08f, 0.78f}), glow, 0.8f);
+        mesh(o, "FloorRing", MeshKind::cylinder, {0, -top + 0.005f / plinth.y, 0}, local({1.3f, 0.01f, 1.3f}), glow,
+             0.9f);
         auto* target = o->add_component<ButelTargets>();
         ctx.targets.push_back(target);
-        SceneObject* placed = bottle_mesh(o, "Placed", {0, 0.9f, 0}, butel_colour(t.link));
+        // The bottle stands on the mark; undo the plinth's footprint so it keeps its shape.
+        const vec3 on_top{0, top + 0.42f / plinth.y, 0};
+        SceneObject* placed = bottle_mesh(o, "Placed", on_top, butel_colour(t.link));
+        placed->transform.local_scale = local({0.5f, 0.8f, 0.5f});
         placed->set_active(false);
-        SceneObject* shadow = bottle_mesh(o, "Shadow", {0, 0.9f, 0}, {0.1f, 0.1f, 0.12f, 0.45f});
+        SceneObject* shadow = bottle_mesh(o, "Shadow", on_top, {0.1f, 0.1f, 0.12f, 0.45f});
+        shadow->transform.local_scale = local({0.5f, 0.8f, 0.5f});
         shadow->set_active(false);
         target->Butels = {placed};
         target->shadows = {shadow};

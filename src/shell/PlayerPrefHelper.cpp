@@ -21,3 +21,5 @@ int PlayerPrefHelper::GetIsLevelLocked(int ID) { return store().get(LevelKey(ID)
 void PlayerPrefHelper::SetIsLevelLocked(int ID) { store().set(LevelKey(ID), 1); }
 int PlayerPrefHelper::GetLevelStars(int ID) { return store().get(LevelStarsKey(ID), 0); }
 void PlayerPrefHelper::SetLevelStars(int ID, int Stars) { store().set(LevelStarsKey(ID), Stars); }
+bool PlayerPrefHelper::GetTourSeen(int level) { return store().get(TourSeenKey(level), 0) != 0; }
+void PlayerPrefHelper::SetTourSeen(int level, bool seen) { store().set(TourSeenKey(level), seen ? 1 : 0); }

@@ -20,8 +20,12 @@ public:
     static void SetIsLevelLocked(int ID);
     static int GetLevelStars(int ID);
     static void SetLevelStars(int ID, int Stars);
+    // A level whose tour has been seen opens on its goal page.
+    static bool GetTourSeen(int level);
+    static void SetTourSeen(int level, bool seen);
 
     static std::string PlayerKey(int ID) { return "Player" + std::to_string(ID); }
     static std::string LevelKey(int ID) { return "Level" + std::to_string(ID); }
     static std::string LevelStarsKey(int ID) { return "LevelStars" + std::to_string(ID); }
+    static std::string TourSeenKey(int level) { return "TourSeen" + std::to_string(level); }
 };

@@ -10,7 +10,9 @@
 #include "backend/gl/font_data.h"
 #include "engine_fixture.h"
 #include "platform/ui/ui.h"
+#include "scenes/MenuChanger.h"
 #include "scenes/scene_list.h"
+#include "shell/PlayerPrefHelper.h"
 #include "shell/GameSettings.h"
 #include "text_ink.h"
 
@@ -76,7 +78,8 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
             eng.input().set_screen_size(s.w, s.h);
             screen = s.name;
             for (const auto& name : scenes) check_scene(name);
-            // How to play's texts change with the device in hand: each one's.
+            // How to play's texts and the levels' pages change with the device in hand: each
+            // one's, and each level's goal page as a seen tour leaves it.
             for (InputDevice device : {InputDevice::touch, InputDevice::keys, InputDevice::pad}) {
                 Input& in = eng.input();
                 PadState pad;
@@ -92,6 +95,11 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
                 in.begin_frame();
                 ASSERT_EQ(in.device(), device);
                 check_scene("01_Start_Menu");
+                for (bool seen : {false, true})
+                    for (int n = 1; n <= 15; ++n) {
+                        PlayerPrefHelper::SetTourSeen(n, seen);
+                        check_scene(MenuChanger::LevelSceneName(n));
+                    }
             }
         }
     }

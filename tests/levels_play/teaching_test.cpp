@@ -21,10 +21,12 @@
 #include "platform/ui/ui.h"
 #include "levels/ChaseMark.h"
 #include "levels/Coach.h"
+#include "run/DeviceWords.h"
 #include "run/HideCue.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_map.h"
+#include "shell/PlayerPrefHelper.h"
 
 using namespace plat;
 
@@ -48,9 +50,15 @@ TEST_P(OpeningPage, NamesTheGoalAndHoldsTheRunUntilItCloses) {
     auto map = scenes::load_level_map(c.level);
     ASSERT_TRUE(map);
     ASSERT_NE(map->intro, scenes::IntroKind::none) << "every level opens on a page";
-    ASSERT_TRUE(run("seconds 2.5"));
+    // The first page is up with the level, over any fade.
+    ASSERT_TRUE(run("seconds 0.5"));
     EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
     EXPECT_FALSE(shown("Canvas/Gameplay"));
+    if (SceneObject* fade = eng.find("Canvas/Fade")) {
+        const auto& layers = eng.find("Canvas")->children();
+        EXPECT_LT(std::find(layers.begin(), layers.end(), fade), std::find(layers.begin(), layers.end(), eng.find("Canvas/Intro")))
+            << "the fade is drawn over the page";
+    }
     std::string pages;
     for (size_t k = 1; k <= map->views.size(); ++k)
         pages += eng.find("Canvas/Intro/Text/View" + std::to_string(k))->get_component<Text>()->text + "\n";
@@ -87,6 +95,195 @@ INSTANTIATE_TEST_SUITE_P(Levels, OpeningPage,
                                          PageCase{12, "lift switch"}, PageCase{13, "Its stand"},
                                          PageCase{14, "shoot every bottle"}, PageCase{15, "to its stand"}),
                          [](const testing::TestParamInfo<PageCase>& i) { return "Level" + std::to_string(i.param.level); });
+
+// ---- A retry opens on the goal page, and the tour is a button away
+
+struct RetryCase {
+    int level;
+    const char* pause;  // the way to the pause panel's Retry
+};
+
+class RetryPage : public LevelPlay<RetryCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+    void retry(const char* pause) {
+        ASSERT_TRUE(run(std::string("press ") + pause + "\nframes 2"));
+        close_ad();  // the event hub's pause asks for one
+        ASSERT_TRUE(run("press Canvas/PausePanel/Retry\nframes 2"));
+    }
+    int pages() const {
+        int n = 0;
+        while (eng.find("Canvas/Intro/Text/View" + std::to_string(n + 1))) ++n;
+        return n;
+    }
+    void run_held(bool held) {
+        EXPECT_EQ(canvasmanager::Instance->startTime, !held);
+        if (Timer::instance) {
+            EXPECT_EQ(Timer::instance->enabled(), !held);
+        }
+        for (Enemy* e : eng.find_all<Enemy>()) EXPECT_EQ(e->enabled(), !held) << e->object().name;
+    }
+};
+
+TEST_P(RetryPage, OpensOnTheGoalPageWhoseCloseStartsTheRunAndTourShowsTheTourAgain) {
+    const RetryCase& c = GetParam();
+    auto map = scenes::load_level_map(c.level);
+    ASSERT_TRUE(map);
+    start_level(c.level);
+    retry(c.pause);
+
+    // At once, one page naming the goal, and nothing runs behind it.
+    ASSERT_TRUE(run("seconds 0.5"));
+    EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
+    EXPECT_EQ(pages(), 1);
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text, device_words(map->goal().text));
+    EXPECT_EQ(shown("Canvas/Intro/Text/Tour"), map->tour_beyond_goal()) << "a Tour button where there is more to see";
+    ASSERT_TRUE(run("seconds 10"));
+    run_held(true);
+
+    // Its close starts the run.
+    ASSERT_TRUE(run("press Canvas/Intro/Text/Next\nframes 2"));
+    close_ad();
+    ASSERT_TRUE(run("frames 2"));
+    EXPECT_TRUE(shown("Canvas/Gameplay"));
+    run_held(false);
+
+    if (!map->tour_beyond_goal()) return;
+    // Again the goal page; Tour brings the whole tour back, and its end the goal page after it.
+    retry(c.pause);
+    ASSERT_TRUE(run("press Canvas/Intro/Text/Tour\nframes 3"));
+    EXPECT_EQ(pages(), int(map->views.size()));
+    EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text, device_words(map->views[0].text));
+    EXPECT_FALSE(shown("Canvas/Intro/Text/Tour"));
+    run_held(true);
+    ASSERT_TRUE(run("press Canvas/Intro/Text/Skip\nframes 2"));
+    close_ad();
+    retry(c.pause);
+    EXPECT_EQ(pages(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RetryPage,
+                         testing::Values(RetryCase{1, "Canvas/Gameplay/Pause"}, RetryCase{4, "Canvas/Gameplay/Pause"},
+                                         RetryCase{8, "Canvas/Gameplay/Pause"},
+                                         RetryCase{11, "Canvas/Gameplay/Pause"}),
+                         [](const testing::TestParamInfo<RetryCase>& i) { return "Level" + std::to_string(i.param.level); });
+
+// ---- Pages and the hint line in the words of the device in hand
+
+struct DeviceCase {
+    const char* name;
+    std::vector<std::string> says, never;
+};
+
+class DeviceWordsInPlay : public LevelPlay<DeviceCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+    // The player picks up the device: a finger, the mouse, a pad's right stick (which only looks).
+    void pick_up(const std::string& device) {
+        Input& in = eng.input();
+        in.set_touch_screen(device != "keys");
+        if (device == "touch") {
+            in.set_touches({Touch{0, {1, 1}, {0, 0}, TouchPhase::began}});
+            ASSERT_TRUE(run("frames 1"));
+            in.set_touches({});
+        } else if (device == "keys") {
+            in.set_pointer({1, 1}, true);
+            ASSERT_TRUE(run("frames 1"));
+            in.set_pointer({1, 1}, false);
+        } else {
+            ASSERT_TRUE(run("pad stick right 0.8 0\nframes 1\npad stick right 0 0"));
+        }
+        ASSERT_TRUE(run("frames 2"));
+    }
+    std::string said(const std::string& path) const {
+        return shown(path) ? eng.find(path)->get_component<Text>()->text : std::string("(hidden)");
+    }
+};
+
+TEST_P(DeviceWordsInPlay, TourGoalPageAndHintNameTheControlsInHand) {
+    const DeviceCase& c = GetParam();
+    std::string all;
+    // Level 1's first page, the device picked up while it shows.
+    load_level(1);
+    pick_up(c.name);
+    all += said("Canvas/Intro/Text/View1") + "\n";
+    // Its goal page, once the tour has been seen.
+    PlayerPrefHelper::SetTourSeen(1, true);
+    load_level(1);
+    pick_up(c.name);
+    all += said("Canvas/Intro/Text/View1") + "\n";
+    // The hint line at level 3's switch.
+    start_level(3);
+    auto map = scenes::load_level_map(3);
+    ASSERT_TRUE(map);
+    const scenes::Cell at = map->hints[0].cell;
+    for (scenes::Cell d : {scenes::Cell{-1, 0}, scenes::Cell{1, 0}, scenes::Cell{0, 1}, scenes::Cell{0, -1}}) {
+        const scenes::Cell next{at.col + d.col, at.row + d.row};
+        if (!map->walkable(next)) continue;
+        SceneObject* p = eng.find("Player");
+        p->set_position({map->world(next).x, p->position().y, map->world(next).z});
+        break;
+    }
+    pick_up(c.name);
+    all += said("Canvas/Hint/Text") + "\n";
+    for (const auto& s : c.says) EXPECT_NE(all.find(s), std::string::npos) << "no '" << s << "' in\n" << all;
+    for (const auto& s : c.never) EXPECT_EQ(all.find(s), std::string::npos) << "'" << s << "' in\n" << all;
+    EXPECT_EQ(all.find('{'), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DeviceWordsInPlay,
+    testing::Values(DeviceCase{"touch",
+                               {"Walk with the stick.", "comes, Hide and walk", "press Use and you win"},
+                               {"W A S D", "(Space)", "(E)", "(A)", "(X)"}},
+                    DeviceCase{"keys",
+                               {"Walk with W A S D.", "comes, Hide (Space) and walk", "press Use (E) and you win"},
+                               {"the stick", "(A)", "(X)"}},
+                    DeviceCase{"pad",
+                               {"Walk with the left stick.", "comes, Hide (A) and walk", "press Use (X) and you win"},
+                               {"W A S D", "(Space)", "(E)"}}),
+    [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.name); });
+
+// ---- The win panel says what its stars are for, and the stars keep to what it says
+
+struct StarCase {
+    int level;
+    int stars;  // won with the clock just inside this many stars' time on the line
+};
+
+class StarRule : public LevelPlay<StarCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(StarRule, TheLineNamesEachStarsTimeAndAWinJustInsideItEarnsThatMany) {
+    const StarCase& c = GetParam();
+    start_level(c.level);
+    canvasmanager* run_ = canvasmanager::Instance.get();
+    ASSERT_TRUE(run_);
+    const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
+    int for3 = 0, for2 = 0, for1 = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "Stars: win in under %d s for 3, %d s for 2, %d s for 1.", &for3, &for2, &for1), 3)
+        << line;
+    EXPECT_NE(line.find("cash"), std::string::npos) << "what they pay";
+    const int limit = c.stars == 3 ? for3 : c.stars == 2 ? for2 : for1;
+    // The clock, as if the player took a second less than the line's time.
+    run_->TotalAvailableTime = run_->timeAtStart() - float(limit - 1);
+    run_->Winmethod();
+    ASSERT_TRUE(run("seconds 2"));
+    close_ad();
+    ASSERT_TRUE(shown("Canvas/WinPanel/StarRule"));
+    int lit = 0;
+    for (const auto& s : run_->Stars) lit += s && s->active_self();
+    EXPECT_EQ(lit, c.stars) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wins, StarRule,
+                         testing::Values(StarCase{1, 3}, StarCase{1, 2}, StarCase{1, 1}, StarCase{9, 2}),
+                         [](const testing::TestParamInfo<StarCase>& i) {
+                             return "Level" + std::to_string(i.param.level) + "Stars" + std::to_string(i.param.stars);
+                         });
 
 // ---- Use from a step away, on every side
 
@@ -228,7 +425,7 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
-    EXPECT_EQ(says(), Coach::kHide);
+    EXPECT_EQ(says(), device_words(Coach::kHide));
 
     // The press: under way at once, not yet counted, and he still comes.
     ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 1"));
@@ -270,7 +467,7 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     ASSERT_TRUE(run("seconds 3.5"));
-    EXPECT_EQ(says(), Coach::kHide) << "after a while out, the first line again";
+    EXPECT_EQ(says(), device_words(Coach::kHide)) << "after a while out, the first line again";
 }
 
 // ---- Out of the box past a frozen guard, as the tour says
@@ -334,7 +531,7 @@ TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
     ASSERT_FALSE(caught());
     ASSERT_GE(player->position().x - guard->position().x, c.past - 0.05f);
     // The coach's word matches what happens next.
-    EXPECT_EQ(says(), c.caught ? Coach::kWalkOn : Coach::kComeOut);
+    EXPECT_EQ(says(), device_words(c.caught ? Coach::kWalkOn : Coach::kComeOut));
 
     // Out, and the moment a new player stands still before he walks on to the stand.
     ASSERT_TRUE(run("stick 0 0\npress Canvas/Gameplay/Hide\nframes 1"));

@@ -240,6 +240,7 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
         "intro: general\n"
         "view: b Over here.\n"
         "view: ! Mind him: a guard.\n"
+        "goal: > Out, past him: press {Hide}.\n"
         "fade: 0.75\n"
         "players: 5\n"
         "theme:  museum \n"
@@ -297,6 +298,11 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
     EXPECT_EQ(m->views[0].cell, (Cell{4, 2}));
     EXPECT_EQ(m->views[1].text, "Mind him: a guard.");
     EXPECT_EQ(m->views[1].cell, (Cell{2, 2}));
+    // The goal page stands for a seen tour; a one-page tour is its own.
+    ASSERT_TRUE(m->goal_page);
+    EXPECT_EQ(m->goal().text, "Out, past him: press {Hide}.");
+    EXPECT_EQ(m->goal().cell, (Cell{6, 2}));
+    EXPECT_TRUE(m->tour_beyond_goal());
 
     // Cell centres, 2 units apart, the page's top row furthest along +z.
     EXPECT_EQ(m->world({0, 4}), (plat::vec3{1, 0, 1}));
@@ -456,6 +462,17 @@ TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
          "t.map:10:6: view: expected a map symbol and the text shown with it, found ''"},
         {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: ! A guard.\n"),
          "t.map:10: view: no '!' in the map"},
+        // The goal page, and the controls' names a page or a hint may give.
+        {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: a Here.\ngoal: ! Past him.\n"),
+         "t.map:11: goal: no '!' in the map"},
+        {doc({}, "#####\n#@aA#\n#####\n", "goal: a Here.\n"),
+         "t.map:10: 'goal:' is the page that stands for the tour, but the level has no 'view:'"},
+        {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: a Here.\ngoal: a One.\ngoal: A Two.\n"),
+         "t.map:12:1: 'goal' given twice (first on line 11)"},
+        {doc({{"intro", "general"}}, "#####\n#@aA#\n#####\n", "view: a Press {Usr} here.\n"),
+         "t.map:10:7: view: '{Usr}' names no control (use {Use}, {Hide}, {Aim}, {Fire} or {stick})"},
+        {doc({}, "#####\n#@aA#\n#####\n", "hint 1: Fine | Press {Use\n"),
+         "t.map:10:9: hint 1: '{Use' names no control (use {Use}, {Hide}, {Aim}, {Fire} or {stick})"},
         {doc({{"controller", "PlayerController2"}}),
          "t.map:5: PlayerController2 reports to the event hub: it needs 'hub: GameManager M:SS'"},
         // The grid.

@@ -105,18 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TourCase{3, "S", 0, 1, true, {0, 1, 2}, 0},
                       TourCase{3, "NS", 0, 2, true, {1}, 0}));
 
-TEST_F(IntroTest, TextComesTwoPointFourSecondsAfterEachSwitchAndAPendingWaitOutlivesASkip) {
-    IntroManager* intro = tour(3);  // set up at clock 0.25: text due at 2.65
-    step(8, dt);
-    EXPECT_FALSE(text_panel->active_self());
-    step(2, dt);  // clock 2.75
+// The first page is up with the tour; each later one 2.4 s after its switch, and a wait still
+// pending when the tour is skipped brings its text back all the same.
+TEST_F(IntroTest, FirstTextAtOnceLaterOnes2Point4SecondsAfterTheirSwitchAndAPendingWaitOutlivesASkip) {
+    IntroManager* intro = tour(3);  // set up at clock 0.25
     EXPECT_TRUE(text_panel->active_self());
+    step(10, dt);  // clock 2.75
 
     intro->Next();  // at clock 2.75: due at 5.15
     EXPECT_FALSE(text_panel->active_self());
     step(9, dt);
     EXPECT_FALSE(text_panel->active_self());
     intro->Skip_button();
+    EXPECT_FALSE(text_panel->active_self());
     step(1, dt);  // clock 5.25
     EXPECT_TRUE(text_panel->active_self());
     EXPECT_TRUE(logged("xx"));
@@ -124,16 +125,17 @@ TEST_F(IntroTest, TextComesTwoPointFourSecondsAfterEachSwitchAndAPendingWaitOutl
 }
 
 TEST_F(IntroTest, FrozenGameHoldsTheTextAndMissingPiecesAreReported) {
-    IntroManager* intro = tour(3);
+    IntroManager* intro = tour(4);
+    intro->Next();  // the second page waits for its camera's move
     eng.set_time_scale(0);
     step(40, dt);
     EXPECT_FALSE(text_panel->active_self());
 
     eng.set_time_scale(1);
-    intro->textField.resize(1);  // no text for the first view
+    intro->textField.resize(2);  // no text for the third view
     intro->Next();
-    EXPECT_TRUE(logged("[IntroManager] Intro: no text at 1"));
-    EXPECT_EQ(intro->step, 2);
+    EXPECT_TRUE(logged("[IntroManager] Intro: no text at 2"));
+    EXPECT_EQ(intro->step, 3);
     intro->Cams.clear();
     intro->Next();
     EXPECT_TRUE(logged("[IntroManager] Intro: no camera at 0"));

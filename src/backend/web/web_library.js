@@ -1,5 +1,7 @@
 // The page's side of the web backend: storage, vibration, links and page events, called from C++
 // (src/backend/web/web_js.h). Linked with --js-library.
+// Names the page or a stored save shares with this file are quoted: the bundle is minified with
+// renaming, and only quoted names keep their spelling.
 mergeInto(LibraryManager.library, {
   // `aside`: a save that could not be kept aside yet (its text and the key to keep it under); until
   // it is, nothing is written over it.
@@ -49,15 +51,16 @@ mergeInto(LibraryManager.library, {
       }
       console.error('[store] localStorage "' + key + '": ' + what + ' kept as "' + where + '"' + then);
     };
-    if (!data || typeof data !== 'object' || data.version !== 1 || !data.values ||
-        typeof data.values !== 'object' || Array.isArray(data.values)) {
+    if (!data || typeof data !== 'object' || data['version'] !== 1 || !data['values'] ||
+        typeof data['values'] !== 'object' || Array.isArray(data['values'])) {
       keepAside('damaged progress', '; starting from the defaults');
       return 0;
     }
     var odd = false;
-    for (var k in data.values) {
-      if (!Object.prototype.hasOwnProperty.call(data.values, k)) continue;
-      var v = data.values[k];
+    var values = data['values'];
+    for (var k in values) {
+      if (!Object.prototype.hasOwnProperty.call(values, k)) continue;
+      var v = values[k];
       if (typeof v !== 'number' || !Number.isInteger(v) || v < -2147483648 || v > 2147483647) {
         console.error('[store] localStorage "' + key + '": value of "' + k + '" is not a 32-bit integer; using its default');
         odd = true;
@@ -91,9 +94,9 @@ mergeInto(LibraryManager.library, {
   // aside; 4 another tab holds the save (the page's gate, shell.js), so this one writes nothing.
   tiptoe_store_commit__deps: ['$tiptoeStore', '$tiptoeKeepAside'],
   tiptoe_store_commit: function (keyPtr) {
-    var text = JSON.stringify({ version: 1, values: tiptoeStore.pending || {} });
+    var text = JSON.stringify({ 'version': 1, 'values': tiptoeStore.pending || {} });
     tiptoeStore.pending = null;
-    if (Module.tiptoeSaveGate && !Module.tiptoeSaveGate.held()) return 4;
+    if (Module['tiptoeSaveGate'] && !Module['tiptoeSaveGate']['held']()) return 4;
     if (!tiptoeKeepAside()) return 3;
     try {
       window.localStorage.setItem(UTF8ToString(keyPtr), text);
@@ -107,7 +110,7 @@ mergeInto(LibraryManager.library, {
   tiptoe_ask_persistent_storage: function () {
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(function (granted) {
-        Module.tiptoePersistent = granted;
+        Module['tiptoePersistent'] = granted;
       }, function () {});
     }
   },
@@ -136,7 +139,7 @@ mergeInto(LibraryManager.library, {
   },
 
   tiptoe_first_frame: function () {
-    if (Module.onFirstFrame) Module.onFirstFrame();
+    if (Module['onFirstFrame']) Module['onFirstFrame']();
   },
 
   // The page's #safe box is padded by env(safe-area-inset-*); read each frame, since a rotation or
@@ -152,7 +155,7 @@ mergeInto(LibraryManager.library, {
   },
 
   tiptoe_touch_screen: function () {
-    return (window.matchMedia && matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+    return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
   },
 
   tiptoe_read_gamepad: function (out) {
