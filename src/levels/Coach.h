@@ -14,10 +14,11 @@
 
 class Coach : public plat::Component {
 public:
-    static constexpr const char* kHide = "He is coming for you: press {Hide}!";
-    static constexpr const char* kWalkOn = "He is frozen: creep on past him in the box, two steps beyond.";
-    static constexpr const char* kComeOut = "Far enough: press {Hide} to come out, then walk on.";
-    static constexpr const char* kRunOn = "Walk on: in the open he is slower and falls behind.";
+    // One line each on the hint line, on every screen and with the keys' names.
+    static constexpr const char* kHide = "He is coming: press {Hide}!";
+    static constexpr const char* kWalkOn = "Frozen: creep two steps past him.";
+    static constexpr const char* kComeOut = "Far enough: {Hide} and walk on.";
+    static constexpr const char* kRunOn = "Walk on: he is slower in the open.";
     // Centre to centre, with the player behind the frozen guard: from here one who comes out and
     // walks on gets away (nearer, he is caught before he gets going).
     static constexpr float clearOfGuard = 1.8f;
