@@ -6,7 +6,9 @@
 // player walking back and forth); desktop_busy_fps, a crowded level of the same parts (floors,
 // walls, crates, furniture, figures with outlines, shadows and sight cones, glass bottles, a goal's
 // beacon, the pet and a full interface); each beside the floor as desktop_fps_vs_clear and
-// desktop_busy_fps_vs_clear.
+// desktop_busy_fps_vs_clear, and beside the four-sample clear window as ..._vs_clear_4x. On a
+// software rasteriser the window draws the scene below full size (GlRenderer::scene_scale_for):
+// desktop_fps_full_size and desktop_busy_fps_full_size are the same frames at full size.
 //
 // Offscreen with 4x multisampling and no swap (the screenshot path): desktop_offscreen_fps (the
 // first level's opening), desktop_offscreen_busy_fps, desktop_pet_menu_fps, desktop_pet_house_fps.
@@ -80,13 +82,14 @@ Screen& screen() {
     return s;
 }
 
-double clear_fps = 0;  // desktop_clear_fps of this run, for the ratios
+double clear_fps = 0, clear_4x_fps = 0;  // desktop_clear_fps and _4x of this run, for the ratios
 
 void frame_rate(benchmark::State& state, const char* figure) {
     const double fps = double(state.iterations()) / state.counters["seconds"];
     state.counters.erase("seconds");
     state.counters[figure] = fps;
     if (clear_fps > 0) state.counters[std::string(figure) + "_vs_clear"] = fps / clear_fps;
+    if (clear_4x_fps > 0) state.counters[std::string(figure) + "_vs_clear_4x"] = fps / clear_4x_fps;
 }
 
 // Frames until the loop stops, each cleared, resolved and swapped as the game's are; the time is
@@ -112,7 +115,7 @@ void BM_WindowClear(benchmark::State& state, int samples, const char* figure) {
     glFinish();
     const double fps = double(state.iterations()) /
                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (samples == 0) clear_fps = fps;
+    (samples == 0 ? clear_fps : clear_4x_fps) = fps;
     state.counters[figure] = fps;
 }
 BENCHMARK_CAPTURE(BM_WindowClear, game, 0, "desktop_clear_fps")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -121,13 +124,15 @@ BENCHMARK_CAPTURE(BM_WindowClear, msaa4, 4, "desktop_clear_4x_fps")
 
 // Plays `engine` in the window: `warm_up` frames first (the tour's end, the first frames' one-time
 // work), then `setup` once, then the timed frames, the player walking up for a second and back.
-void play_in_window(benchmark::State& state, plat::Engine& engine, const char* figure,
+// The scene is drawn at the game's window's scale, or at full size when `full_size`.
+void play_in_window(benchmark::State& state, plat::Engine& engine, const char* figure, bool full_size,
                     const std::function<void(app::PlayLoop&, app::WindowInput&)>& setup) {
     Screen& s = screen();
     if (!s.ok) {
         state.SkipWithError("no GL ES 3.0 window (run under xvfb-run)");
         return;
     }
+    s.renderer.set_scene_scale(full_size ? 1.0f : plat::GlRenderer::scene_scale_for(s.renderer.software()));
     app::PlayLoop loop(engine, &s.renderer);
     app::WindowInput in;
     in.width = W;
@@ -155,12 +160,13 @@ void play_in_window(benchmark::State& state, plat::Engine& engine, const char* f
     frame_rate(state, figure);
     state.counters["draw_calls"] = double(s.renderer.last_stats().draw_calls);
     state.counters["lamps"] = double(s.renderer.last_stats().point_lights);
-    if (engine.active_scene().name != "03_level01" && std::string(figure) == "desktop_fps")
+    state.counters["scene_scale"] = double(s.renderer.scene_scale());
+    if (engine.active_scene().name != "03_level01" && std::string(figure).starts_with("desktop_fps"))
         state.SkipWithError("the level ended while it was measured");
 }
 
 // With the game's sound (its OpenAL device, or silence without one, and the clips it bakes).
-void BM_WindowLevel(benchmark::State& state) {
+void BM_WindowLevel(benchmark::State& state, bool full_size, const char* figure) {
     plat::log().set_echo(nullptr);
     plat::Engine engine;
     auto audio = std::make_unique<plat::AlAudio>();
@@ -168,7 +174,7 @@ void BM_WindowLevel(benchmark::State& state) {
     plat::ClipBaker::shared().start_worker();
     scenes::install_game(engine, {.audio = std::move(audio), .wait_for_clips = true});
     engine.load_scene_now(engine.scene_index("03_level01"));
-    play_in_window(state, engine, "desktop_fps", [&](app::PlayLoop& loop, app::WindowInput& in) {
+    play_in_window(state, engine, figure, full_size, [&](app::PlayLoop& loop, app::WindowInput& in) {
         // Past the level's opening: frames until the tour's Skip shows (ten seconds at most), a tap on it.
         const plat::SceneObject* skip = nullptr;
         for (int i = 0; i < 600 && !(skip && skip->active_in_hierarchy()); ++i) {
@@ -187,7 +193,9 @@ void BM_WindowLevel(benchmark::State& state) {
     });
     plat::ClipBaker::shared().stop_worker();
 }
-BENCHMARK(BM_WindowLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowLevel, scaled, false, "desktop_fps")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowLevel, full_size, true, "desktop_fps_full_size")
+    ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void run_frames(benchmark::State& state, plat::Engine& engine) {
     Gpu& g = gpu();
@@ -309,12 +317,15 @@ void BM_BusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-void BM_WindowBusyLevel(benchmark::State& state) {
+void BM_WindowBusyLevel(benchmark::State& state, bool full_size, const char* figure) {
     plat::Engine e;
     build_busy_level(e);
-    play_in_window(state, e, "desktop_busy_fps", [](app::PlayLoop&, app::WindowInput&) {});
+    play_in_window(state, e, figure, full_size, [](app::PlayLoop&, app::WindowInput&) {});
 }
-BENCHMARK(BM_WindowBusyLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowBusyLevel, scaled, false, "desktop_busy_fps")
+    ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowBusyLevel, full_size, true, "desktop_busy_fps_full_size")
+    ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

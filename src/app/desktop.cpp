@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -52,6 +53,9 @@ int screenshot(const app::Options& o) {
     // Sampled as the window would be on this machine, so the picture is what a player sees.
     plat::gl::Offscreen target;
     if (!target.create(w, h, plat::gl::ScreenTarget(4, renderer.software()).samples())) return 1;
+    // The scene at full size, the pictures tests compare exact; at the window's scale only when
+    // TIPTOE_GL_SCENE_SCALE asks (to see what the scale costs).
+    if (std::getenv("TIPTOE_GL_SCENE_SCALE")) renderer.set_scene_scale(plat::GlRenderer::scene_scale_for(renderer.software()));
 
     plat::Engine engine;
     scenes::install_game(engine);  // progress in memory: a screenshot never touches the player's
@@ -127,6 +131,8 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     plat::GlRenderer renderer;
     if (!renderer.init(plat::gl::baked_font())) return 1;
     plat::gl::ScreenTarget screen(4, renderer.software());
+    // The scene below full size where its pixels cost the frame; the interface stays full size.
+    renderer.set_scene_scale(plat::GlRenderer::scene_scale_for(renderer.software()));
 
     int first_scene = 0;
     if (!o.start_scene.empty()) {

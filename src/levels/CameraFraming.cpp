@@ -7,6 +7,7 @@
 #include "levels/Butels.h"
 #include "levels/Enemy.h"
 #include "levels/PlayerController.h"
+#include "levels/ThirdPersonShooterController.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 
@@ -37,7 +38,7 @@ bool still_there(const Ref<SceneObject>& o) {
 }  // namespace
 
 void CameraFraming::on_start() {
-    if (follow) nearDistance = follow->camera_distance;
+    if (follow) nearDistance = follow->camera_distance, restHeight = follow->camera_height;
 }
 
 bool CameraFraming::InPlay(vec2 pixel, float margin) const {
@@ -61,12 +62,12 @@ bool CameraFraming::Seen(vec3 world) const {
     return s.z > 0 && InPlay({s.x, s.y});
 }
 
-bool CameraFraming::SeenFrom(float distance, vec3 world) const {
+bool CameraFraming::SeenFrom(float distance, float height, vec3 world) const {
     const ThirdPersonController* tpc = follow.get();
     if (!tpc) return false;
     quat rot = glm::angleAxis(glm::radians(tpc->camera_yaw), vec3(0, 1, 0)) *
                glm::angleAxis(glm::radians(tpc->camera_pitch), vec3(1, 0, 0));
-    vec3 pivot = tpc->object().position() + vec3(0, tpc->camera_height, 0);
+    vec3 pivot = tpc->object().position() + vec3(0, height, 0);
     vec3 pos = pivot - (rot * vec3(0, 0, 1)) * distance;
     Camera* cam = main_camera();
     vec3 s = project(pos, rot, cam ? cam->field_of_view : 60.0f, world);
@@ -140,6 +141,16 @@ void CameraFraming::Mark(RectWidget* marker, SceneObject* target) const {
     marker->object().set_active(true);
 }
 
+float CameraFraming::Ease(float value, float want, float& rate, float top, float dt) const {
+    // The speed that would stop right at `want` braking at zoomEase, capped; the rate moves toward
+    // it no faster than zoomEase allows.
+    const float gap = want - value;
+    const float stopping = std::sqrt(2.0f * zoomEase * std::abs(gap));
+    const float aim = std::copysign(std::min({top, stopping, std::abs(gap) / dt}), gap);
+    rate += std::clamp(aim - rate, -zoomEase * dt, zoomEase * dt);
+    return value + rate * dt;
+}
+
 void CameraFraming::on_frame() {
     ThirdPersonController* tpc = follow.get();
     if (!tpc || time().delta <= 0) return;
@@ -147,19 +158,40 @@ void CameraFraming::on_frame() {
     goal = FindGoal();
 
     // The nearest distance (from the rest out) that shows the chasing guard; the rest otherwise.
-    float want = nearDistance;
+    // The nearest distance (from the rest out) that shows the chasing guard; where even the furthest
+    // does not (a guard far up a steep view, under the top bar), the lowest rise that shows him with
+    // the player still well in view. The rest otherwise.
+    // The aim camera sits on the orbit's centre: while it is in use the centre stays at its rest.
+    auto* shooter = tpc->get_component<ThirdPersonShooterController>();
+    const bool aiming = shooter && shooter->shootingPos;
+    float want = nearDistance, wantHeight = restHeight;
     SceneObject* g = chaser.get();
     if (g && glm::distance(g->position(), tpc->object().position()) < zoomRange) {
+        want = farDistance;
         for (float d = nearDistance; d <= farDistance + 1e-3f; d += 0.5f)
-            if (SeenFrom(d, aim_point(*g))) {
+            if (SeenFrom(d, restHeight, aim_point(*g))) {
                 want = d;
                 break;
-            } else {
-                want = farDistance;
             }
+        if (!aiming && want >= farDistance && !SeenFrom(farDistance, restHeight, aim_point(*g))) {
+            const vec3 him = tpc->object().position();
+            for (float h = restHeight + 0.5f; h <= restHeight + maxRise + 1e-3f; h += 0.5f)
+                if (SeenFrom(farDistance, h, aim_point(*g)) && SeenFrom(farDistance, h, him)) {
+                    wantHeight = h;
+                    break;
+                }
+        }
+        // Through one chase the camera only goes back and up, never in and out as he moves about.
+        if (g == framed_.get()) want = std::max(want, framedWant_), wantHeight = std::max(wantHeight, framedHeight_);
+        framed_ = g, framedWant_ = want, framedHeight_ = wantHeight;
+    } else {
+        framed_ = nullptr;
     }
-    float step = zoomSpeed * time().delta;
-    tpc->camera_distance += std::clamp(want - tpc->camera_distance, -step, step);
+    const float dt = time().delta;
+    tpc->camera_distance = Ease(tpc->camera_distance, want, zoomRate_, zoomSpeed, dt);
+    // Rising and pulling back at once, the camera moves no faster than zoomSpeed and a half.
+    tpc->camera_height = Ease(tpc->camera_height, wantHeight, riseRate_, zoomSpeed * 0.5f, dt);
+    if (aiming) tpc->camera_height = restHeight, riseRate_ = 0, framedHeight_ = restHeight;
 
     Mark(guardMarker.get(), chaser.get());
     Mark(goalMarker.get(), goal.get());

@@ -9,6 +9,7 @@
 #include "levels/Butels.h"
 #include "levels/FixedJoystick.h"
 #include "levels/CameraFraming.h"
+#include "levels/MarkLayout.h"
 #include "levels/ChaseMark.h"
 #include "levels/Coach.h"
 #include "levels/GoalBeacon.h"
@@ -100,6 +101,10 @@ void build_controls(LevelContext& ctx) {
     knob->get_component<Image>()->raycast_target = false;
     auto* stick = stick_object->add_component<FixedJoystick>();
     stick->handle = knob->get_component<RectWidget>();
+    // A thumb lands near the stick more often than on it: the corner round it catches the finger for
+    // the stick (the press bubbles up to it) rather than letting a walk start as a turn. Controls
+    // drawn later still take their own presses.
+    image(stick_object, "Catch", kCenter, {0, 0}, {680, 680}, {0, 0, 0, 0});
 
     ctx.interact = button(gameplay, "Interact", "Use", kBottomRight, {-200, 430}, {230, 230});
     ctx.interact->interactable = false;
@@ -264,6 +269,7 @@ void build_chase_marks(LevelContext& ctx) {
     for (auto& e : ctx.watch) guards.push_back(e.get());
     if (ctx.pursuer) guards.push_back(ctx.pursuer);
     auto* area = engine().find("Canvas/Gameplay/PlayArea")->get_component<RectWidget>();
+    std::vector<Ref<RectWidget>> over_heads;
     for (Component* g : guards) {
         SceneObject* mark = image(ctx.gameplay, "ChaseMark_" + g->object().name, kBottomLeft, {0, 0}, {72, 72},
                                   {1, 1, 1, 1}, "circle");
@@ -276,7 +282,12 @@ void build_chase_marks(LevelContext& ctx) {
         cue->playArea = area;
         if (auto* framing = area->object().get_component<CameraFraming>()) cue->controls = framing->controls;
         cue->pursuer = g == ctx.pursuer;
+        over_heads.push_back(cue->mark);
     }
+    // Made last, so it lays the marks out after each has placed itself this frame.
+    auto* layout = area->object().add_component<MarkLayout>();
+    layout->framing = area->object().get_component<CameraFraming>();
+    layout->overHeads = over_heads;
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ void build_level_player(LevelContext& ctx) {
     tpc->camera_pitch = 60.0f;
     tpc->camera_yaw = ctx.yaw;
     tpc->look_sensitivity = 1.0f;
-    // In play a wall between the camera and the player is drawn see-through.
+    // In play a wall between the camera and the player is drawn see-through, so the camera keeps its
+    // distance: pulled in by each wall passing behind him, it jumped in and out and read as a turn.
+    tpc->camera_collision = false;
     ctx.play_cam->keep_in_sight = player_object;
     if (ctx.aim_cam) ctx.aim_cam->keep_in_sight = player_object;
     auto* anim = player_object->add_component<Animator>();

@@ -4,14 +4,19 @@
 // coming together never merge into one figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "level_play.h"
 #include "levels/Butels.h"
 #include "levels/CameraFraming.h"
+#include "levels/ChaseMark.h"
 #include "levels/PlayerController.h"
 #include "levels/ThirdPersonShooterController.h"
 #include "platform/camera/camera.h"
+#include "platform/character/third_person_controller.h"
 #include "platform/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/ui/ui.h"
@@ -50,6 +55,36 @@ protected:
                     << marker->object().name << " under " << c->object().name;
             }
     }
+    // The marks on the play screen (the edge pointers, the goal's with its word, each guard's state
+    // over his head): no two that show overlap, so each stays readable.
+    void expect_marks_apart() {
+        struct Mark {
+            std::string name;
+            Rect rect;
+        };
+        std::vector<Mark> marks;
+        auto add = [&](SceneObject* o) {
+            if (!o || !o->active_in_hierarchy()) return;
+            Rect r = o->get_component<RectWidget>()->screen_rect();
+            for (SceneObject* child : o->children())
+                if (child->active_in_hierarchy() && child->get_component<Text>()) {
+                    const Rect c = child->get_component<RectWidget>()->screen_rect();
+                    r = {glm::min(r.min, c.min), glm::max(r.max, c.max)};
+                }
+            marks.push_back({o->name, r});
+        };
+        SceneObject* gameplay = eng.find("Canvas/Gameplay");
+        ASSERT_TRUE(gameplay);
+        for (SceneObject* o : gameplay->children())
+            if (o->name == "GuardMarker" || o->name == "GoalMarker" || o->name.rfind("ChaseMark_", 0) == 0) add(o);
+        for (size_t i = 0; i < marks.size(); ++i)
+            for (size_t j = i + 1; j < marks.size(); ++j) {
+                const Rect &a = marks[i].rect, &b = marks[j].rect;
+                const bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f ||
+                                   a.max.y <= b.min.y + 0.5f || b.max.y <= a.min.y + 0.5f;
+                EXPECT_TRUE(apart) << marks[i].name << " and " << marks[j].name << " overlap";
+            }
+    }
 };
 
 TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
@@ -81,7 +116,7 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
             << "the hint line overlaps " << c;
     }
 
-    double seen_chased = 0, chased = 0;
+    double seen_chased = 0, chased = 0, under_bar = 0, longest_under = 0;
     for (int step = 0; step < 240 && !shown("Canvas/FailPanel") && !shown("Canvas/WinPanel"); ++step) {
         ASSERT_TRUE(run("frames 5"));
         if (!shown("Canvas/Gameplay")) break;
@@ -97,6 +132,7 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
         ASSERT_TRUE(cam);
         SCOPED_TRACE("t=" + std::to_string(eng.time().clock));
         ASSERT_TRUE(framing->goal) << "every level has a goal in play";
+        expect_marks_apart();
         if (!framing->Seen(framing->goal->position() + vec3(0, 0.8f, 0))) {
             ASSERT_TRUE(framing->goalMarker->object().active_in_hierarchy())
                 << "goal " << framing->goal->name;
@@ -105,6 +141,11 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
         if (SceneObject* g = framing->chaser.get()) {
             chased += 5 / 60.0;
             vec3 s = cam->world_to_screen_point(g->position() + vec3(0, 0.8f, 0));
+            const float near = glm::distance(g->position(), eng.find("Player")->position());
+            if (near < 14.0f && s.z > 0 && s.y >= area.max.y && s.x >= area.min.x && s.x < area.max.x)
+                under_bar += 5 / 60.0, longest_under = std::max(longest_under, under_bar);
+            else
+                under_bar = 0;
             // The mark was placed before he took this frame's step: on the frame he crosses the
             // play area's edge either answer is right.
             const NavAgent* legs = g->get_component<NavAgent>();
@@ -114,15 +155,53 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
                 seen_chased += 5 / 60.0;
                 EXPECT_FALSE(framing->guardMarker->object().active_in_hierarchy());
             } else {
-                ASSERT_TRUE(framing->guardMarker->object().active_in_hierarchy())
+                // Marked at the edge, or by his own mark over his head where he stands in view.
+                auto* own = g->get_component<ChaseMark>();
+                const bool over_him = own && own->state != ChaseMark::State::none;
+                ASSERT_TRUE(framing->guardMarker->object().active_in_hierarchy() || over_him)
                     << g->name << " at (" << s.x << ", " << s.y << ") is neither in the play area nor marked";
-                expect_marker_in_play(*framing, framing->guardMarker.get());
+                if (framing->guardMarker->object().active_in_hierarchy())
+                    expect_marker_in_play(*framing, framing->guardMarker.get());
             }
         }
     }
+    // Measured, not yet bounded: a coming guard far up a steep view can still stand under the top bar
+    // while the camera eases back and up.
+    RecordProperty("longest_under_top_bar_s", std::to_string(longest_under));
     // A player standing still watches the guard walk up in the open for the last seconds.
     if (chased > 0 && shown("Canvas/FailPanel")) {
         EXPECT_GE(seen_chased, 3.0) << "of " << chased << " s chased";
+    }
+}
+
+// Walking up to the nearest guard (the goal where there is none), as a new player does in his first
+// seconds: the guards' marks and the goal's stay apart however they line up.
+TEST_P(Framing, MarksStayApartWalkingToTheGuard) {
+    start_level(GetParam().level);
+    SceneObject* player = eng.find("Player");
+    auto* tpc = player->get_component<ThirdPersonController>();
+    ASSERT_TRUE(tpc);
+    SceneObject* nearest = nullptr;
+    for (NavAgent* a : eng.find_all<NavAgent>())
+        if (!nearest || glm::distance(a->object().position(), player->position()) <
+                            glm::distance(nearest->position(), player->position()))
+            nearest = &a->object();
+    auto* framing = eng.find("Canvas/Gameplay/PlayArea")->get_component<CameraFraming>();
+    ASSERT_TRUE(framing);
+    // Without guards, to the goal.
+    if (!nearest) {
+        ASSERT_TRUE(run("frames 1"));
+        nearest = framing->goal.get();
+    }
+    ASSERT_TRUE(nearest);
+    const vec3 d = nearest->position() - player->position();
+    const float held = glm::radians(glm::degrees(std::atan2(d.x, d.z)) - tpc->movement_yaw());
+    ASSERT_TRUE(run("stick " + std::to_string(std::sin(held)) + " " + std::to_string(std::cos(held))));
+    for (int step = 0; step < 240 && shown("Canvas/Gameplay/Stick"); ++step) {
+        ASSERT_TRUE(run("frames 2"));
+        SCOPED_TRACE("t=" + std::to_string(eng.time().clock));
+        expect_marks_apart();
+        if (HasFailure()) return;
     }
 }
 

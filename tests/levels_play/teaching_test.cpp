@@ -422,7 +422,8 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     player->set_position({guard->position().x - 14, player->position().y, guard->position().z});
     ASSERT_TRUE(run("frames 2"));
     ASSERT_TRUE(running());
-    for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    // (The camera eases back to show him: a few seconds.)
+    for (int i = 0; i < 360 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
     EXPECT_EQ(says(), device_words(Coach::kHide));
@@ -464,7 +465,8 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     EXPECT_FALSE(shown("Canvas/Gameplay/HideCue"));
     EXPECT_TRUE(running());
     EXPECT_EQ(says(), Coach::kRunOn);
-    for (int i = 0; i < 300 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
+    // (The camera eases back to show him: a few seconds.)
+    for (int i = 0; i < 360 && mark->state != ChaseMark::State::coming; ++i) run("frames 1");
     EXPECT_EQ(mark->state, ChaseMark::State::coming);
     ASSERT_TRUE(run("seconds 3.5"));
     EXPECT_EQ(says(), device_words(Coach::kHide)) << "after a while out, the first line again";

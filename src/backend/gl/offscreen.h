@@ -18,6 +18,8 @@ public:
     // False, with the error logged, if the framebuffer is incomplete.
     bool create(int width, int height, int samples = 4);
     void destroy();
+    // Drops the handles without a GL call (their context is gone, and they with it).
+    void forget() { draw_fbo_ = resolve_fbo_ = color_rb_ = depth_rb_ = resolve_rb_ = 0, width_ = height_ = samples_ = 0; }
     // Makes it the draw target.
     void bind() const;
     // Resolves the samples and returns RGBA pixels, rows bottom-up; leaves this target bound.

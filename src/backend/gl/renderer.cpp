@@ -358,6 +358,7 @@ void GlRenderer::shutdown() {
         mesh_prog_ = shadow_prog_ = ui_prog_ = rich_ui_prog_ = glow_prog_ = sky_prog_ = 0;
         mesh_progs_ = {};
         instance_vbo_ = quad_vbo_ = shadow_vao_ = shadow_vbo_ = sky_vao_ = ui_vao_ = ui_vbo_ = atlas_tex_ = 0;
+        scene_target_.forget();
         ready_ = false;
         return;
     }
@@ -377,7 +378,64 @@ void GlRenderer::shutdown() {
     for (unsigned* a : {&shadow_vao_, &sky_vao_, &ui_vao_})
         if (*a) glDeleteVertexArrays(1, a), *a = 0;
     if (atlas_tex_) glDeleteTextures(1, &atlas_tex_), atlas_tex_ = 0;
+    scene_target_.destroy();
     ready_ = false;
+}
+
+void GlRenderer::set_scene_scale(float scale) {
+    scene_scale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    if (scene_scale_ >= 1.0f) scene_target_.destroy();
+}
+
+float GlRenderer::scene_scale_for(bool software) {
+    if (const char* forced = std::getenv("TIPTOE_GL_SCENE_SCALE"); forced && *forced) {
+        char* end = nullptr;
+        const float v = std::strtof(forced, &end);
+        if (end && *end == '\0' && std::isfinite(v) && v >= 0.25f && v <= 1.0f) return v;
+        log_error(std::string("[gl] TIPTOE_GL_SCENE_SCALE=") + forced + " is not a number from 0.25 to 1: ignored");
+    }
+    return software ? software_scene_scale : 1.0f;
+}
+
+std::pair<int, int> GlRenderer::scene_size(int width, int height, float scale) {
+    return {std::max(1, int(std::lround(float(width) * scale))), std::max(1, int(std::lround(float(height) * scale)))};
+}
+
+// Points the scene's passes at a target of the scaled size; false (drawn at full size) when the
+// scale is 1, or the framebuffer is multisampled (no scaling blit into one) or the target fails.
+bool GlRenderer::begin_scaled_scene() {
+    if (scene_scale_ >= 1.0f) return false;
+    const auto [w, h] = scene_size(width_, height_, scene_scale_);
+    if (w >= width_ && h >= height_) return false;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer_fbo_);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples > 0) return false;
+    if ((scene_target_.width() != w || scene_target_.height() != h) && !scene_target_.create(w, h, 0)) {
+        log_error("[gl] no target for the scene at " + std::to_string(w) + "x" + std::to_string(h) +
+                  ": drawn at full size");
+        scene_scale_ = 1.0f;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(outer_fbo_));
+        return false;
+    }
+    scene_target_.bind();
+    full_width_ = width_;
+    full_height_ = height_;
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+// Stretches the scene over the framebuffer, which the UI is then drawn on at its own size.
+void GlRenderer::end_scaled_scene() {
+    width_ = full_width_;
+    height_ = full_height_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_target_.draw_framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(outer_fbo_));
+    glBlitFramebuffer(0, 0, scene_target_.width(), scene_target_.height(), 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(outer_fbo_));
+    glViewport(0, 0, width_, height_);
 }
 
 void GlRenderer::resize(int width, int height) {
@@ -536,6 +594,9 @@ void GlRenderer::add_shadow(const MeshItem& item) {
 
 void GlRenderer::build_ui(const std::vector<UiItem>& items) {
     for (const UiItem& item : items) {
+        // Nothing to see (a fade at rest covers the screen with it): blended, it leaves every pixel
+        // as it was, but a software rasteriser would still shade the whole screen for it.
+        if (!(item.color.w > 0.0f)) continue;
         if (item.kind == UiKind::rect) {
             if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
             float fill_x = item.min.x + std::clamp(item.fill, 0.0f, 1.0f) * (item.max.x - item.min.x);
@@ -636,6 +697,9 @@ void GlRenderer::draw(const RenderList& list) {
     set_frustum(f.view_proj);
     collect(list);
     stage(f);
+    // A frame of interface alone (the splash) has no scene to scale: drawn straight, it skips the
+    // target and the blit, which the first frame would otherwise wait for.
+    const bool scaled = (!staging_.empty() || !shadows_.empty() || list.horizon.w > 0.0f) && begin_scaled_scene();
     clear_pass(list);
     lit_pass(list, f);
     horizon_pass(list, f);
@@ -643,6 +707,7 @@ void GlRenderer::draw(const RenderList& list) {
     see_through_pass(f);
     glow_pass(f);
     outline_pass(list, f);
+    if (scaled) end_scaled_scene();
     ui_pass();
     glBindVertexArray(0);
 }

@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/gl/figures.h"
 #include "backend/gl/font.h"
 #include "backend/gl/meshes.h"
+#include "backend/gl/offscreen.h"
 #include "platform/render.h"
 
 namespace plat {
@@ -54,6 +56,18 @@ public:
     bool software() const { return software_; }
     void set_software(bool on);
     static bool is_software_rasteriser(std::string_view gl_renderer);
+    // The fraction of each side of the framebuffer the 3D scene is drawn at (1: full size). Below
+    // 1 the scene goes into a target of its own and is stretched over the framebuffer with linear
+    // filtering, then the UI is drawn on top at full size, so text and panels stay sharp. Callers
+    // opt in (the game's window): screenshots and tests keep their exact full-size pixels.
+    void set_scene_scale(float scale);
+    float scene_scale() const { return scene_scale_; }
+    // What a window should draw at: software_scene_scale on a software rasteriser, where the
+    // scene's pixels are most of a frame, 1 on a GPU; TIPTOE_GL_SCENE_SCALE (0.25 to 1) overrides.
+    static float scene_scale_for(bool software);
+    static constexpr float software_scene_scale = 0.6f;
+    // The size the scene is drawn at for a framebuffer of `width` x `height` at `scale`.
+    static std::pair<int, int> scene_size(int width, int height, float scale);
 
     // --- Drawing
     // Size of the framebuffer drawn into, in pixels.
@@ -126,6 +140,8 @@ private:
     void glow_pass(const FrameBatches& f);
     void outline_pass(const RenderList& list, const FrameBatches& f);
     void ui_pass();
+    bool begin_scaled_scene();
+    void end_scaled_scene();
 
     // --- init(), the parts that go up while the shaders compile
     void upload_shape(size_t k);
@@ -148,6 +164,10 @@ private:
     bool ready_ = false;
     bool software_ = false;
     int width_ = 1, height_ = 1;
+    float scene_scale_ = 1.0f;
+    gl::Offscreen scene_target_;  // the scene below full size, single-sampled
+    int outer_fbo_ = 0;           // the framebuffer draw() was called on
+    int full_width_ = 1, full_height_ = 1;
     static constexpr size_t pattern_count = size_t(Pattern::hedge) + 1;
     // One mesh program per surface pattern ([0] plain), then the same with lamps (built when first
     // needed), with this frame's uniforms once set.
