@@ -7,17 +7,29 @@
 
 std::string Coach::Decide() {
     bool coming = false, frozen = false;
+    // The nearest frozen guard says whether the player is far enough past: behind his back (he
+    // faces where he last ran, toward the player) and clear of his reach from a stand.
+    float nearest = Enemy::chaseDistance;
+    bool past_nearest = false;
     for (const plat::Ref<Enemy>& g : guards) {
         if (!g || !g->enabled()) continue;  // his watch has not started
         const bool runs = g->anim && g->anim->get_bool("Run");
-        const plat::vec3 d = player->object().position() - g->object().position();
+        const plat::vec3 d3 = player->object().position() - g->object().position();
+        const plat::vec2 d(d3.x, d3.z);
+        const float far = glm::length(d);
         coming = coming || runs;
-        frozen = frozen || (!runs && player->isHiden && glm::length(plat::vec2(d.x, d.z)) < Enemy::chaseDistance);
+        if (runs || !player->isHiden || far >= Enemy::chaseDistance) continue;
+        frozen = true;
+        if (far < nearest) {
+            nearest = far;
+            const plat::vec3 f = g->object().forward();
+            past_nearest = far >= clearOfGuard && glm::dot(plat::vec2(f.x, f.z), d) < 0;
+        }
     }
     if (wasHidden_ && !player->isHiden) outFor_ = afterBox;
     wasHidden_ = player->isHiden;
     outFor_ = std::max(0.0f, outFor_ - plat::time().delta);
-    if (frozen) return kWalkOn;
+    if (frozen) return past_nearest ? kComeOut : kWalkOn;
     if (!coming || player->isHiden) return {};
     if (outFor_ > 0) return kRunOn;
     // Once Hide is pressed the bar over the player says the rest.

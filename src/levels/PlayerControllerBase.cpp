@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/ui/ui.h"
+#include "run/GuidelineUi.h"
 
 void PlayerControllerBase::LogNoRun(const char* where) const {
     plat::log_error(std::string("[") + Name() + "] " + where + ": the level has no " + RunName());
@@ -15,7 +16,21 @@ void PlayerControllerBase::LogNoRun(const char* where) const {
 // ---- The interact button
 
 void PlayerControllerBase::on_frame() {
-    if (!interact || isHiden) return;  // while hidden the button keeps its state and listener
+    if (!interact) return;
+    if (isHiden) {  // the button keeps its state and listener; an unlit one says why
+        plat::Button* button = InteractButton();
+        const bool say = interactable && button && !button->interactable;
+        if (say && !boxHint_ && GuidelineUi::instance_)
+            GuidelineUi::instance_->ShowGuideLine(dynamic_cast<Butels*>(interactable.get()) ? kOutToPickUp : kOutToUse);
+        else if (!say && boxHint_ && GuidelineUi::instance_)
+            GuidelineUi::instance_->hideUiGuideline();
+        boxHint_ = say;
+        return;
+    }
+    if (boxHint_) {  // out: Use's own hint takes the line, or it clears
+        boxHint_ = false;
+        if (GuidelineUi::instance_) GuidelineUi::instance_->hideUiGuideline();
+    }
     plat::Button* button = InteractButton();
     if (!button) {
         if (!reportedNoLevelRun)

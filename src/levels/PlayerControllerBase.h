@@ -35,6 +35,8 @@ public:
     plat::Ref<Butels> butel;
     plat::Ref<Interactable> interactable;
     bool isHiden = false;
+    static constexpr const char* kOutToPickUp = "Come out of the box to pick it up";
+    static constexpr const char* kOutToUse = "Come out of the box to use it";
     bool canShow = false;
     bool interact = false;  // scene data: the per-frame interact-button logic
 
@@ -84,4 +86,5 @@ private:
 
     plat::SequenceHandle boxSequence;
     bool reportedNoLevelRun = false;
+    bool boxHint_ = false;  // the hint line says to come out of the box to use what is here
 };

@@ -29,6 +29,7 @@ SceneObject* guard(const std::string& name, vec3 at, bool pursuer) {
     body->center = {0, 0.9f, 0};
     auto* agent = o->add_component<NavAgent>();
     agent->speed = kGuardSpeed;
+    agent->speed_up = kGuardSpeedUp;
     agent->radius = 0.4f;
     agent->stopping_distance = 0.2f;
     agent->separation = 1.0f;  // two figures side by side, never one

@@ -22,7 +22,10 @@ inline constexpr float kWallHeight = 2.2f;     // low enough for the follow came
 inline constexpr float kCrateHeight = 1.0f;    // waist high: a shot from eye height clears it
 inline constexpr float kStandHeight = 1.2f;    // a bottle stands on it, above the crates
 inline constexpr float kPlayerCentre = 0.95f;  // the capsule's centre above the floor
-inline constexpr float kGuardSpeed = 1.7f;     // a little slower than the player's walk (2)
+inline constexpr float kGuardSpeed = 1.3f;     // slower than the player's walk (2): out in the open he falls behind
+// A guard set going from a stand takes a moment to reach his pace, so a player who crept past him
+// in the box and comes out a body length or two on has time to get going.
+inline constexpr float kGuardSpeedUp = 1.5f;  // m/s²: his pace after 0.9 s
 // Across the Use volume of a butel, stand, switch or gun: its cell and most of a step on every
 // side, so Use lights from wherever the player stops beside it.
 inline constexpr float kUseReach = 3.6f;

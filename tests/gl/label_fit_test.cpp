@@ -9,7 +9,10 @@
 
 #include "backend/gl/font_data.h"
 #include "engine_fixture.h"
+#include "levels/Coach.h"
+#include "levels/PlayerController.h"
 #include "platform/ui/ui.h"
+#include "run/DeviceWords.h"
 #include "scenes/MenuChanger.h"
 #include "scenes/scene_list.h"
 #include "shell/PlayerPrefHelper.h"
@@ -95,6 +98,15 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
                 in.begin_frame();
                 ASSERT_EQ(in.device(), device);
                 check_scene("01_Start_Menu");
+                // The hint line's own words, set in play, in the words of this device.
+                check_scene(MenuChanger::LevelSceneName(1));
+                if (SceneObject* hint = eng.find("Canvas/Hint/Text"))
+                    for (const char* line : {Coach::kHide, Coach::kWalkOn, Coach::kComeOut, Coach::kRunOn,
+                                             PlayerController::kOutToPickUp, PlayerController::kOutToUse}) {
+                        auto* t = hint->get_component<Text>();
+                        t->text = device_words(line);
+                        EXPECT_EQ(misfit(*t), "") << screen << ": '" << t->text << "'";
+                    }
                 for (bool seen : {false, true})
                     for (int n = 1; n <= 15; ++n) {
                         PlayerPrefHelper::SetTourSeen(n, seen);

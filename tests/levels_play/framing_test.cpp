@@ -146,6 +146,11 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
                 under_bar += 5 / 60.0, longest_under = std::max(longest_under, under_bar);
             else
                 under_bar = 0;
+            // The mark was placed before he took this frame's step: on the frame he crosses the
+            // play area's edge either answer is right.
+            const NavAgent* legs = g->get_component<NavAgent>();
+            const vec3 was = g->position() - (legs ? legs->velocity() : vec3(0)) * eng.time().delta;
+            if (framing->Seen(g->position() + vec3(0, 0.8f, 0)) != framing->Seen(was + vec3(0, 0.8f, 0))) continue;
             if (framing->Seen(g->position() + vec3(0, 0.8f, 0))) {
                 seen_chased += 5 / 60.0;
                 EXPECT_FALSE(framing->guardMarker->object().active_in_hierarchy());

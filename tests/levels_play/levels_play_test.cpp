@@ -19,6 +19,7 @@
 #include "backend/headless/sim.h"
 #include "game_fixture.h"
 #include "levels/CameraFraming.h"
+#include "levels/Coach.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/camera/camera.h"
@@ -31,10 +32,11 @@
 #include "scenes/MenuChanger.h"
 
 using namespace plat;
-using scenes::Cell;
 using scenes::LevelMap;
 
 namespace {
+
+using Cell = scenes::Cell;  // the map's cells (the navigation grid has its own)
 
 // How a run sets out to win.
 enum class Plan { target, goal, hint, shoot };
@@ -308,12 +310,21 @@ protected:
     }
     void mind_guards(bool may_leave_box) {
         if (person && person->hide_pending) return;
+        if (coached) return mind_the_coach();
         if (!hidden() && danger(2.2f, 4.5f) && game_time() - last_hide >= 0.7) {
             press_hide();
         } else if (hidden() && may_leave_box && !danger(keep_clear ? 8.0f : 2.5f, 6.5f) &&
                    game_time() - last_hide > 0.7) {
             press_hide();
         }
+    }
+    // As a new player does who knows only what the hint line says: into the box when it says he
+    // comes, out when it says he is far enough behind; walking on meanwhile.
+    void mind_the_coach() {
+        Coach* coach = eng.find_first<Coach>();
+        const std::string said = coach ? coach->line : std::string();
+        if (!hidden() && said == Coach::kHide && game_time() - last_hide >= 0.7) press_hide();
+        if (hidden() && said == Coach::kComeOut && game_time() - last_hide > 0.7) press_hide();
     }
     void press_hide() {
         if (!person) {
@@ -617,6 +628,7 @@ protected:
     std::unique_ptr<LevelPlayer> hands;
     double last_hide = -10;
     vec2 heading{0, 0};  // where the player is walking, while it walks
+    bool coached = false;     // hides and leaves the box only as the coach says (the first levels)
     bool keep_clear = false;  // out of the box only with every guard far off (to stand and shoot)
     std::optional<Person> person;  // set: the player plays at a person's pace
 };
@@ -886,6 +898,29 @@ TEST_P(HumanPace, PlaysEachLevel) {
         }
     }
 }
+
+// The first levels as a new player goes, at a person's pace and hiding only when the hint line says
+// so: into the box whenever a guard comes, creeping on past him, out once it says he is far enough
+// behind. The slow way, and each level's clock leaves room for it: a 40 % margin.
+class CoachedPace : public LevelPlaythrough {};
+
+TEST_P(CoachedPace, WinsWithTheClockToSpare) {
+    const Case& c = GetParam();
+    person.emplace(unsigned(c.level * 1000));
+    coached = true;
+    ASSERT_TRUE(hands->run("scene " + std::string(MenuChanger::LevelSceneName(c.level)) + "\nframes 2"));
+    play(c);
+    ASSERT_TRUE(hands->shown("Canvas/WinPanel")) << state();
+    canvasmanager* level_run = canvasmanager::Instance.get();
+    ASSERT_TRUE(level_run);
+    const float clock = level_run->timeAtStart(), used = clock - level_run->TotalAvailableTime;
+    std::printf("level %d: won in %.1f s of %.0f (%.0f %% to spare)\n", c.level, double(used), double(clock),
+                100.0 * double(1 - used / clock));
+    EXPECT_LE(used, 0.6f * clock) << "level " << c.level << "'s clock leaves under 40 % for the box's way";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, CoachedPace, testing::Values(kMainWays[0], kMainWays[1], kMainWays[2]),
+                         case_name);
 
 // Level 1 in every test run; the other levels only in the sweep, which sets TIPTOE_HUMAN_RUNS.
 std::vector<Case> human_cases() {

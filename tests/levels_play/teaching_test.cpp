@@ -16,6 +16,7 @@
 #include "levels/Interactable.h"
 #include "levels/PlayerController.h"
 #include "platform/anim/animator.h"
+#include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "levels/ChaseMark.h"
@@ -366,6 +367,35 @@ INSTANTIATE_TEST_SUITE_P(Things, UseReach,
                                          ReachCase{4, "GunPickup", '^', "Take the gun"}),
                          [](const testing::TestParamInfo<ReachCase>& i) { return std::string(i.param.item); });
 
+class UseReachFromTheBox : public UseReach {};
+
+// In the box Use does nothing, and the hint line says to come out first.
+TEST_F(UseReachFromTheBox, SaysToComeOutAndUsesNothingUntilThen) {
+    start_level(1);
+    auto map = scenes::load_level_map(1);
+    ASSERT_TRUE(map);
+    const std::optional<scenes::Cell> at = item_cell(*map, 'a');
+    ASSERT_TRUE(at);
+    auto* pc = eng.find("Player")->get_component<PlayerController>();
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nseconds 1"));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_TRUE(pc->canShow);
+    stand_at(map->world({at->col + 1, at->row}));
+    EXPECT_FALSE(use_lit());
+    EXPECT_TRUE(shown("Canvas/Hint"));
+    EXPECT_EQ(hint_text(), PlayerController::kOutToPickUp);
+    EXPECT_FALSE(run("press Canvas/Gameplay/Interact")) << "Use takes no press in the box";
+    ASSERT_TRUE(run("frames 2"));
+    EXPECT_FALSE(pc->holdingButel());
+
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nframes 2"));
+    ASSERT_FALSE(pc->isHiden);
+    EXPECT_TRUE(use_lit());
+    EXPECT_EQ(hint_text(), "Pick up the bottle");
+    ASSERT_TRUE(run("press Canvas/Gameplay/Interact\nframes 2"));
+    EXPECT_TRUE(pc->holdingButel());
+}
+
 // ---- The hide, from its press, and the guard's mark through it
 
 class Level1Hide : public LevelPlay<int> {
@@ -441,5 +471,138 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     ASSERT_TRUE(run("seconds 3.5"));
     EXPECT_EQ(says(), device_words(Coach::kHide)) << "after a while out, the first line again";
 }
+
+// ---- Out of the box past a frozen guard, as the tour says
+
+struct OutCase {
+    float past;   // how far past the frozen guard, along the way on, the player comes out
+    bool caught;  // whether he catches the player walking on to the stand
+};
+
+// Walking the player by the stick toward world points, as the camera faces.
+template <class Param>
+class WalkPlay : public LevelPlay<Param> {
+protected:
+    using LevelPlay<Param>::eng;
+    using LevelPlay<Param>::run;
+    using LevelPlay<Param>::shown;
+    void SetUp() override { this->open(1280, 720); }
+    static vec2 xz(vec3 p) { return {p.x, p.z}; }
+    // The stick that walks toward `to` from where the camera faces now.
+    // False once the stick is gone (the player was caught while it was held).
+    bool steer_to(vec2 to) {
+        const vec2 d = to - xz(eng.find("Player")->position());
+        const vec3 f = main_camera()->object().forward();
+        const vec2 fw = glm::normalize(vec2(f.x, f.z)), right{fw.y, -fw.x};
+        vec2 v{glm::dot(d, right), glm::dot(d, fw)};
+        v = glm::length(v) > 1e-4f ? glm::normalize(v) : vec2(0);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "stick %.4f %.4f\nframes 1", double(v.x), double(v.y));
+        return run(buf);
+    }
+    // The loss takes the play controls away in the frame it happens; its panel follows.
+    bool caught() const { return !shown("Canvas/Gameplay/Stick") || shown("Canvas/FailPanel"); }
+    std::string says() const {
+        return shown("Canvas/Hint/Text") ? eng.find("Canvas/Hint/Text")->template get_component<Text>()->text : std::string();
+    }
+};
+
+using OutOfTheBox = WalkPlay<OutCase>;
+
+TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
+    const OutCase& c = GetParam();
+    start_level(1);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto* pc = player->get_component<PlayerController>();
+    const vec2 stand = xz(eng.find("Target_A")->position());
+
+    // He comes; the player hides a few steps short of him and he freezes.
+    player->set_position({guard->position().x - 3.5f, player->position().y, guard->position().z});
+    ASSERT_TRUE(run("frames 2\npress Canvas/Gameplay/Hide\nseconds 0.5"));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_FALSE(guard->get_component<Animator>()->get_bool("Run"));
+    const vec2 g = xz(guard->position());
+
+    // Creep by beside him inside the box, then on past him, toward the stand.
+    const vec2 beside{g.x, g.y + 1.3f}, out{g.x + c.past, g.y + 1.3f};
+    for (int i = 0; i < 600 && glm::distance(xz(player->position()), beside) > 0.3f; ++i) ASSERT_TRUE(steer_to(beside));
+    EXPECT_EQ(says(), Coach::kWalkOn) << "beside him: creep on";
+    for (int i = 0; i < 600 && player->position().x < out.x; ++i) ASSERT_TRUE(steer_to(out));
+    ASSERT_TRUE(pc->isHiden);
+    ASSERT_FALSE(caught());
+    ASSERT_GE(player->position().x - guard->position().x, c.past - 0.05f);
+    // The coach's word matches what happens next.
+    EXPECT_EQ(says(), device_words(c.caught ? Coach::kWalkOn : Coach::kComeOut));
+
+    // Out, and the moment a new player stands still before he walks on to the stand.
+    ASSERT_TRUE(run("stick 0 0\npress Canvas/Gameplay/Hide\nframes 1"));
+    ASSERT_FALSE(pc->isHiden);
+    ASSERT_TRUE(run("seconds 0.75"));
+    if (!c.caught) {
+        EXPECT_EQ(says(), Coach::kRunOn);
+    }
+    for (int i = 0; i < 600 && !caught() && glm::distance(xz(player->position()), stand) > 1.5f; ++i)
+        if (!steer_to(stand)) break;
+    EXPECT_EQ(caught(), c.caught) << "came out " << c.past << " past him; "
+                                  << glm::distance(xz(player->position()), xz(guard->position())) << " apart at the end";
+    if (!c.caught) {
+        EXPECT_LE(glm::distance(xz(player->position()), stand), 1.5f) << "walked on to the stand";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true}, OutCase{1.5f, false}),
+                         [](const testing::TestParamInfo<OutCase>& i) {
+                             return i.param.caught ? std::string("BesideHimIsCaught") : std::string("PastHimGetsAway");
+                         });
+
+
+// ---- Level 2's ways into the middle room: the box gets by a guard frozen in one
+
+using Level2Gap = WalkPlay<int>;
+
+TEST_P(Level2Gap, TheBoxGetsByAGuardFrozenInIt) {
+    const int col = GetParam();  // the wall column the way goes through
+    start_level(2);
+    auto map = scenes::load_level_map(2);
+    ASSERT_TRUE(map);
+    // The way's cells in that wall, above the corridor at the bottom.
+    vec3 mid{0};
+    int cells = 0;
+    for (int row = 1; row < 7; ++row)
+        if (map->walkable({col, row})) {
+            mid += map->world({col, row});
+            ++cells;
+        }
+    ASSERT_GT(cells, 0);
+    mid /= float(cells);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto* pc = player->get_component<PlayerController>();
+    player->set_position({mid.x - 4, player->position().y, mid.z});
+    ASSERT_TRUE(run("press Canvas/Gameplay/Hide\nseconds 0.5"));
+    ASSERT_TRUE(pc->isHiden);
+    guard->set_position({mid.x, guard->position().y, mid.z});  // frozen right in the way
+    ASSERT_TRUE(run("frames 2"));
+    ASSERT_FALSE(guard->get_component<Animator>()->get_bool("Run"));
+
+    const vec2 beyond{mid.x + 4, mid.z};
+    // The way has room for the box beside him: he is moved aside, never walked through.
+    float closest = 1e9f;
+    for (int i = 0; i < 900 && glm::distance(xz(player->position()), beyond) > 0.5f; ++i) {
+        ASSERT_TRUE(steer_to(beyond));
+        closest = std::min(closest, glm::distance(xz(player->position()), xz(guard->position())));
+    }
+    EXPECT_GE(closest, 1.1f) << "the box went through him";
+    EXPECT_LE(glm::distance(xz(player->position()), beyond), 0.5f)
+        << "stuck at (" << player->position().x << ", " << player->position().z << "), the guard at ("
+        << guard->position().x << ", " << guard->position().z << ")";
+    EXPECT_TRUE(pc->isHiden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level2, Level2Gap, testing::Values(7, 15),
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "WallColumn" + std::to_string(i.param);
+                         });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "menus/Implementation.h"
 #include "backend/headless/sim.h"
 #include "levels/ButelTargets.h"
+#include "levels/Coach.h"
 #include "levels/Butels.h"
 #include "levels/Enemy.h"
 #include "levels/Gun.h"
@@ -260,8 +261,9 @@ private:
         auto* p = engine_->find_first<PlayerController>();
         return p && p->live() && p->isHiden;
     }
-    // A guard close by: into the box until it has gone, as the first level teaches. True while
-    // this takes the hands.
+    // A guard close by: into the box and on inside it, as the first levels teach, out once he is
+    // far off or (where the coach speaks) once it says the player is far enough past him. True
+    // while this takes the hands.
     bool steer_hide(plat::SceneObject* me) {
         auto* pc = engine_->find_first<PlayerController>();
         if (!pc || !pc->live()) return false;  // the standing guards' levels have no box to hide in
@@ -274,10 +276,9 @@ private:
         if (hidden()) {
             hide_wait_ = 0;
             if (hide_frames_ > 0) --hide_frames_;
-            if (hide_frames_ > 0 || threat < 9.0f) {
-                fingers_.up(1);
-                return true;
-            }
+            const Coach* coach = engine_->find_first<Coach>();
+            const bool far_enough = threat >= 9.0f || (coach && coach->line == Coach::kComeOut);
+            if (hide_frames_ > 0 || !far_enough) return false;  // creeps on toward the goal
             if (!can_press) return false;
             note("out of the box");
             hide_wait_ = 20;

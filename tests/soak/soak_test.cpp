@@ -62,12 +62,12 @@ TEST(Soak, RoamsTheGameKeepingItsRules) {
 }
 
 // Steered toward each level's goal the player wins levels, so the win rules are checked too, with
-// cash starting near the top so the pay-outs meet their ceiling. Three short games, so one unlucky
-// game (a level that keeps catching it) does not decide.
+// cash starting near the top so the pay-outs meet their ceiling. Eight short games, so a few unlucky
+// ones (a level that keeps catching it, or one it creeps through too slowly) do not decide.
 TEST(Soak, SteeredPlayerWinsLevelsKeepingTheCashRules) {
     const long frames = env_or("TIPTOE_SOAK_STEERED_FRAMES", 10000);
     int wins = 0, saturated = 0;
-    for (uint64_t seed : {20261225u, 2u, 3u}) {
+    for (uint64_t seed : {20261225u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         const auto report = soak_run(seed, frames, "steer", true);
         std::printf("soak: steered, seed %llu: %s\n", (unsigned long long)seed, report.summary().c_str());
         ASSERT_TRUE(report.ok()) << report.failure;

@@ -126,7 +126,8 @@ void NavAgentState::follow(const NavGrid& grid, float dt) {
     const float to_stop = std::max(0.0f, remaining - std::max(0.0f, stopping_distance));
     const float top = std::max(0.0f, speed);
     const float target = is_stopped || to_stop <= 0.0f ? 0.0f : top;
-    float v = approach(path_speed_, target, acceleration * dt);
+    const float gain = target > path_speed_ && speed_up > 0.0f ? speed_up : acceleration;
+    float v = approach(path_speed_, target, gain * dt);
     // Brake on the curve that halts exactly at the stopping distance (v² = 2·a·d).
     if (!is_stopped && acceleration > 0.0f) v = std::min(v, std::sqrt(2.0f * acceleration * to_stop));
     float step = v * dt;

@@ -17,6 +17,7 @@ struct NavAgentState {
     // ---- Settings ----
     float speed = 3.5f;              // top speed, m/s
     float acceleration = 8.0f;       // m/s²; 0 or less changes speed at once
+    float speed_up = 0.0f;           // m/s² while gaining speed, braking keeps `acceleration`; 0 or less: `acceleration`
     float angular_speed = 120.0f;    // degrees/s the heading turns by; 0 or less faces the motion at once
     float stopping_distance = 0.0f;  // halts this far, along the path, short of the destination
     float radius = 0.3f;             // the grid must be inflated by at least this much (logged once if not)

@@ -23,6 +23,7 @@ void NavSystem::late() {
         NavAgentState& s = agent->state_;
         s.speed = agent->speed;
         s.acceleration = agent->acceleration;
+        s.speed_up = agent->speed_up;
         s.angular_speed = agent->angular_speed;
         s.stopping_distance = agent->stopping_distance;
         s.radius = agent->radius;

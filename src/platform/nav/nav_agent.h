@@ -16,6 +16,7 @@ class NavAgent : public Component {
 public:
     float speed = 3.5f;
     float acceleration = 8.0f;
+    float speed_up = 0.0f;  // m/s² while gaining speed (0: acceleration); braking keeps acceleration
     float angular_speed = 360.0f;
     float stopping_distance = 0.0f;
     float radius = 0.3f;
