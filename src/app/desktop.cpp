@@ -129,7 +129,9 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     if (!window.open(1280, 720, "Tiptoe", true, 0)) return -1;  // no display: play headless
     window.set_vsync(true);
     plat::GlRenderer renderer;
-    if (!renderer.init(plat::gl::baked_font())) return 1;
+    // Each program compiled where it is first drawn with: the first frame waits only for the
+    // splash's; the rest are compiled one a frame after it is shown.
+    if (!renderer.init_on_demand(plat::gl::baked_font())) return 1;
     plat::gl::ScreenTarget screen(4, renderer.software());
     // The scene below full size where its pixels cost the frame; the interface stays full size.
     renderer.set_scene_scale(plat::GlRenderer::scene_scale_for(renderer.software()));
@@ -147,8 +149,9 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
     plat::Engine engine;
     auto device = std::make_unique<plat::DesktopDevice>(engine.settings());
     plat::DesktopDevice& dev = *device;
+    // The device opens once the first frame is shown; sounds asked for before then wait for it.
     auto audio = std::make_unique<plat::AlAudio>();
-    audio->init();  // no device: one log line, then silence
+    plat::AlAudio& al = *audio;
     // The sounds are made on a worker while the window shows its first frames.
     plat::ClipBaker::shared().start_worker();
     scenes::install_game(engine, {.store = std::move(store),
@@ -194,7 +197,11 @@ int play(const app::Options& o, std::unique_ptr<plat::ProgressStore>& store) {
         // For measurements (scripts/bench times the launch to here against a bare window).
         if (loop.frames() == 1) {
             if (frame_limit > 0 || time_limit > 0) print_first_frame_time();
-            window.set_icon(window_icons());  // after the first frame: it must not delay it
+            // After the first frame: none of these must delay it.
+            al.init();  // no device: one log line, then silence
+            window.set_icon(window_icons());
+        } else {
+            renderer.warm_up();
         }
     }
     engine.store().flush();

@@ -18,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/audio/mixer.h"
 #include "platform/audio/synth.h"
 #include "platform/log.h"
 
@@ -326,6 +327,40 @@ TEST(AlAudio, AnotherDeviceCanOpenOnceTheFirstIsGone) {
     }
     AlAudio second;
     EXPECT_TRUE(second.init());
+}
+
+// The window opens the device after its first frame: what the game asked for before is held, then
+// heard; with no device at all nothing is held for ever.
+TEST(AlAudio, ASoundAskedForBeforeTheDeviceOpensIsHeardOnceItDoes) {
+    {
+        AlAudio audio;
+        Mixer mixer;
+        mixer.set_backend(&audio);
+        const Mixer::VoiceId id = mixer.play(blip(), {});
+        mixer.update();
+        EXPECT_TRUE(mixer.is_playing(id));
+        ASSERT_TRUE(audio.init());
+        mixer.update();
+        EXPECT_EQ(audio.loaded_clips(), 1u);
+        EXPECT_TRUE(wait_for([&] {
+            mixer.update();
+            return !mixer.is_playing(id);
+        }));
+        EXPECT_EQ(mixer.voices(), 0u);
+    }
+    EXPECT_GT(read_wave(AlEnvironment::wave_path).peak(), 0.05f);
+
+    AlAudioDef none;
+    none.device = "no such device";
+    AlAudio silent(none);
+    Mixer mixer;
+    mixer.set_backend(&silent);
+    const Mixer::VoiceId id = mixer.play(blip(), {});
+    EXPECT_FALSE(silent.init());
+    mixer.update();
+    mixer.update();
+    EXPECT_FALSE(mixer.is_playing(id));
+    EXPECT_EQ(mixer.voices(), 0u);
 }
 
 // --- Microphone -----------------------------------------------------------------------------------

@@ -98,6 +98,7 @@ AlAudio::~AlAudio() {
 
 bool AlAudio::init() {
     if (context_) return true;
+    init_tried_ = true;
     assert(!active_instance && "only one AlAudio may be open at a time");
     if (active_instance) {
         log_error("[audio] init: another sound backend is open");
@@ -257,7 +258,7 @@ void AlAudio::prune_buffers() {
 AudioBackend::VoiceId AlAudio::play(const AudioClip& clip, const VoiceParams& params) {
     serial_ = serial_ % serial_limit + 1;
     VoiceId id = serial_ << slot_bits;
-    if (!context_) return id;
+    if (!context_) return init_tried_ ? id : 0;
     if (!clip) {
         log_error("[audio] play: no clip");
         return id;

@@ -34,7 +34,9 @@ public:
     AlAudio& operator=(const AlAudio&) = delete;
 
     // Opens the output device and the voice pool. False when there is none (logged once); the
-    // backend then stays silent. Until init() succeeds, playback calls do nothing.
+    // backend then stays silent. Until init() succeeds, playback calls do nothing; before it is
+    // first called, play() takes no sound (0), so the mixer keeps what is asked for meanwhile and
+    // starts it once the device is open (the window opens it after its first frame).
     bool init();
     bool has_sound() const { return context_ != nullptr; }
     // Clips loaded into the device; one whose last holder let go is unloaded by update().
@@ -91,6 +93,7 @@ private:
     uint32_t serial_ = 0;  // the high 24 bits of voice ids
     uint64_t plays_ = 0;
     bool device_logged_ = false;
+    bool init_tried_ = false;
     bool paused_ = false;
 
     ALCdevice* capture_ = nullptr;

@@ -141,26 +141,49 @@ void GlRenderer::set_software(bool on) {
 
 // The programs in the order they start: shadow, ui, ui (many colours), glow, sky, then one mesh
 // program per pattern.
+namespace {
+constexpr size_t first_mesh_program = 5;
+PendingProgram start_builtin_program(size_t i) {
+    switch (i) {
+        case 0: return start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow");
+        case 1:
+        case 2: {
+            const std::string fs = std::string("#version 300 es\n#define RICH ") + (i == 2 ? "1" : "0") + "\n" +
+                                   gl::shaders::ui_fs_body;
+            return start_program(gl::shaders::ui_vs, fs.c_str(), i == 2 ? "ui (many colours)" : "ui");
+        }
+        case 3: return start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow");
+        case 4: return start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky");
+        default: return start_mesh_program(i - first_mesh_program, false);
+    }
+}
+}  // namespace
+
+unsigned& GlRenderer::program_slot(size_t i) {
+    if (i >= other_programs) return mesh_progs_[i - other_programs];
+    return *std::array{&shadow_prog_, &ui_prog_, &rich_ui_prog_, &glow_prog_, &sky_prog_}[i];
+}
+
+unsigned GlRenderer::program(size_t i) {
+    static_assert(first_mesh_program == other_programs);
+    if (deferred_[i]) {
+        deferred_[i] = false;
+        PendingProgram p = start_builtin_program(i);
+        program_slot(i) = finish_program(p);
+    }
+    return program_slot(i);
+}
+
 struct GlRenderer::Startup {
-    static constexpr size_t other_programs = 5;
-    static constexpr size_t program_count = other_programs + pattern_count;
     const gl::BakedFont* font = nullptr;
     bool poll = false;
     GLenum setup_error = GL_NO_ERROR;  // seen while polling, reported at the end
-    std::string ui_fs, rich_ui_fs;
     std::array<PendingProgram, program_count> programs{};
     size_t started = 0;
     size_t next = 0;  // the next piece: a shape, the quads and atlas, then each program
 
     void start(size_t i) {
-        switch (i) {
-            case 0: programs[i] = start_program(gl::shaders::shadow_vs, gl::shaders::shadow_fs, "shadow"); break;
-            case 1: programs[i] = start_program(gl::shaders::ui_vs, ui_fs.c_str(), "ui"); break;
-            case 2: programs[i] = start_program(gl::shaders::ui_vs, rich_ui_fs.c_str(), "ui (many colours)"); break;
-            case 3: programs[i] = start_program(gl::shaders::glow_vs, gl::shaders::glow_fs, "glow"); break;
-            case 4: programs[i] = start_program(gl::shaders::sky_vs, gl::shaders::sky_fs, "sky"); break;
-            default: programs[i] = start_mesh_program(i - other_programs, false); break;
-        }
+        programs[i] = start_builtin_program(i);
         started = i + 1;
     }
 };
@@ -172,7 +195,7 @@ bool GlRenderer::init(const gl::BakedFont& font) {
     return ready_;
 }
 
-bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
+bool GlRenderer::begin_setup() {
     shutdown();
     if (!glGetString(GL_VERSION)) {
         log_error("[gl] init: no current GL context");
@@ -182,15 +205,48 @@ bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
     software_ = renderer_name && is_software_rasteriser(reinterpret_cast<const char*>(renderer_name));
     if (const char* forced = std::getenv("TIPTOE_GL_SOFTWARE"); forced && (forced[0] == '0' || forced[0] == '1'))
         software_ = forced[0] == '1';
+    return true;
+}
+
+bool GlRenderer::begin_init(const gl::BakedFont& font, ShaderStart how) {
+    if (!begin_setup()) return false;
     auto s = std::make_unique<Startup>();
     s->font = &font;
     s->poll = how == ShaderStart::poll;
-    s->ui_fs = std::string("#version 300 es\n#define RICH 0\n") + gl::shaders::ui_fs_body;
-    s->rich_ui_fs = std::string("#version 300 es\n#define RICH 1\n") + gl::shaders::ui_fs_body;
-    for (size_t i = 0; i < (how == ShaderStart::one_at_a_time ? 1 : Startup::program_count); ++i) s->start(i);
+    for (size_t i = 0; i < (how == ShaderStart::one_at_a_time ? 1 : program_count); ++i) s->start(i);
     glGenBuffers(1, &instance_vbo_);
     startup_ = std::move(s);
     return true;
+}
+
+bool GlRenderer::init_on_demand(const gl::BakedFont& font) {
+    if (!begin_setup()) return false;
+    glGenBuffers(1, &instance_vbo_);
+    build_quad_arrays();
+    upload_atlas(font);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        log_error("[gl] init: GL error " + std::to_string(err) + " while setting up");
+        shutdown();
+        return false;
+    }
+    deferred_.fill(true);
+    lamps_failed_ = {};
+    ready_ = true;
+    return true;
+}
+
+size_t GlRenderer::left_to_build() const {
+    return size_t(std::count(deferred_.begin(), deferred_.end(), true) +
+                  std::count(shape_built_.begin(), shape_built_.end(), false));
+}
+
+bool GlRenderer::warm_up() {
+    if (!ready_) return false;
+    if (auto next = std::find(deferred_.begin(), deferred_.end(), true); next != deferred_.end())
+        program(size_t(next - deferred_.begin()));
+    else if (auto shape = std::find(shape_built_.begin(), shape_built_.end(), false); shape != shape_built_.end())
+        upload_shape(size_t(shape - shape_built_.begin()));
+    return left_to_build() > 0;
 }
 
 // Meshes and atlas go up while the shaders compile; their status is asked for last.
@@ -208,7 +264,7 @@ bool GlRenderer::init_step() {
         return true;
     }
     const size_t program = s.next - gl::shape_count - 1;
-    if (program < Startup::program_count) {
+    if (program < program_count) {
         PendingProgram& p = s.programs[program];
         if (s.poll) {
             constexpr GLenum kCompletionStatus = 0x91B1;  // GL_COMPLETION_STATUS_KHR
@@ -221,12 +277,10 @@ bool GlRenderer::init_step() {
                 return true;
             }
         }
-        const GLuint linked = finish_program(p);
+        program_slot(program) = finish_program(p);
         p = {};
-        if (program >= Startup::other_programs) mesh_progs_[program - Startup::other_programs] = linked;
-        else *std::array{&shadow_prog_, &ui_prog_, &rich_ui_prog_, &glow_prog_, &sky_prog_}[program] = linked;
         ++s.next;
-        if (program + 1 < Startup::program_count) {
+        if (program + 1 < program_count) {
             if (s.started == program + 1) s.start(program + 1);
             return true;
         }
@@ -255,6 +309,7 @@ bool GlRenderer::init_step() {
 void GlRenderer::upload_shape(size_t k) {
     gl::MeshData data = gl::build_shape(k);
     GpuMesh& m = meshes_[k];
+    shape_built_[k] = true;
     m.index_count = int(data.indices.size());
     bound_radius_[k] = 0.0f;
     for (const gl::Vertex& v : data.vertices) bound_radius_[k] = std::max(bound_radius_[k], glm::length(v.pos));
@@ -353,6 +408,8 @@ void GlRenderer::shutdown() {
         }
     }
     startup_.reset();
+    deferred_ = {};
+    shape_built_ = {};
     if (!glGetString(GL_VERSION)) {  // the context is gone with its objects
         meshes_ = {};
         mesh_prog_ = shadow_prog_ = ui_prog_ = rich_ui_prog_ = glow_prog_ = sky_prog_ = 0;
@@ -451,6 +508,7 @@ float GlRenderer::measure_text(std::string_view text, float font_px) const {
 
 void GlRenderer::push(size_t shape, const mat4& model, vec4 color, float glossy, float emissive,
                       float glass, bool outline, vec4 outline_color, const Material* patterned) {
+    need_shape(shape);
     MeshInstance inst{model, color, vec4(glossy, emissive, glass, 0.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f)};
     if (patterned && patterned->pattern != Pattern::none) {
         inst.material.w = float(patterned->pattern);
@@ -538,6 +596,7 @@ void GlRenderer::pick_point_lights(const std::vector<PointLightItem>& lights) {
 
 void GlRenderer::add_item(const MeshItem& item) {
     const Material& m = item.material;
+    if (item.kind != MeshKind::character && item.kind != MeshKind::pet) need_shape(size_t(item.kind));
     // Figures reach past their unit size with hats and ears; the shadow may reach past the item.
     const float radius = item.kind == MeshKind::character ? 1.4f
                          : item.kind == MeshKind::pet     ? 0.9f
@@ -626,6 +685,7 @@ void GlRenderer::bind_instances(size_t first_instance) {
 // The program for a pattern this frame: with lamps when it has any. Those are built the first time
 // a pattern meets a lamp (most scenes have none); if one fails the pattern is drawn without lamps.
 size_t GlRenderer::mesh_variant(size_t pattern) {
+    program(other_programs + pattern);
     if (point_count_ == 0 || lamps_failed_[pattern]) return pattern;
     const size_t lit = pattern_count + pattern;
     if (!mesh_progs_[lit]) {
@@ -638,11 +698,12 @@ size_t GlRenderer::mesh_variant(size_t pattern) {
 }
 
 // Binds a mesh program, giving it this frame's camera and light the first time in the frame.
-void GlRenderer::use_mesh_program(size_t pattern) {
+bool GlRenderer::use_mesh_program(size_t pattern) {
     const size_t variant = mesh_variant(pattern);
     const GLuint prog = mesh_progs_[variant];
+    if (!prog) return false;  // it failed to build (logged): its batches are left out
     glUseProgram(prog);
-    if (mesh_uniforms_set_[variant]) return;
+    if (mesh_uniforms_set_[variant]) return true;
     mesh_uniforms_set_[variant] = true;
     const RenderList& list = *frame_;
     auto u = [&](const char* name) { return glGetUniformLocation(prog, name); };
@@ -661,15 +722,17 @@ void GlRenderer::use_mesh_program(size_t pattern) {
         glUniform4fv(u("u_point_pos"), GLsizei(max_point_lights), &point_pos_[0][0]);
         glUniform3fv(u("u_point_color"), GLsizei(max_point_lights), &point_color_[0][0]);
     }
+    return true;
 }
 
 void GlRenderer::draw_batches(const std::vector<Batch>& batches) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     size_t pattern = 0;  // the caller has bound the plain program
+    bool bound = true;
     for (const Batch& b : batches) {
-        if (b.pattern != pattern) use_mesh_program(pattern = b.pattern);
+        if (b.pattern != pattern) bound = use_mesh_program(pattern = b.pattern);
         const GpuMesh& m = meshes_[b.shape];
-        if (!m.vao || b.count == 0) continue;
+        if (!bound || !m.vao || b.count == 0) continue;
         glBindVertexArray(m.vao);
         bind_instances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
@@ -697,6 +760,10 @@ void GlRenderer::draw(const RenderList& list) {
     set_frustum(f.view_proj);
     collect(list);
     stage(f);
+    // A frame with no meshes needs no mesh program (the splash's first frame compiles none); one
+    // whose plain program failed to build leaves its meshes out rather than draw them wrong.
+    f.meshes = !staging_.empty() && mesh_progs_[mesh_variant(0)] != 0;
+    if (!f.meshes) f.opaque.clear(), f.transparent.clear(), f.outline.clear();
     // A frame of interface alone (the splash) has no scene to scale: drawn straight, it skips the
     // target and the blit, which the first frame would otherwise wait for.
     const bool scaled = (!staging_.empty() || !shadows_.empty() || list.horizon.w > 0.0f) && begin_scaled_scene();
@@ -799,11 +866,13 @@ void GlRenderer::lit_pass(const RenderList& list, FrameBatches& f) {
     frame_ = &list;
     view_proj_ = f.view_proj;
     mesh_uniforms_set_ = {};
-    mesh_prog_ = mesh_progs_[mesh_variant(0)];
-    use_mesh_program(0);
-    // The outline pass sets these on the program bound here.
-    f.outline_px_loc = glGetUniformLocation(mesh_prog_, "u_outline_px");
-    f.flat_loc = glGetUniformLocation(mesh_prog_, "u_flat");
+    if (f.meshes) {
+        mesh_prog_ = mesh_progs_[mesh_variant(0)];
+        use_mesh_program(0);
+        // The outline pass sets these on the program bound here.
+        f.outline_px_loc = glGetUniformLocation(mesh_prog_, "u_outline_px");
+        f.flat_loc = glGetUniformLocation(mesh_prog_, "u_flat");
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -827,7 +896,7 @@ void GlRenderer::lit_pass(const RenderList& list, FrameBatches& f) {
 
 // The horizon band, behind everything drawn so far; the plain mesh program is bound again after.
 void GlRenderer::horizon_pass(const RenderList& list, const FrameBatches& f) {
-    if (list.horizon.w > 0.0f) {
+    if (list.horizon.w > 0.0f && program(sky_program)) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glUseProgram(sky_prog_);
@@ -842,7 +911,7 @@ void GlRenderer::horizon_pass(const RenderList& list, const FrameBatches& f) {
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
     }
-    use_mesh_program(0);
+    if (f.meshes) use_mesh_program(0);
 }
 
 // Blob shadows lie on the floor: blended, no depth writes, pulled towards the eye. The blending
@@ -850,7 +919,7 @@ void GlRenderer::horizon_pass(const RenderList& list, const FrameBatches& f) {
 void GlRenderer::shadow_pass(const FrameBatches& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (shadows_.empty()) return;
+    if (shadows_.empty() || !program(shadow_program)) return;
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -876,7 +945,7 @@ void GlRenderer::see_through_pass(const FrameBatches& f) { draw_batches(f.transp
 // nothing stands in front, those on the floor only over drawn surfaces. All glow batches are
 // pattern 0, so draw_batches keeps this program bound. Blending ends here.
 void GlRenderer::glow_pass(const FrameBatches& f) {
-    if (!f.glow.empty()) {
+    if (!f.glow.empty() && program(glow_program)) {
         const auto over_end = f.glow.begin() + std::ptrdiff_t(f.over_glows);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -951,7 +1020,8 @@ void GlRenderer::ui_pass() {
     for (size_t start = 0, end; start < ui_.size(); start = end) {
         const bool many = rich(ui_[start]);
         for (end = start + 1; end < ui_.size() && rich(ui_[end]) == many;) ++end;
-        const unsigned prog = many ? rich_ui_prog_ : ui_prog_;
+        const unsigned prog = program(many ? rich_ui_program : ui_program);
+        if (!prog) continue;  // it failed to build (logged)
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), float(width_), float(height_));
         glUniform1f(glGetUniformLocation(prog, "u_edge"), gl::FontAtlas::edge);

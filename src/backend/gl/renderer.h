@@ -4,6 +4,7 @@
 // GL ES 3.0 context for every call from init() to shutdown().
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,14 @@ public:
     enum class ShaderStart { all_at_once, poll, one_at_a_time };
     bool begin_init(const gl::BakedFont& font, ShaderStart how = ShaderStart::all_at_once);
     bool init_step();
+    // As init(), but each program is compiled, and each mesh built, where a frame first needs it, so
+    // a first frame of interface alone waits for the interface's programs only; warm_up() builds
+    // one more of the rest (true while some remain), for the frames after the first. Every frame draws the same
+    // pixels as after init(). A program that fails to build is logged and what it draws left out.
+    bool init_on_demand(const gl::BakedFont& font);
+    bool warm_up();
+    // Programs and meshes not built yet (0 after init()).
+    size_t left_to_build() const;
     // Frees the GL objects (also done by the destructor; the context must still be current).
     void shutdown();
     bool ready() const { return ready_; }
@@ -96,6 +105,9 @@ private:
     struct Startup;  // what begin_init() has left to do
     std::unique_ptr<Startup> startup_;
 
+    // The built-in programs by index: these, then one mesh program per pattern.
+    enum : size_t { shadow_program, ui_program, rich_ui_program, glow_program, sky_program, other_programs };
+
     struct MeshInstance {
         mat4 model;
         vec4 color;
@@ -126,6 +138,7 @@ private:
         bool floor_glows = false;  // glows that need the lit pass's stencil mark
         mat4 view_proj{1.0f};
         int outline_px_loc = -1, flat_loc = -1;  // in the mesh program the lit pass bound
+        bool meshes = false;  // mesh batches to draw, their plain program built
     };
 
     // --- draw(), in its order
@@ -157,9 +170,14 @@ private:
     void pick_point_lights(const std::vector<PointLightItem>& lights);
     void build_ui(const std::vector<UiItem>& items);
     void draw_batches(const std::vector<Batch>& batches);
-    void use_mesh_program(size_t pattern);
+    bool use_mesh_program(size_t pattern);
     size_t mesh_variant(size_t pattern);
     void bind_instances(size_t first_instance);
+
+    bool begin_setup();
+    unsigned& program_slot(size_t i);
+    // The program, compiled now if init_on_demand() left it for later; 0 if it failed to build.
+    unsigned program(size_t i);
 
     bool ready_ = false;
     bool software_ = false;
@@ -174,6 +192,13 @@ private:
     std::array<unsigned, 2 * pattern_count> mesh_progs_{};
     std::array<bool, 2 * pattern_count> mesh_uniforms_set_{};
     std::array<bool, pattern_count> lamps_failed_{};
+    static constexpr size_t program_count = other_programs + pattern_count;
+    std::array<bool, program_count> deferred_{};  // left for later by init_on_demand()
+    std::array<bool, gl::shape_count> shape_built_{};
+    // Builds the mesh now if init_on_demand() left it for later.
+    void need_shape(size_t k) {
+        if (!shape_built_[k]) upload_shape(k);
+    }
     unsigned mesh_prog_ = 0, shadow_prog_ = 0, ui_prog_ = 0, rich_ui_prog_ = 0, glow_prog_ = 0, sky_prog_ = 0;
     const RenderList* frame_ = nullptr;
     mat4 view_proj_{1.0f};

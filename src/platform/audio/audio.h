@@ -62,7 +62,8 @@ class AudioBackend {
 public:
     using VoiceId = uint32_t;
     virtual ~AudioBackend() = default;
-    // Starts the clip from its beginning; returns a voice id (never 0).
+    // Starts the clip from its beginning; returns a voice id, or 0 while the backend cannot take
+    // sounds yet (its device still to open): the mixer then holds the sound and asks again.
     virtual VoiceId play(const AudioClip& clip, const VoiceParams& params) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual bool is_playing(VoiceId voice) const = 0;

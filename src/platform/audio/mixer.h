@@ -44,7 +44,7 @@ private:
     struct Voice {
         AudioClip clip;
         VoiceParams params;
-        AudioBackend::VoiceId playing = 0;  // 0 while it waits for its clip
+        AudioBackend::VoiceId playing = 0;  // 0 while it waits for its clip or the backend
     };
     VoiceParams heard(const Voice& voice) const;
     void start(Voice& voice);
