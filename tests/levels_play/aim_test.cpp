@@ -29,6 +29,7 @@ struct Shape {
     int level;
     int w, h;
     float density;  // pixels per dp
+    Insets safe{};  // pixels
 };
 
 constexpr float kThumbDp = 290;  // about 5 cm on a phone
@@ -37,6 +38,7 @@ class AimLevel : public LevelPlay<Shape> {
 protected:
     void SetUp() override {
         eng.input().set_pixel_density(GetParam().density);
+        eng.input().set_safe_area(GetParam().safe);
         open(GetParam().w, GetParam().h);
         start_level(GetParam().level);
         auto m = scenes::load_level_map(GetParam().level);
@@ -218,6 +220,22 @@ TEST_P(Aim, EnteringAimTowardABottleLeavesItClearOfEveryControl) {
         }
     }
     EXPECT_GT(seen, 0) << "some bottle is in sight from somewhere near it";
+
+    // Back and Fire, shown together while aiming: thumb-sized, apart, inside the safe area.
+    const float d = GetParam().density;
+    const Insets& in = GetParam().safe;
+    const Rect safe{{in.left, in.bottom}, vec2(GetParam().w - in.right, GetParam().h - in.top)};
+    const Rect back = eng.find("Canvas/Gameplay/Aim")->get_component<RectWidget>()->screen_rect();
+    const Rect fire = eng.find("Canvas/Gameplay/Shoot")->get_component<RectWidget>()->screen_rect();
+    EXPECT_EQ(eng.find("Canvas/Gameplay/Aim/Label")->get_component<Text>()->text, "Back");
+    for (const Rect& r : {back, fire}) {
+        EXPECT_GE(std::min(r.size().x, r.size().y) / d, 44.0f);
+        EXPECT_TRUE(r.min.x >= safe.min.x - 0.5f && r.min.y >= safe.min.y - 0.5f && r.max.x <= safe.max.x + 0.5f &&
+                    r.max.y <= safe.max.y + 0.5f);
+    }
+    EXPECT_GE(std::max(std::max(fire.min.x - back.max.x, back.min.x - fire.max.x),
+                       std::max(fire.min.y - back.max.y, back.min.y - fire.max.y)) / d,
+              8.0f);
     // Back out of aim mode: the play controls again, and the aim button says Aim.
     ASSERT_TRUE(run("press Canvas/Gameplay/Aim\nframes 2"));
     EXPECT_TRUE(shown("Canvas/Gameplay/Hide"));
@@ -229,10 +247,12 @@ INSTANTIATE_TEST_SUITE_P(GunLevels, Aim,
                          testing::Values(Shape{4, 1280, 720, 2}, Shape{9, 1280, 720, 2}, Shape{14, 1280, 720, 2},
                                          Shape{4, 2400, 1080, 2.625f}, Shape{9, 2400, 1080, 2.625f},
                                          Shape{14, 2400, 1080, 2.625f}, Shape{4, 1024, 768, 2},
-                                         Shape{9, 1024, 768, 2}, Shape{14, 1024, 768, 2}),
+                                         Shape{9, 1024, 768, 2}, Shape{14, 1024, 768, 2},
+                                         // An iPhone 14 sideways, its notch and home bar.
+                                         Shape{4, 1500, 680, 2, {94, 94, 42, 0}}, Shape{9, 640, 360, 1}),
                          [](const testing::TestParamInfo<Shape>& i) {
                              return "Level" + std::to_string(i.param.level) + "_" + std::to_string(i.param.w) + "x" +
-                                    std::to_string(i.param.h);
+                                    std::to_string(i.param.h) + (i.param.safe.left > 0 ? "_notch" : "");
                          });
 
 }  // namespace
