@@ -194,7 +194,8 @@ TEST_P(Aim, AThumbDragBringsABottle20DegreesOffUnderTheCrossHairAndFFires) {
 }
 
 // From each place a bottle can be shot from, entering aim mode facing it or a drag's 20° to
-// either side: that bottle is clear of every control on screen, and Hide and Use wait.
+// either side: that bottle is clear of every control on screen; Use waits, Hide stays (it leaves aim
+// mode and hides, for a guard that comes while the player aims).
 TEST_P(Aim, EnteringAimTowardABottleLeavesItClearOfEveryControl) {
     int seen = 0;
     for (size_t i = 0; i < map.bottles.size(); ++i) {
@@ -203,7 +204,7 @@ TEST_P(Aim, EnteringAimTowardABottleLeavesItClearOfEveryControl) {
             ++seen;
             for (float off : {0.0f, -20.0f, 20.0f}) {
                 aim_from(c, b, off);
-                EXPECT_FALSE(shown("Canvas/Gameplay/Hide")) << "Hide cannot act while aiming";
+                EXPECT_TRUE(shown("Canvas/Gameplay/Hide")) << "Hide stays while aiming";
                 EXPECT_FALSE(shown("Canvas/Gameplay/Interact")) << "nor Use";
                 EXPECT_TRUE(shown("Canvas/Gameplay/Shoot"));
                 const Rect box = screen_box(b);
@@ -221,21 +222,25 @@ TEST_P(Aim, EnteringAimTowardABottleLeavesItClearOfEveryControl) {
     }
     EXPECT_GT(seen, 0) << "some bottle is in sight from somewhere near it";
 
-    // Back and Fire, shown together while aiming: thumb-sized, apart, inside the safe area.
+    // Back, Fire and Hide, shown together while aiming: thumb-sized, apart, inside the safe area.
     const float d = GetParam().density;
     const Insets& in = GetParam().safe;
     const Rect safe{{in.left, in.bottom}, vec2(GetParam().w - in.right, GetParam().h - in.top)};
     const Rect back = eng.find("Canvas/Gameplay/Aim")->get_component<RectWidget>()->screen_rect();
     const Rect fire = eng.find("Canvas/Gameplay/Shoot")->get_component<RectWidget>()->screen_rect();
+    const Rect hide = eng.find("Canvas/Gameplay/Hide")->get_component<RectWidget>()->screen_rect();
     EXPECT_EQ(eng.find("Canvas/Gameplay/Aim/Label")->get_component<Text>()->text, "Back");
-    for (const Rect& r : {back, fire}) {
+    for (const Rect& r : {back, fire, hide}) {
         EXPECT_GE(std::min(r.size().x, r.size().y) / d, 44.0f);
         EXPECT_TRUE(r.min.x >= safe.min.x - 0.5f && r.min.y >= safe.min.y - 0.5f && r.max.x <= safe.max.x + 0.5f &&
                     r.max.y <= safe.max.y + 0.5f);
     }
-    EXPECT_GE(std::max(std::max(fire.min.x - back.max.x, back.min.x - fire.max.x),
-                       std::max(fire.min.y - back.max.y, back.min.y - fire.max.y)) / d,
-              8.0f);
+    auto gap = [](const Rect& a, const Rect& b) {
+        return std::max(std::max(a.min.x - b.max.x, b.min.x - a.max.x), std::max(a.min.y - b.max.y, b.min.y - a.max.y));
+    };
+    EXPECT_GE(gap(fire, back) / d, 8.0f);
+    EXPECT_GE(gap(fire, hide) / d, 8.0f);
+    EXPECT_GE(gap(hide, back) / d, 8.0f);
     // Back out of aim mode: the play controls again, and the aim button says Aim.
     ASSERT_TRUE(run("press Canvas/Gameplay/Aim\nframes 2"));
     EXPECT_TRUE(shown("Canvas/Gameplay/Hide"));
