@@ -158,7 +158,7 @@ struct Person {
         if (v == vec2(0, 0)) return v;
         drift = std::clamp(drift + std::normal_distribution<float>(0, 1.5f)(rng), -15.0f, 15.0f);
         float a = glm::radians(drift + std::normal_distribution<float>(0, 4.0f)(rng));
-        float tilt = std::uniform_real_distribution<float>(0.8f, 1.0f)(rng);
+        float tilt = std::uniform_real_distribution<float>(0.45f, 1.0f)(rng);  // a thumb seldom at the rim
         return vec2(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)) * tilt;
     }
     double seconds(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
@@ -324,7 +324,8 @@ protected:
         Coach* coach = eng.find_first<Coach>();
         const std::string said = coach ? coach->line : std::string();
         if (!hidden() && said == Coach::kHide && game_time() - last_hide >= 0.7) press_hide();
-        if (hidden() && said == Coach::kComeOut && game_time() - last_hide > 0.7) press_hide();
+        if (hidden() && (said == Coach::kComeOut || said == Coach::kFrozenFar) && game_time() - last_hide > 0.7)
+            press_hide();
     }
     void press_hide() {
         if (!person) {
