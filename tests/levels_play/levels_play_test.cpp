@@ -158,7 +158,7 @@ struct Person {
         if (v == vec2(0, 0)) return v;
         drift = std::clamp(drift + std::normal_distribution<float>(0, 1.5f)(rng), -15.0f, 15.0f);
         float a = glm::radians(drift + std::normal_distribution<float>(0, 4.0f)(rng));
-        float tilt = std::uniform_real_distribution<float>(0.45f, 1.0f)(rng);  // a thumb seldom at the rim
+        float tilt = std::uniform_real_distribution<float>(0.8f, 1.0f)(rng);
         return vec2(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)) * tilt;
     }
     double seconds(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
