@@ -101,6 +101,10 @@ void build_controls(LevelContext& ctx) {
     knob->get_component<Image>()->raycast_target = false;
     auto* stick = stick_object->add_component<FixedJoystick>();
     stick->handle = knob->get_component<RectWidget>();
+    // A thumb pushed about half way already walks at full pace: out in the open a player who does
+    // not press to the rim must still outwalk a guard.
+    stick->dead_zone = 0.1f;
+    stick->full_push = 0.5f;
     // A thumb lands near the stick more often than on it: the corner round it catches the finger for
     // the stick (the press bubbles up to it) rather than letting a walk start as a turn. Controls
     // drawn later still take their own presses.

@@ -220,6 +220,24 @@ TEST_F(Stick, DeadZoneReadsAsCentre) {
     EXPECT_NEAR(stick->horizontal(), 0.3f, 1e-5f);
 }
 
+// A stick that reads full half way: the value doubles the push up to there, holds at full beyond
+// it, and the knob stays under the finger.
+TEST_F(Stick, FullPushReadsAsFullShortOfTheRim) {
+    stick->full_push = 0.5f;
+    struct Case {
+        vec2 finger;
+        vec2 value;
+    } cases[] = {{{505, 270}, {0.5f, 0}}, {{530, 270}, {1, 0}}, {{480, 220}, {0, -1}}, {{640, 270}, {1, 0}}};
+    for (const Case& c : cases) {
+        pointer(c.finger, true);
+        EXPECT_NEAR(stick->horizontal(), c.value.x, 1e-5f) << c.finger.x << "," << c.finger.y;
+        EXPECT_NEAR(stick->vertical(), c.value.y, 1e-5f) << c.finger.x << "," << c.finger.y;
+    }
+    const float rim = stick->handle->anchored_position.x;
+    pointer({530, 270}, true);
+    EXPECT_NEAR(stick->handle->anchored_position.x, 0.5f * rim, 1e-4f) << "the knob under the finger, half way";
+}
+
 TEST_F(Stick, KeysCountAsTheStickWhileNoFingerHoldsIt) {
     struct Case {
         std::vector<Key> keys;

@@ -101,8 +101,9 @@ TEST_F(LabelFit, EveryTextFitsItsBoxOnEveryScreenAtBothTextSizes) {
                 // The hint line's own words, set in play, in the words of this device.
                 check_scene(MenuChanger::LevelSceneName(1));
                 if (SceneObject* hint = eng.find("Canvas/Hint/Text"))
-                    for (const char* line : {Coach::kHide, Coach::kWalkOn, Coach::kComeOut, Coach::kRunOn,
-                                             PlayerController::kOutToPickUp, PlayerController::kOutToUse}) {
+                    for (const char* line : {Coach::kHide, Coach::kWalkOn, Coach::kComeOut, Coach::kFrozenNear,
+                                             Coach::kFrozenFar, Coach::kRunOn, PlayerController::kOutToPickUp,
+                                             PlayerController::kOutToUse}) {
                         auto* t = hint->get_component<Text>();
                         t->text = device_words(line);
                         EXPECT_EQ(misfit(*t), "") << screen << ": '" << t->text << "'";

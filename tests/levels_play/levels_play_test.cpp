@@ -324,7 +324,8 @@ protected:
         Coach* coach = eng.find_first<Coach>();
         const std::string said = coach ? coach->line : std::string();
         if (!hidden() && said == Coach::kHide && game_time() - last_hide >= 0.7) press_hide();
-        if (hidden() && said == Coach::kComeOut && game_time() - last_hide > 0.7) press_hide();
+        if (hidden() && (said == Coach::kComeOut || said == Coach::kFrozenFar) && game_time() - last_hide > 0.7)
+            press_hide();
     }
     void press_hide() {
         if (!person) {

@@ -457,7 +457,9 @@ TEST_F(Level1Hide, ShowsAtOnceThatItIsUnderWayThenWhenItCountsAndTheGuardSaysSo)
     EXPECT_TRUE(shown("Player/Box"));
     EXPECT_FALSE(running());
     EXPECT_EQ(mark->state, ChaseMark::State::frozen);
-    EXPECT_EQ(says(), Coach::kWalkOn);
+    // Still some way off: no creeping by him yet, and he is no matter until he is near.
+    ASSERT_GT(glm::distance(player->position(), guard->position()), Coach::nearGuard);
+    EXPECT_EQ(says(), device_words(Coach::kFrozenFar));
 
     // Out again: the bar goes and he comes on.
     ASSERT_TRUE(run("seconds 0.5\npress Canvas/Gameplay/Hide\nframes 2"));
@@ -490,12 +492,13 @@ protected:
     static vec2 xz(vec3 p) { return {p.x, p.z}; }
     // The stick that walks toward `to` from where the camera faces now.
     // False once the stick is gone (the player was caught while it was held).
-    bool steer_to(vec2 to) {
+    // `push` is how far the stick is pushed, in its radii.
+    bool steer_to(vec2 to, float push = 1.0f) {
         const vec2 d = to - xz(eng.find("Player")->position());
         const vec3 f = main_camera()->object().forward();
         const vec2 fw = glm::normalize(vec2(f.x, f.z)), right{fw.y, -fw.x};
         vec2 v{glm::dot(d, right), glm::dot(d, fw)};
-        v = glm::length(v) > 1e-4f ? glm::normalize(v) : vec2(0);
+        v = glm::length(v) > 1e-4f ? glm::normalize(v) * push : vec2(0);
         char buf[64];
         std::snprintf(buf, sizeof buf, "stick %.4f %.4f\nframes 1", double(v.x), double(v.y));
         return run(buf);
@@ -542,12 +545,16 @@ TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
     if (!c.caught) {
         EXPECT_EQ(says(), Coach::kRunOn);
     }
-    for (int i = 0; i < 600 && !caught() && glm::distance(xz(player->position()), stand) > 1.5f; ++i)
+    int hide_said = 0;  // frames on which the coach called for the box while the player got away
+    for (int i = 0; i < 600 && !caught() && glm::distance(xz(player->position()), stand) > 1.5f; ++i) {
         if (!steer_to(stand)) break;
+        if (says() == device_words(Coach::kHide)) ++hide_said;
+    }
     EXPECT_EQ(caught(), c.caught) << "came out " << c.past << " past him; "
                                   << glm::distance(xz(player->position()), xz(guard->position())) << " apart at the end";
     if (!c.caught) {
         EXPECT_LE(glm::distance(xz(player->position()), stand), 1.5f) << "walked on to the stand";
+        EXPECT_EQ(hide_said, 0) << "he fell behind: no call for the box";
     }
 }
 
@@ -556,6 +563,60 @@ INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true
                              return i.param.caught ? std::string("BesideHimIsCaught") : std::string("PastHimGetsAway");
                          });
 
+// ---- A moment to look: levels 2 and 3 open with every guard out of reach
+
+class CalmOpening : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(CalmOpening, NoGuardComesInTheFirstSecondsAfterTheGoalPage) {
+    start_level(GetParam());
+    SceneObject* player = eng.find("Player");
+    const std::vector<Enemy*> guards = eng.find_all<Enemy>();
+    ASSERT_FALSE(guards.empty());
+    for (const Enemy* g : guards) {
+        const vec3 d = player->position() - g->object().position();
+        EXPECT_GT(glm::length(vec2(d.x, d.z)), Enemy::chaseDistance + 1) << g->object().name << " reaches the start";
+    }
+    for (int i = 0; i < 3 * 60; ++i) {
+        ASSERT_TRUE(run("frames 1"));
+        for (Enemy* g : guards) ASSERT_FALSE(g->anim && g->anim->get_bool("Run")) << g->object().name << " set off";
+    }
+    EXPECT_FALSE(shown("Canvas/Hint/Text")) << "nothing to tell yet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CalmOpening, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// ---- Out in the open, at a thumb's push
+
+using InTheOpen = WalkPlay<int>;
+
+// A thumb pushed half way walks at full pace: the chasing guard falls behind, and the coach, while
+// the gap grows, says to walk on rather than to hide.
+TEST_F(InTheOpen, AStickHeldHalfWayOutwalksAChasingGuard) {
+    start_level(1);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    auto running = [&] { return guard->get_component<Animator>()->get_bool("Run"); };
+    // A row clear of crates up to the far wall.
+    player->set_position({guard->position().x + 6, player->position().y, guard->position().z + 2});
+    ASSERT_TRUE(run("frames 2"));
+    ASSERT_TRUE(running());
+    const vec2 away = xz(guard->position()) + vec2(30, 2);
+    auto gap = [&] { return glm::distance(xz(player->position()), xz(guard->position())); };
+    const float start = gap();
+    int hide_said = 0;
+    for (int i = 0; i < 200; ++i) {  // short of the far wall
+        ASSERT_TRUE(steer_to(away, 0.5f)) << "caught " << i / 60.0 << " s into the walk";
+        if (i > 90 && says() == device_words(Coach::kHide)) ++hide_said;
+    }
+    ASSERT_TRUE(running()) << "he still comes";
+    EXPECT_GT(gap(), start + 2.0f) << "from " << start << " apart";
+    EXPECT_EQ(hide_said, 0) << "frames on which the coach called for the box while the gap grew";
+    EXPECT_EQ(says(), Coach::kRunOn);
+}
 
 // ---- Level 2's ways into the middle room: the box gets by a guard frozen in one
 

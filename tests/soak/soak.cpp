@@ -277,7 +277,7 @@ private:
             hide_wait_ = 0;
             if (hide_frames_ > 0) --hide_frames_;
             const Coach* coach = engine_->find_first<Coach>();
-            const bool far_enough = threat >= 9.0f || (coach && coach->line == Coach::kComeOut);
+            const bool far_enough = threat >= 9.0f || (coach && (coach->line == Coach::kComeOut || coach->line == Coach::kFrozenFar));
             if (hide_frames_ > 0 || !far_enough) return false;  // creeps on toward the goal
             if (!can_press) return false;
             note("out of the box");

@@ -1,5 +1,6 @@
 #include "platform/character/on_screen_stick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -60,9 +61,16 @@ void OnScreenStick::follow(vec2 pixel) {
     float len = glm::length(v);
     if (!std::isfinite(len)) return;
     if (len > 1.0f) v /= len;
-    if (len < dead_zone) v = {0, 0};
+    // The knob stays under the finger; the value reaches full at full_push.
+    const vec2 knob = v;
+    if (len < dead_zone || len <= 0) {
+        v = {0, 0};
+    } else {
+        const float push = std::min(len, 1.0f);
+        v = v / push * std::min(1.0f, push / std::clamp(full_push, 1e-3f, 1.0f));
+    }
     finger_value_ = v;
-    if (handle) handle->anchored_position = v * r->rect_in_canvas().size() * 0.5f * handle_range;
+    if (handle) handle->anchored_position = knob * r->rect_in_canvas().size() * 0.5f * handle_range;
 }
 
 void OnScreenStick::release() {

@@ -20,6 +20,9 @@ public:
     float handle_range = 1.0f;
     // Pushes shorter than this (in radii) read as 0.
     float dead_zone = 0.0f;
+    // The push (in radii) that already reads as full; short of it the value is push / full_push.
+    // A thumb seldom reaches the rim, so a game may ask for full well inside it.
+    float full_push = 1.0f;
     bool keys_feed_stick = true;
     // The knob drawn under the finger (a child widget); optional.
     Ref<RectWidget> handle;
