@@ -96,6 +96,39 @@ INSTANTIATE_TEST_SUITE_P(Levels, OpeningPage,
                                          PageCase{14, "shoot every bottle"}, PageCase{15, "to its stand"}),
                          [](const testing::TestParamInfo<PageCase>& i) { return "Level" + std::to_string(i.param.level); });
 
+// ---- No blank pan between the tour's pages
+
+class TourPages : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+// A page left blank while the camera moves read as the tour's end: after each Next the next page's
+// words are on screen within half a second, in every level with a tour.
+TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
+    const int level = GetParam();
+    auto map = scenes::load_level_map(level);
+    ASSERT_TRUE(map);
+    if (map->intro == scenes::IntroKind::none || map->views.size() < 2) GTEST_SKIP() << "no second page";
+    load_level(level);
+    const Rect screen{{0, 0}, eng.input().screen_size() + vec2(1)};
+    for (size_t k = 2; k <= map->views.size(); ++k) {
+        SCOPED_TRACE("to page " + std::to_string(k));
+        const std::string page = "Canvas/Intro/Text/View" + std::to_string(k);
+        ASSERT_TRUE(run("seconds 1\npress Canvas/Intro/Text/Next"));
+        const double from = plat::time().clock;
+        for (int i = 0; i < 600 && !shown(page); ++i) ASSERT_TRUE(run("frames 1"));
+        ASSERT_TRUE(shown(page));
+        EXPECT_LE(plat::time().clock - from, 0.5);
+        EXPECT_EQ(eng.find(page)->get_component<Text>()->text, device_words(map->views[k - 1].text));
+        const Rect at = eng.find("Canvas/Intro/Text")->get_component<RectWidget>()->screen_rect();
+        EXPECT_TRUE(screen.contains(at.min) && screen.contains(at.max)) << "the page is on screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TourPages, testing::Range(1, 16),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
 // ---- A retry opens on the goal page, and the tour is a button away
 
 struct RetryCase {
