@@ -9,6 +9,7 @@
 #include "run/UiManager.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
+#include "scenes/level_kit.h"
 #include "scenes/MenuChanger.h"
 #include "shell/PlayerPrefHelper.h"
 
@@ -31,6 +32,8 @@ void build_level_hubs(LevelContext& ctx) {
     if (map.intro != IntroKind::none) {
         ctx.goal_only = map.tour_beyond_goal() && PlayerPrefHelper::GetTourSeen(map.level);
         ctx.pages = ctx.goal_only ? std::vector<IntroView>{map.goal()} : map.views;
+        // Once before play, on the page the run starts from: the win panel says the rest.
+        if (!ctx.pages.empty()) ctx.pages.back().text += std::string("\n") + kWinFast;
     }
     ctx.guideline = engine().create_object("GuidelineUi")->add_component<GuidelineUi>();
     ctx.icon = engine().create_object("UiManager")->add_component<UiManager>();

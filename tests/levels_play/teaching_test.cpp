@@ -25,6 +25,7 @@
 #include "run/HideCue.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
+#include "scenes/level_kit.h"
 #include "scenes/level_map.h"
 #include "shell/PlayerPrefHelper.h"
 
@@ -120,7 +121,8 @@ TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
         for (int i = 0; i < 600 && !shown(page); ++i) ASSERT_TRUE(run("frames 1"));
         ASSERT_TRUE(shown(page));
         EXPECT_LE(plat::time().clock - from, 0.5);
-        EXPECT_EQ(eng.find(page)->get_component<Text>()->text, device_words(map->views[k - 1].text));
+        EXPECT_EQ(eng.find(page)->get_component<Text>()->text,
+                  device_words(map->views[k - 1].text + (k == map->views.size() ? std::string("\n") + scenes::kWinFast : "")));
         const Rect at = eng.find("Canvas/Intro/Text")->get_component<RectWidget>()->screen_rect();
         EXPECT_TRUE(screen.contains(at.min) && screen.contains(at.max)) << "the page is on screen";
     }
@@ -169,7 +171,9 @@ TEST_P(RetryPage, OpensOnTheGoalPageWhoseCloseStartsTheRunAndTourShowsTheTourAga
     ASSERT_TRUE(run("seconds 0.5"));
     EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
     EXPECT_EQ(pages(), 1);
-    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text, device_words(map->goal().text));
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text,
+              device_words(map->goal().text + "\n" + scenes::kWinFast))
+        << "the goal, and once before play what the stars are for";
     EXPECT_EQ(shown("Canvas/Intro/Text/Tour"), map->tour_beyond_goal()) << "a Tour button where there is more to see";
     ASSERT_TRUE(run("seconds 10"));
     run_held(true);
@@ -278,11 +282,37 @@ INSTANTIATE_TEST_SUITE_P(
                                {"W A S D", "(Space)", "(E)"}}),
     [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.name); });
 
-// ---- The win panel says what its stars are for, and the stars keep to what it says
+// ---- The win panel says what its stars are for, as the clock on screen reads, and keeps to it
+
+// The reading the star line names for `stars` ("66 s", "00:51"), or "" for "any time left".
+std::string star_reading(const std::string& line, int stars) {
+    const std::string from = std::to_string(stars) + " with ";
+    size_t at = line.find(from);
+    if (at == std::string::npos) return "?";
+    at += from.size();
+    if (line.compare(at, 13, "any time left") == 0) return "";
+    const size_t end = line.find_first_of(",.", at);
+    std::string r = end == std::string::npos ? "?" : line.substr(at, end - at);
+    const size_t more = r.find(" or more left");
+    return more == std::string::npos ? r : r.substr(0, more);
+}
+
+// Whole seconds of a reading, "66 s" or "01:05".
+int reading_seconds(const std::string& r) {
+    int m = 0, s = 0;
+    if (std::sscanf(r.c_str(), "%d:%d", &m, &s) == 2) return m * 60 + s;
+    return std::sscanf(r.c_str(), "%d s", &s) == 1 ? s : -1;
+}
+
+int lit_stars() {
+    int lit = 0;
+    for (const auto& s : canvasmanager::Instance->Stars) lit += s && s->active_self();
+    return lit;
+}
 
 struct StarCase {
     int level;
-    int stars;  // won with the clock just inside this many stars' time on the line
+    int stars;  // won with the clock reading just what the line names for this many
 };
 
 class StarRule : public LevelPlay<StarCase> {
@@ -290,33 +320,90 @@ protected:
     void SetUp() override { open(1280, 720); }
 };
 
-TEST_P(StarRule, TheLineNamesEachStarsTimeAndAWinJustInsideItEarnsThatMany) {
+// The level run's count is the clock on screen: a win at the reading the line names lights that
+// many stars, and one a second later fewer.
+TEST_P(StarRule, AWinAtTheReadingTheLineNamesEarnsThatManyAndASecondLaterFewer) {
     const StarCase& c = GetParam();
-    start_level(c.level);
-    canvasmanager* run_ = canvasmanager::Instance.get();
-    ASSERT_TRUE(run_);
-    const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
-    int for3 = 0, for2 = 0, for1 = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "Stars: win in under %d s for 3, %d s for 2, %d s for 1.", &for3, &for2, &for1), 3)
-        << line;
-    EXPECT_NE(line.find("cash"), std::string::npos) << "what they pay";
-    const int limit = c.stars == 3 ? for3 : c.stars == 2 ? for2 : for1;
-    // The clock, as if the player took a second less than the line's time.
-    run_->TotalAvailableTime = run_->timeAtStart() - float(limit - 1);
-    run_->Winmethod();
-    ASSERT_TRUE(run("seconds 2"));
-    close_ad();
-    ASSERT_TRUE(shown("Canvas/WinPanel/StarRule"));
-    int lit = 0;
-    for (const auto& s : run_->Stars) lit += s && s->active_self();
-    EXPECT_EQ(lit, c.stars) << line;
+    for (int late = 0; late <= 1; ++late) {
+        SCOPED_TRACE(late ? "a second later" : "at the reading");
+        start_level(c.level);
+        canvasmanager* run_ = canvasmanager::Instance.get();
+        ASSERT_TRUE(run_);
+        const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
+        EXPECT_EQ(line.find("under"), std::string::npos) << "in the clock's terms, not seconds used: " << line;
+        EXPECT_NE(line.find(" left"), std::string::npos) << line;
+        EXPECT_NE(line.find("cash"), std::string::npos) << "what they pay";
+        const std::string r = star_reading(line, c.stars);
+        ASSERT_NE(r, "?") << line;
+        if (r.empty() && late) break;  // any time left: there is no later
+        const int left = r.empty() ? 1 : reading_seconds(r) - late;
+        ASSERT_GT(left, 0) << line;
+        run_->TotalAvailableTime = float(left);
+        ASSERT_TRUE(run("frames 1"));
+        EXPECT_EQ(run_->levelTimerText->text, std::to_string(left)) << "the clock reads it";
+        run_->Winmethod();
+        ASSERT_TRUE(run("seconds 2"));
+        close_ad();
+        ASSERT_TRUE(shown("Canvas/WinPanel/StarRule"));
+        EXPECT_EQ(lit_stars(), c.stars - late) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, StarRule,
-                         testing::Values(StarCase{1, 3}, StarCase{1, 2}, StarCase{1, 1}, StarCase{9, 2}),
+                         testing::Values(StarCase{1, 3}, StarCase{1, 2}, StarCase{1, 1}, StarCase{3, 2}),
                          [](const testing::TestParamInfo<StarCase>& i) {
                              return "Level" + std::to_string(i.param.level) + "Stars" + std::to_string(i.param.stars);
                          });
+
+// Where the event hub's Timer is the clock (mm:ss), it and the level run's count both start when the
+// tour closes: played out on the real clocks, every frame whose Timer reads at least what the line
+// names for a count of stars is inside that count's limit, and a win there lights them.
+class TimerStarRule : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(TimerStarRule, EveryFrameAtTheNamedReadingIsInsideItsLimitAndAWinThereEarnsIt) {
+    const int level = GetParam();
+    auto map = scenes::load_level_map(level);
+    ASSERT_TRUE(map);
+    start_level(level);
+    close_ad();
+    canvasmanager* run_ = canvasmanager::Instance.get();
+    ASSERT_TRUE(run_ && Timer::instance);
+    const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
+    const int limits[4] = {0, map->TimeFor1star, map->TimeFor2star, map->TimeFor3star};
+    int at[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k) {
+        const std::string r = star_reading(line, k);
+        ASSERT_NE(r, "?") << line;
+        ASSERT_TRUE(r.empty() || r.find(':') != std::string::npos) << "as the Timer reads: " << line;
+        at[k] = r.empty() ? 1 : reading_seconds(r);
+    }
+    // Played out, each frame: a reading at or above what the line names is inside that limit.
+    for (int i = 0; i < 20000 && Timer::instance->timeInSeconds >= at[1] && !shown("Canvas/FailPanel"); ++i) {
+        const float used = run_->timeAtStart() - run_->TotalAvailableTime;
+        for (int k = 1; k <= 3; ++k)
+            if (Timer::instance->timeInSeconds >= at[k]) {
+                ASSERT_LT(used, float(limits[k])) << "reads " << Timer::instance->timeInSeconds << " s, " << k
+                                                  << " stars named: " << line;
+            }
+        ASSERT_TRUE(run("frames 1"));
+    }
+    // Again, won at the first frame that reads the 3-star time.
+    start_level(level);
+    close_ad();
+    run_ = canvasmanager::Instance.get();
+    for (int i = 0; i < 20000 && Timer::instance->timeInSeconds > at[3]; ++i) ASSERT_TRUE(run("frames 1"));
+    ASSERT_EQ(Timer::instance->timeInSeconds, at[3]);
+    run_->Winmethod();
+    ASSERT_TRUE(run("seconds 2"));
+    close_ad();
+    EXPECT_EQ(lit_stars(), 3) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TimerStarRule, testing::Values(4, 5),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 // ---- Use from a step away, on every side
 
