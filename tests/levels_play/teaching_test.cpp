@@ -15,6 +15,7 @@
 #include "levels/Enemy.h"
 #include "levels/Interactable.h"
 #include "levels/PlayerController.h"
+#include "levels/interact_script.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
@@ -404,6 +405,43 @@ TEST_P(TimerStarRule, EveryFrameAtTheNamedReadingIsInsideItsLimitAndAWinThereEar
 
 INSTANTIATE_TEST_SUITE_P(Levels, TimerStarRule, testing::Values(4, 5),
                          [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// ---- What wins at Use looks like what its words call it, and the words say it wins
+
+struct LookCase {
+    int level;
+    const char* item;
+    const char* part;  // the part that makes its look (a radio's aerial, a switch's post)
+};
+
+class HintLooks : public LevelPlay<LookCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(HintLooks, EachHasItsOwnLookAndItsWordsSayUseWins) {
+    const LookCase& c = GetParam();
+    load_level(c.level);
+    SceneObject* look = eng.find(std::string(c.item) + "/Look");
+    ASSERT_TRUE(look);
+    EXPECT_TRUE(look->find(c.part)) << c.item << " has no " << c.part;
+    static const char* const kLooks[] = {"Switch", "Radio", "Panel", "PostLeft", "Alarm"};
+    int looks = 0;
+    for (const char* l : kLooks) looks += look->find(l) != nullptr;
+    EXPECT_EQ(looks, 1) << "one look, not a switch under a radio";
+    auto* hint = eng.find(c.item)->get_component<interact_script>();
+    ASSERT_TRUE(hint);
+    const std::string words = hint->canInterct ? hint->Text_1 : hint->Text_2;
+    EXPECT_NE(words.find("win"), std::string::npos) << "Use on it wins at once, and it says so: " << words;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintLooks,
+                         testing::Values(LookCase{3, "Hint_1", "Switch"}, LookCase{5, "Hint_1", "Aerial"},
+                                         LookCase{10, "Hint_1", "Screen"}, LookCase{12, "Hint_1", "Switch"},
+                                         LookCase{12, "Hint_2", "Bar1"}, LookCase{15, "Hint_1", "Light"}),
+                         [](const testing::TestParamInfo<LookCase>& i) {
+                             return "Level" + std::to_string(i.param.level) + "_" + i.param.item;
+                         });
 
 // ---- Use from a step away, on every side
 
