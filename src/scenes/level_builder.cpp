@@ -32,8 +32,6 @@ void build_level_hubs(LevelContext& ctx) {
     if (map.intro != IntroKind::none) {
         ctx.goal_only = map.tour_beyond_goal() && PlayerPrefHelper::GetTourSeen(map.level);
         ctx.pages = ctx.goal_only ? std::vector<IntroView>{map.goal()} : map.views;
-        // Once before play, on the page the run starts from: the win panel says the rest.
-        if (!ctx.pages.empty()) ctx.pages.back().text += std::string("\n") + kWinFast;
     }
     ctx.guideline = engine().create_object("GuidelineUi")->add_component<GuidelineUi>();
     ctx.icon = engine().create_object("UiManager")->add_component<UiManager>();

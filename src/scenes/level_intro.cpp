@@ -41,7 +41,7 @@ void build_tour(LevelContext& ctx) {
     for (auto* cam : ctx.intro_cams) intro->Cams.push_back(cam);
     intro->CanvasInputs = ctx.gameplay;
     SceneObject* holder = group(canvas, "Intro");
-    // Room for three lines over the buttons: a page of two and the stars' line on the last.
+    // Room for three lines over the buttons.
     SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 230}, {1500, 400}, Style::panel);
     intro_text->get_component<RectWidget>()->anchor_min = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchor_max = {0.5f, 0};
@@ -54,6 +54,15 @@ void build_tour(LevelContext& ctx) {
         words->show();
         t->object().set_active(k == 0);
         intro->textField.push_back(t);
+        if (k + 1 == ctx.pages.size()) {
+            // Once before play, on the page the run starts from, on a tab over the panel's top
+            // edge: the win panel says the rest.
+            SceneObject* tab = image(&t->object(), "Stars", kTop, {0, 78}, {760, 64}, Style::panel);
+            tab->get_component<Image>()->raycast_target = false;
+            image(tab, "Star", kLeft, {44, 0}, {44, 44}, {1, 0.9f, 0.2f, 1}, "star")->get_component<Image>()->raycast_target =
+                false;
+            text(tab, "Text", kWinFast, kCenter, {24, 0}, {640, 56}, 34)->color = {1, 0.92f, 0.5f, 1};
+        }
     }
     intro_text->set_active(false);
     intro->IntroText = intro_text;

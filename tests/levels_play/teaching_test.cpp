@@ -122,8 +122,8 @@ TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
         for (int i = 0; i < 600 && !shown(page); ++i) ASSERT_TRUE(run("frames 1"));
         ASSERT_TRUE(shown(page));
         EXPECT_LE(plat::time().clock - from, 0.5);
-        EXPECT_EQ(eng.find(page)->get_component<Text>()->text,
-                  device_words(map->views[k - 1].text + (k == map->views.size() ? std::string("\n") + scenes::kWinFast : "")));
+        EXPECT_EQ(eng.find(page)->get_component<Text>()->text, device_words(map->views[k - 1].text));
+        EXPECT_EQ(shown(page + "/Stars"), k == map->views.size()) << "the stars are said once, on the last page";
         const Rect at = eng.find("Canvas/Intro/Text")->get_component<RectWidget>()->screen_rect();
         EXPECT_TRUE(screen.contains(at.min) && screen.contains(at.max)) << "the page is on screen";
     }
@@ -172,9 +172,9 @@ TEST_P(RetryPage, OpensOnTheGoalPageWhoseCloseStartsTheRunAndTourShowsTheTourAga
     ASSERT_TRUE(run("seconds 0.5"));
     EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
     EXPECT_EQ(pages(), 1);
-    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text,
-              device_words(map->goal().text + "\n" + scenes::kWinFast))
-        << "the goal, and once before play what the stars are for";
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text, device_words(map->goal().text));
+    ASSERT_TRUE(shown("Canvas/Intro/Text/View1/Stars/Text")) << "and once before play what the stars are for";
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1/Stars/Text")->get_component<Text>()->text, scenes::kWinFast);
     EXPECT_EQ(shown("Canvas/Intro/Text/Tour"), map->tour_beyond_goal()) << "a Tour button where there is more to see";
     ASSERT_TRUE(run("seconds 10"));
     run_held(true);
