@@ -120,7 +120,7 @@ std::function<void(bool)> build_fail_cause(LevelContext& ctx, SceneObject* fail)
             line->text = timed_out       ? "You ran out of time."
                          : !guard        ? ""
                          : by == pursuer ? "He caught up with you!"
-                                         : "A guard saw you!";
+                                         : "A guard reached you!";
     };
 }
 

@@ -128,7 +128,9 @@ void build_help(SceneObject* canvas, HowtoPanel* howto) {
          "Hide (Space): get in\nyour box. When its bar\nfills, guards freeze.",
          "Hide (A): get in your\nbox. When its bar\nfills, guards freeze."},
         {text(help, "PauseText", "", kCenter, {0, -140}, {1760, 60}, font),
-         "II at the top right pauses.", "Escape pauses.", "Start pauses."},
+         "II at the top right pauses. With the gun: Aim, then Fire.",
+         "Escape pauses. With the gun: Q aims, F fires.",
+         "Start pauses. With the gun: LT aims, RT fires."},
     };
     by_device->show();
     Text* goal = text(help, "Goal",

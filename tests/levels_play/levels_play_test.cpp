@@ -826,7 +826,7 @@ TEST_P(CaughtByAGuard, TheFailPanelSaysAGuardSawThePlayer) {
     hands->stick({0, 0});
     ASSERT_TRUE(hands->shown("Canvas/FailPanel"));
     EXPECT_TRUE(hands->run("expect log Over\nexpect text Canvas/FailPanel/Title Caught!\n"
-                           "expect text Canvas/FailPanel/Cause/Text \"A guard saw you!\"\n"
+                           "expect text Canvas/FailPanel/Cause/Text \"A guard reached you!\"\n"
                            "expect active Canvas/FailPanel/Cause/Guard/Look true\n"
                            "expect active Canvas/FailPanel/Cause/Clock false"))
         << hands->last_output();

@@ -246,9 +246,9 @@ TEST_F(MenuScenesTest, HowToPlayNamesTheControlsOfTheDeviceInHand) {
         bool touch_screen, finger, pad;
         std::vector<std::string> says, never;
     } table[] = {
-        {"touch", true, true, false, {"stick", "II"}, {"W A S D", "Space", "(E)", "Escape", "mouse"}},
-        {"keys", false, false, false, {"W A S D", "(Space)", "(E)", "Escape", "mouse"}, {"thumb", "II"}},
-        {"pad", true, true, true, {"left stick", "(A)", "(X)", "Start"}, {"W A S D", "Space", "thumb"}},
+        {"touch", true, true, false, {"stick", "II", "Aim, then Fire"}, {"W A S D", "Space", "(E)", "Escape", "mouse", "Q aims"}},
+        {"keys", false, false, false, {"W A S D", "(Space)", "(E)", "Escape", "mouse", "Q aims, F fires"}, {"thumb", "II"}},
+        {"pad", true, true, true, {"left stick", "(A)", "(X)", "Start", "LT aims, RT fires"}, {"W A S D", "Space", "thumb", "Q aims"}},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.device);
