@@ -44,10 +44,29 @@ void ThirdPersonShooterController::ApplyAim(bool on) {
             view->camera_pitch = playPitch_;
             view->look_sensitivity = playSensitivity_;
         }
+        ApplyControls(aiming_);
     }
     // Touch and mouse moves come in screen pixels: per dp, so a drag turns as far on every screen.
     if (view && aiming_ && lookSpeedRest > 0)
         view->look_sensitivity = aimDegreesPerDp / (lookSpeedRest * plat::input().pixel_density());
+}
+
+void ThirdPersonShooterController::ApplyControls(bool on) {
+    if (on) {
+        shownBefore_.clear();
+        for (auto& o : hiddenWhileAiming) {
+            shownBefore_.push_back(o && o->active_self());
+            set_active(o, false);
+        }
+    } else {
+        for (size_t i = 0; i < hiddenWhileAiming.size() && i < shownBefore_.size(); ++i)
+            if (shownBefore_[i]) set_active(hiddenWhileAiming[i], true);
+        shownBefore_.clear();
+    }
+    if (plat::Text* t = aimButtonLabel.get()) {
+        if (on) playWord_ = t->text;
+        t->text = on ? aimButtonWord : playWord_;
+    }
 }
 
 void ThirdPersonShooterController::PlaceAimCamera() {

@@ -16,6 +16,9 @@
 #include "platform/sequence.h"
 #include "platform/ui/ui.h"
 
+#include <string>
+#include <vector>
+
 class ThirdPersonShooterController : public plat::Component {
 public:
     static constexpr float kRayLength = 999.0f;
@@ -34,14 +37,22 @@ public:
     // The view that aims: the player's follow controller (its yaw and pitch; the object's when unset).
     plat::Ref<plat::ThirdPersonController> follow;
     float aimPitch = 0.0f;  // degrees the view tilts down on entering aim mode: level with the horizon
-    // The aim camera's place from the orbit centre, in the view's axes: right, up, forward.
-    plat::vec3 shoulder{0.7f, 0.1f, -3.0f};
+    // The aim camera's place from the orbit centre, in the view's axes: right, up, forward. Down at
+    // a bottle's height on its stand, so the bottles ahead sit on the cross-hair's row, above the
+    // controls in the bottom corners, and a level view meets them.
+    plat::vec3 shoulder{0.7f, -0.85f, -3.0f};
     // Degrees a drag turns the aim per density-independent pixel at the look-speed slider's rest
     // value (the slider scales it as it scales every look): a bottle 20° off centre comes under
-    // the cross-hair in a drag of ~290 dp, about 5 cm of thumb on a phone, and the view slides at
-    // about half the finger's speed, so the last degree is easy to place.
-    float aimDegreesPerDp = 0.07f;
+    // the cross-hair in a drag of 250 dp, under a thumb's length, and the view slides at about
+    // three quarters of the finger's speed on a landscape phone, so the last degree is still easy
+    // to place (0.07 read as sluggish to a new player).
+    float aimDegreesPerDp = 0.08f;
     float lookSpeedRest = 0.3f;
+    // While aiming only what aiming needs shows: these (Hide, Use, the stick) wait, as they were, until aim
+    // mode ends; the aim button stays under the thumb that pressed it and reads `aimButtonWord`.
+    std::vector<plat::Ref<plat::SceneObject>> hiddenWhileAiming;
+    plat::Ref<plat::Text> aimButtonLabel;
+    std::string aimButtonWord = "Back";
     // The cross-hair's picture, coloured by what a shot would do.
     plat::Ref<plat::Image> crossHair;
     plat::vec4 idleColour{1, 1, 1, 0.35f};           // no bottle under it
@@ -74,8 +85,13 @@ private:
     void PlaceAimCamera();
     Cover Covered() const;
 
+    // The play screen's controls in and out of aim mode.
+    void ApplyControls(bool on);
+
     bool aiming_ = false;  // aim mode as last applied to the view
     float playPitch_ = 0, playSensitivity_ = 1;
+    std::vector<bool> shownBefore_;  // hiddenWhileAiming's state as aim mode began
+    std::string playWord_;
 
     plat::Signal<>::Id hideHandler = 0;
 };

@@ -120,7 +120,10 @@ void build_controls(LevelContext& ctx) {
     });
     aim->object().set_active(false);
     add_key_shortcut(&aim->object(), Key::q);  // and the left trigger
-    Button* shoot = button(gameplay, "Shoot", "Fire", kBottomRight, {-470, 420}, {210, 210}, [shooter_ref] {
+    // Only while aiming, in the stick's corner (the walk waits while aiming): the left thumb fires
+    // while the right one aims, and low and aside it covers none of the bottles ahead (they sit on
+    // the cross-hair's row).
+    Button* shoot = button(gameplay, "Shoot", "Fire", kBottomLeft, {170, 170}, {220, 220}, [shooter_ref] {
         if (shooter_ref) shooter_ref->Shoot();
     });
     shoot->object().set_active(false);
@@ -137,6 +140,10 @@ void build_controls(LevelContext& ctx) {
         ctx.shooter->shootingPoints = crosshair;
         ctx.shooter->crossHair = crosshair->get_component<Image>();
         ctx.shooter->lookSpeedRest = GameSettings::DefaultLookSpeed;
+        // Aiming is standing and shooting: Use and the walk wait for Back. Hide stays, since a guard
+        // may come while the player aims: it leaves aim mode and hides at once.
+        ctx.shooter->hiddenWhileAiming = {&ctx.interact->object(), stick_object};
+        ctx.shooter->aimButtonLabel = aim->object().find("Label") ? aim->object().find("Label")->get_component<Text>() : nullptr;
     }
     if (ctx.gun_pickup) {
         SceneObject* aim_object = &aim->object();
