@@ -109,7 +109,7 @@ SceneObject* CameraFraming::FindGoal() const {
     return best;
 }
 
-void CameraFraming::Mark(RectWidget* marker, SceneObject* target) const {
+void CameraFraming::Mark(RectWidget* marker, RectWidget* arrow, SceneObject* target) const {
     if (!marker) return;
     Camera* cam = main_camera();
     if (!target || !cam || !playArea || Seen(aim_point(*target))) {
@@ -128,7 +128,9 @@ void CameraFraming::Mark(RectWidget* marker, SceneObject* target) const {
     if (glm::length(dir) < 1e-3f) dir = {0, 1};
     Canvas* canvas = marker->canvas();
     float scale = canvas ? canvas->scale_factor() : 1.0f;
-    vec2 half = (area.size() - marker->size_delta * scale) * 0.5f;
+    // The arrow stands out beyond the marker on the side it points to: keep in by it as well.
+    const float reach = arrow ? arrow->size_delta.x : 0.0f;
+    vec2 half = (area.size() - (marker->size_delta + vec2(2.0f * reach)) * scale) * 0.5f;
     float t = std::min(half.x / std::max(std::abs(dir.x), 1e-6f), half.y / std::max(std::abs(dir.y), 1e-6f));
     vec2 at = mid + dir * std::max(t, 0.0f);
     // Not under a control at the bottom corners: slide up along the side.
@@ -139,6 +141,18 @@ void CameraFraming::Mark(RectWidget* marker, SceneObject* target) const {
         }
     marker->place_at_screen_point(at);
     marker->object().set_active(true);
+    if (arrow) {
+        const vec2 unit = glm::normalize(dir);
+        const float out = std::max(marker->size_delta.x, marker->size_delta.y) * 0.5f + reach * 0.4f;
+        arrow->anchored_position = unit * out;
+        if (auto* picture = arrow->get_component<Image>()) picture->angle = std::atan2(unit.y, unit.x);
+        // A word under the marker goes over it when the arrow points down: always inward of it.
+        if (SceneObject* word = marker->object().find("Label"))
+            if (auto* r = word->get_component<RectWidget>()) {
+                const float away = marker->size_delta.y * 0.5f + r->size_delta.y * 0.5f;
+                r->anchored_position = {0, unit.y < -0.3f ? away : -away};
+            }
+    }
 }
 
 float CameraFraming::Ease(float value, float want, float& rate, float top, float dt) const {
@@ -193,6 +207,6 @@ void CameraFraming::on_frame() {
     tpc->camera_height = Ease(tpc->camera_height, wantHeight, riseRate_, zoomSpeed * 0.5f, dt);
     if (aiming) tpc->camera_height = restHeight, riseRate_ = 0, framedHeight_ = restHeight;
 
-    Mark(guardMarker.get(), chaser.get());
-    Mark(goalMarker.get(), goal.get());
+    Mark(guardMarker.get(), guardArrow.get(), chaser.get());
+    Mark(goalMarker.get(), goalArrow.get(), goal.get());
 }

@@ -22,6 +22,11 @@ public:
     std::vector<plat::Ref<plat::RectWidget>> controls;
     plat::Ref<plat::RectWidget> guardMarker;
     plat::Ref<plat::RectWidget> goalMarker;
+    // Each marker's arrow, a child image (a picture pointing along +x, anchored at the marker's
+    // centre): turned toward what the marker points at and put on that side of it, so the marker
+    // reads as a pointer, not as a place. The marker keeps in by the arrow's length too.
+    plat::Ref<plat::RectWidget> guardArrow;
+    plat::Ref<plat::RectWidget> goalArrow;
     // What the player goes for while carrying nothing (butels, the gun, the shootable bottles, the
     // switch that wins), the nearest one still there; and where each butel is taken once carried.
     std::vector<plat::Ref<plat::SceneObject>> aims;
@@ -66,5 +71,5 @@ private:
     plat::Ref<plat::SceneObject> framed_;  // the guard the last frame framed, and from how far
     float framedWant_ = 0, framedHeight_ = 0;
     // Puts `marker` on the play area's edge toward `world`, or hides it when `world` is seen.
-    void Mark(plat::RectWidget* marker, plat::SceneObject* target) const;
+    void Mark(plat::RectWidget* marker, plat::RectWidget* arrow, plat::SceneObject* target) const;
 };

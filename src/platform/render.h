@@ -124,6 +124,7 @@ struct UiItem {
     glm::vec4 color{1, 1, 1, 1};
     float fill = 1.0f;          // horizontal fill of an image, 0..1
     std::string picture;        // a named built-in picture ("" = plain)
+    float angle = 0;            // radians, counter-clockwise: the picture turned about its centre
     std::string text;           // for text items
     float font_px = 24;
     int align = 1;              // 0 left, 1 centre, 2 right

@@ -25,14 +25,8 @@ void IntroManager::on_start() {
     step = step + 1;
 }
 
-plat::Sequence IntroManager::WaitTansaction() {
-    co_await plat::wait_seconds(2.4f);
-    SetActive(IntroText, true);
-}
-
 void IntroManager::Next() {
     plat::log_info("xx");
-    SetActive(IntroText, false);
     if (step >= 0 && size_t(step) + 1 < Cams.size()) {
         SetCamActive(size_t(step), false);
         for (auto& t : textField)
@@ -41,10 +35,13 @@ void IntroManager::Next() {
             textField[size_t(step)]->object().set_active(true);
         else
             plat::log_error("[IntroManager] " + object().path() + ": no text at " + std::to_string(step));
-        start_sequence(WaitTansaction(), "WaitTansaction");
+        // The next page's words are up at once, while the camera moves to what they name: a page
+        // left blank for the move read as the end of the tour.
+        SetActive(IntroText, true);
         step = step + 1;
         if (HidesInputsOnNext()) SetActive(CanvasInputs, false);
     } else {
+        SetActive(IntroText, false);
         BeforeEnd();
         SetCamActive(0, true);
         SetActive(CanvasInputs, true);

@@ -8,7 +8,6 @@
 
 #include "platform/camera/camera.h"
 #include "platform/object.h"
-#include "platform/sequence.h"
 #include "platform/ui/ui.h"
 
 class IntroManager : public plat::Component {
@@ -35,7 +34,6 @@ protected:
     virtual void AfterEnd();
 
 private:
-    plat::Sequence WaitTansaction();
     void SetCamActive(size_t index, bool active);
     static void SetActive(const plat::Ref<plat::SceneObject>& o, bool active);
 };

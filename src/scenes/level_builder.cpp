@@ -9,6 +9,7 @@
 #include "run/UiManager.h"
 #include "run/canvasmanager.h"
 #include "scenes/level_context.h"
+#include "scenes/level_kit.h"
 #include "scenes/MenuChanger.h"
 #include "shell/PlayerPrefHelper.h"
 

@@ -235,6 +235,13 @@ SceneObject* marker(SceneObject* parent, const std::string& name, vec4 colour, c
     return o;
 }
 
+// An edge marker's arrow, in its colour: the framing turns it toward what the marker points at.
+RectWidget* arrow(SceneObject* marker, vec4 colour) {
+    SceneObject* o = image(marker, "Arrow", kCenter, {0, 0}, {40, 40}, colour, "play");
+    o->get_component<Image>()->raycast_target = false;
+    return o->get_component<RectWidget>();
+}
+
 // The play area is the screen below the top bar; the framing keeps the guard coming for the player
 // in it (or marks its edge toward him) and marks the way to the current goal.
 void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
@@ -255,11 +262,14 @@ void build_framing(LevelContext& ctx, SceneObject* hint_panel) {
     SceneObject* face = image(guard_mark, "Mark", kCenter, {0, 0}, {76, 76}, {0.25f, 0.3f, 0.45f, 1}, "guard");
     face->get_component<Image>()->raycast_target = false;
     framing->guardMarker = guard_mark->get_component<RectWidget>();
+    framing->guardArrow = arrow(guard_mark, {0.86f, 0.88f, 0.92f, 0.95f});
     SceneObject* goal_mark = marker(ctx.gameplay, "GoalMarker", {0.35f, 1, 0.45f, 0.95f}, "star");
     // A star alone read as a prize: it says what it points to.
-    Text* goal_word = text(goal_mark, "Label", "Goal", kBottom, {0, -22}, {160, 44}, 34);
+    // (The framing keeps it on the side away from the arrow: inward.)
+    Text* goal_word = text(goal_mark, "Label", "Goal", kCenter, {0, -70}, {160, 44}, 34);
     goal_word->color = {0.35f, 1, 0.45f, 1};
     framing->goalMarker = goal_mark->get_component<RectWidget>();
+    framing->goalArrow = arrow(goal_mark, {0.35f, 1, 0.45f, 0.95f});
     for (SceneObject* a : ctx.aims) framing->aims.push_back(a);
     for (auto& [butel, to] : ctx.deliveries) framing->deliveries.push_back({butel, to});
 

@@ -41,18 +41,28 @@ void build_tour(LevelContext& ctx) {
     for (auto* cam : ctx.intro_cams) intro->Cams.push_back(cam);
     intro->CanvasInputs = ctx.gameplay;
     SceneObject* holder = group(canvas, "Intro");
-    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 200}, {1500, 340}, Style::panel);
+    // Room for three lines over the buttons.
+    SceneObject* intro_text = image(holder, "Text", kBottomLeft, {960, 230}, {1500, 400}, Style::panel);
     intro_text->get_component<RectWidget>()->anchor_min = {0.5f, 0};
     intro_text->get_component<RectWidget>()->anchor_max = {0.5f, 0};
-    intro_text->get_component<RectWidget>()->anchored_position = {0, 200};
+    intro_text->get_component<RectWidget>()->anchored_position = {0, 230};
     for (size_t k = 0; k < ctx.pages.size(); ++k) {
-        Text* t = text(intro_text, "View" + std::to_string(k + 1), "", kTop, {0, -90}, {1440, 150}, 48);
+        Text* t = text(intro_text, "View" + std::to_string(k + 1), "", kTop, {0, -118}, {1440, 210}, 48);
         auto* words = t->object().add_component<DeviceText>();
         words->target = t;
         words->words = ctx.pages[k].text;
         words->show();
         t->object().set_active(k == 0);
         intro->textField.push_back(t);
+        if (k + 1 == ctx.pages.size()) {
+            // Once before play, on the page the run starts from, on a tab over the panel's top
+            // edge: the win panel says the rest.
+            SceneObject* tab = image(&t->object(), "Stars", kTop, {0, 78}, {760, 64}, Style::panel);
+            tab->get_component<Image>()->raycast_target = false;
+            image(tab, "Star", kLeft, {44, 0}, {44, 44}, {1, 0.9f, 0.2f, 1}, "star")->get_component<Image>()->raycast_target =
+                false;
+            text(tab, "Text", kWinFast, kCenter, {24, 0}, {640, 56}, 34)->color = {1, 0.92f, 0.5f, 1};
+        }
     }
     intro_text->set_active(false);
     intro->IntroText = intro_text;
@@ -68,8 +78,16 @@ void build_tour(LevelContext& ctx) {
     auto begin = [run_ref, timer = Ref<Timer>(ctx.timer), watch = ctx.watch, n = map.level] {
         // Seen (or skipped) once, the tour gives way to the goal page on a retry.
         PlayerPrefHelper::SetTourSeen(n, true);
-        if (run_ref) run_ref->StartTimer();
-        if (timer) timer->set_enabled(true);
+        if (timer) {
+            // The Timer on screen starts its count from the next frame; the level run's count, which
+            // the stars go by, starts with it, so a reading on the clock is never a frame behind it.
+            timer->set_enabled(true);
+            if (run_ref) run_ref->call_after(0, [run_ref] {
+                if (run_ref) run_ref->StartTimer();
+            });
+        } else if (run_ref) {
+            run_ref->StartTimer();
+        }
         for (auto& e : watch)
             if (e) e->set_enabled(true);
     };

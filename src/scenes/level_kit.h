@@ -17,6 +17,9 @@ class BoxCollider;
 
 namespace scenes {
 
+// The tour's last page (or the goal page) says the stars once before play.
+inline constexpr const char* kWinFast = "Win fast for more stars.";
+
 // ---- Sizes and colours of the world
 inline constexpr float kWallHeight = 2.2f;     // low enough for the follow camera to see over
 inline constexpr float kCrateHeight = 1.0f;    // waist high: a shot from eye height clears it

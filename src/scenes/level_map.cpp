@@ -170,10 +170,20 @@ private:
         Where at{l.number, value_col};
         std::string name(key);
         int hint_number = 0;
+        HintLook hint_look = HintLook::switch_;
         if (key.substr(0, 4) == "hint") {
             auto w = words(key);
-            if (w.size() != 2 || w[0] != "hint" || w[1].size() != 1 || w[1][0] < '1' || w[1][0] > '9')
-                return fail(l.number, key_col, "expected 'hint N: TEXT_1 | TEXT_2' with N from 1 to 9");
+            if (w.size() < 2 || w.size() > 3 || w[0] != "hint" || w[1].size() != 1 || w[1][0] < '1' || w[1][0] > '9')
+                return fail(l.number, key_col, "expected 'hint N [LOOK]: TEXT_1 | TEXT_2' with N from 1 to 9");
+            if (w.size() == 3) {
+                bool found = false;
+                for (size_t k = 0; k < std::size(kHintLookNames); ++k)
+                    if (w[2] == kHintLookNames[k]) hint_look = HintLook(k), found = true;
+                if (!found)
+                    return fail(l.number, key_col,
+                                "hint " + std::string(w[1]) + ": unknown look " + quoted(w[2]) +
+                                    " (switch, radio, panel, gate or alarm)");
+            }
             hint_number = w[1][0] - '0';
             name = "hint " + std::string(1, w[1][0]);
         } else {
@@ -276,6 +286,7 @@ private:
             if (!known_words(at, name, t1) || !known_words(at, name, t2)) return false;
             HintItem h;
             h.number = hint_number;
+            h.look = hint_look;
             h.Text_1 = std::string(t1);
             h.Text_2 = std::string(t2);
             h.canInterct = !t1.empty();  // with no first text the object shows its second

@@ -40,8 +40,13 @@ struct TargetItem {
     Cell cell;
 };
 
+// What a hint object looks like in the level, so a radio never reads as a switch.
+enum class HintLook { switch_, radio, panel, gate, alarm };
+inline constexpr const char* kHintLookNames[] = {"switch", "radio", "panel", "gate", "alarm"};
+
 struct HintItem {
     int number = 0;  // the digit on the page, 1 to 9
+    HintLook look = HintLook::switch_;
     Cell cell;
     std::string Text_1;  // shown while canInterct
     std::string Text_2;  // shown otherwise

@@ -1,6 +1,8 @@
 // The level's panels over the play: the win panel with its stars and cash, the fail panel, and
 // the pause panel with the settings, shop and remove-ads panels it opens, each wired to the level's hubs. Only buttons
 // that leave the scene go through MenuChanger.
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -122,6 +124,28 @@ std::function<void(bool)> build_fail_cause(LevelContext& ctx, SceneObject* fail)
     };
 }
 
+// The win panel's star line as the clock on screen reads: it counts down, so each star count is
+// named by the time left. Stars go by the level run's seconds used, strictly under each limit, so
+// the line names the first reading that is sure to earn them. The run's count shows its seconds
+// rounded: reading X means at least X - 0.5 left. The event hub's Timer drops a whole second per
+// second used (the run's count starts with it). A limit the clock never gets under is any time left
+// (the level is lost at zero).
+std::string star_rule(const LevelMap& map) {
+    const bool timer = map.hub == Hub::GameManager;
+    const float clock = timer ? float(map.timer_seconds) : map.TotalAvailableTime;
+    auto reading = [&](int limit, bool first) -> std::string {
+        if (float(limit) >= clock) return "any time left";
+        const int left = timer ? int(clock) - limit + 1 : int(std::floor(clock - float(limit) + 0.5f)) + 1;
+        const std::string more = first ? " or more left" : "";
+        if (!timer) return std::to_string(left) + " s" + more;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d", left / 60, left % 60);
+        return std::string(buf) + more;
+    };
+    return "Stars: 3 with " + reading(map.TimeFor3star, true) + ", 2 with " + reading(map.TimeFor2star, false) +
+           ", 1 with " + reading(map.TimeFor1star, false) + ". More stars, more cash.";
+}
+
 // Win and fail, with the hubs' events that show them.
 void build_result_panels(LevelContext& ctx) {
     SceneObject* canvas = ctx.canvas;
@@ -131,12 +155,9 @@ void build_result_panels(LevelContext& ctx) {
     const int n = ctx.map.level;
     SceneObject* win = full_panel(canvas, "WinPanel", "Level complete!");
     build_stars(win, run);
-    // What the stars are for, between the title and the row, in this level's own seconds.
+    // What the stars are for, between the title and the row, in the terms of the clock on screen.
     const LevelMap& map = ctx.map;
-    text(win, "StarRule",
-         "Stars: win in under " + std::to_string(map.TimeFor3star) + " s for 3, " + std::to_string(map.TimeFor2star) +
-             " s for 2, " + std::to_string(map.TimeFor1star) + " s for 1.\nMore stars, more cash.",
-         kCenter, {0, 298}, {1400, 100}, 34)
+    text(win, "StarRule", star_rule(map), kCenter, {0, 298}, {1400, 100}, 34)
         ->color = {1, 0.92f, 0.5f, 1};
     run->LevelCompletecashText = text(win, "Cash", "", kCenter, {160, 20}, {300, 100}, 72);
     run->LevelCompletecashText->align = 0;

@@ -99,15 +99,76 @@ void build_exits(LevelContext& ctx) {
     }
 }
 
+// A hint object in a look of its own, its front (local -z) toward the camera's way into the level:
+// each thing that wins at Use reads as what its words call it, and a radio never as the switch.
+// A dead one (showing its second text) is unlit.
+void hint_look(SceneObject* o, HintLook look, bool live) {
+    const float glow = live ? 0.6f : 0.0f;
+    auto lit = [live](vec4 c) { return live ? c : vec4{0.5f, 0.5f, 0.5f, 1}; };
+    switch (look) {
+        case HintLook::switch_: {
+            SceneObject* sw = mesh(o, "Switch", MeshKind::cube, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f}, lit({1, 0.75f, 0.2f, 1}));
+            sw->get_component<MeshRenderer>()->material.emissive = live ? 0.5f : 0.0f;
+            break;
+        }
+        case HintLook::radio: {
+            // A field radio on a crate: an olive box with a round lit dial and a speaker on its
+            // front, and a tall aerial with a red tip.
+            mesh(o, "Stand", MeshKind::crate, {0, 0.4f, 0}, {0.8f, 0.8f, 0.8f}, kCrateColour);
+            mesh(o, "Radio", MeshKind::cube, {0, 1.05f, 0}, {0.9f, 0.5f, 0.45f}, {0.33f, 0.4f, 0.26f, 1});
+            SceneObject* dial = mesh(o, "Dial", MeshKind::cylinder, {-0.2f, 1.07f, -0.23f}, {0.32f, 0.03f, 0.32f},
+                                     lit({1, 0.85f, 0.45f, 1}), glow);
+            dial->transform.local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0));
+            mesh(o, "Speaker", MeshKind::cube, {0.2f, 1.05f, -0.23f}, {0.3f, 0.3f, 0.02f}, {0.12f, 0.13f, 0.12f, 1});
+            mesh(o, "Aerial", MeshKind::cylinder, {0.33f, 1.8f, 0.1f}, {0.07f, 1.0f, 0.07f}, {0.2f, 0.2f, 0.22f, 1});
+            mesh(o, "AerialTip", MeshKind::sphere, {0.33f, 2.32f, 0.1f}, {0.17f, 0.17f, 0.17f}, lit({1, 0.2f, 0.15f, 1}),
+                 glow);
+            break;
+        }
+        case HintLook::panel: {
+            // A control panel on its post: a grey cabinet with a screen and a row of buttons.
+            mesh(o, "Panel", MeshKind::cube, {0, 0.8f, 0}, {0.9f, 1.6f, 0.35f}, {0.55f, 0.58f, 0.62f, 1});
+            mesh(o, "Screen", MeshKind::cube, {0, 1.15f, -0.18f}, {0.6f, 0.4f, 0.02f}, lit({0.3f, 0.8f, 1, 1}), glow);
+            for (int k = 0; k < 3; ++k)
+                mesh(o, "Button" + std::to_string(k + 1), MeshKind::cube, {-0.2f + 0.2f * float(k), 0.75f, -0.19f},
+                     {0.12f, 0.12f, 0.04f}, lit({0.9f, 0.3f, 0.25f, 1}), glow);
+            break;
+        }
+        case HintLook::gate: {
+            // A barred gate: two posts, a top rail and bars between.
+            const vec4 iron{0.25f, 0.27f, 0.3f, 1};
+            mesh(o, "PostLeft", MeshKind::cube, {-0.85f, 1.0f, 0}, {0.18f, 2.0f, 0.18f}, iron);
+            mesh(o, "PostRight", MeshKind::cube, {0.85f, 1.0f, 0}, {0.18f, 2.0f, 0.18f}, iron);
+            mesh(o, "Rail", MeshKind::cube, {0, 1.9f, 0}, {1.8f, 0.14f, 0.14f}, iron);
+            for (int k = 0; k < 5; ++k)
+                mesh(o, "Bar" + std::to_string(k + 1), MeshKind::cylinder, {-0.56f + 0.28f * float(k), 0.95f, 0},
+                     {0.06f, 1.9f, 0.06f}, iron);
+            mesh(o, "Lock", MeshKind::cube, {0, 1.0f, -0.08f}, {0.22f, 0.22f, 0.08f}, lit({1, 0.75f, 0.2f, 1}), glow);
+            break;
+        }
+        case HintLook::alarm: {
+            // An alarm box on a post: a red case with a big round button and a light on top.
+            mesh(o, "Post", MeshKind::cube, {0, 0.5f, 0}, {0.2f, 1.0f, 0.2f}, {0.35f, 0.36f, 0.4f, 1});
+            mesh(o, "Alarm", MeshKind::cube, {0, 1.2f, 0}, {0.6f, 0.6f, 0.3f}, lit({0.85f, 0.15f, 0.12f, 1}));
+            SceneObject* press = mesh(o, "Press", MeshKind::cylinder, {0, 1.2f, -0.16f}, {0.3f, 0.05f, 0.3f},
+                                      lit({1, 0.9f, 0.8f, 1}), glow);
+            press->transform.local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0));
+            mesh(o, "Light", MeshKind::sphere, {0, 1.6f, 0}, {0.26f, 0.26f, 0.26f}, lit({1, 0.3f, 0.2f, 1}), glow);
+            break;
+        }
+    }
+}
+
 void build_switches(LevelContext& ctx) {
     const LevelMap& map = ctx.map;
     for (const HintItem& h : map.hints) {
         SceneObject* o = engine().create_object("Hint_" + std::to_string(h.number));
         o->transform.local_position = map.world(h.cell);
         volume(o, "Interactable", {kUseReach, 2.0f, kUseReach});
-        SceneObject* sw = mesh(o, "Switch", MeshKind::cube, {0, 0.7f, 0}, {0.6f, 1.4f, 0.6f},
-                               h.canInterct ? vec4{1, 0.75f, 0.2f, 1} : vec4{0.5f, 0.5f, 0.5f, 1});
-        sw->get_component<MeshRenderer>()->material.emissive = h.canInterct ? 0.5f : 0.0f;
+        // Turned as a whole: the Use volume keeps to the grid.
+        SceneObject* look = engine().create_object("Look", o);
+        look->transform.local_rotation = ctx.facing;
+        hint_look(look, h.look, h.canInterct);
         auto* hint = o->add_component<interact_script>();
         hint->Text_1 = h.Text_1;
         hint->Text_2 = h.Text_2;

@@ -55,6 +55,26 @@ protected:
                     << marker->object().name << " under " << c->object().name;
             }
     }
+    // Its arrow shows inside the play area too, on the side of the marker toward `target` on the
+    // screen, turned that way: the marker reads as a pointer.
+    void expect_arrow_toward(const CameraFraming& f, RectWidget* marker, SceneObject* target) {
+        SceneObject* arrow = marker->object().find("Arrow");
+        ASSERT_TRUE(arrow && arrow->active_in_hierarchy()) << marker->object().name << " has no arrow";
+        const Rect a = arrow->get_component<RectWidget>()->screen_rect(), area = f.playArea->screen_rect();
+        EXPECT_TRUE(a.min.x >= area.min.x - 0.5f && a.min.y >= area.min.y - 0.5f && a.max.x <= area.max.x + 0.5f &&
+                    a.max.y <= area.max.y + 0.5f)
+            << marker->object().name << "'s arrow leaves the play area";
+        const vec3 s = main_camera()->world_to_screen_point(target->position() + vec3(0, 0.8f, 0));
+        vec2 want = vec2(s.x, s.y) - area.center();
+        if (s.z <= 0) want = -want;
+        const vec2 side = a.center() - marker->screen_rect().center();
+        const float turn = arrow->get_component<Image>()->angle;
+        const vec2 facing{std::cos(turn), std::sin(turn)};
+        EXPECT_GT(glm::dot(glm::normalize(want), facing), std::cos(glm::radians(30.0f)))
+            << marker->object().name << " points " << glm::degrees(turn) << " degrees, " << target->name << " lies at "
+            << glm::degrees(std::atan2(want.y, want.x));
+        EXPECT_GT(glm::dot(glm::normalize(side), facing), 0.99f) << "the arrow stands on the side it points to";
+    }
     // The marks on the play screen (the edge pointers, the goal's with its word, each guard's state
     // over his head): no two that show overlap, so each stays readable.
     void expect_marks_apart() {
@@ -137,6 +157,7 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
             ASSERT_TRUE(framing->goalMarker->object().active_in_hierarchy())
                 << "goal " << framing->goal->name;
             expect_marker_in_play(*framing, framing->goalMarker.get());
+            expect_arrow_toward(*framing, framing->goalMarker.get(), framing->goal.get());
         }
         if (SceneObject* g = framing->chaser.get()) {
             chased += 5 / 60.0;
@@ -160,8 +181,10 @@ TEST_P(Framing, TheGuardComingAndTheGoalAreSeenOrMarked) {
                 const bool over_him = own && own->state != ChaseMark::State::none;
                 ASSERT_TRUE(framing->guardMarker->object().active_in_hierarchy() || over_him)
                     << g->name << " at (" << s.x << ", " << s.y << ") is neither in the play area nor marked";
-                if (framing->guardMarker->object().active_in_hierarchy())
+                if (framing->guardMarker->object().active_in_hierarchy()) {
                     expect_marker_in_play(*framing, framing->guardMarker.get());
+                    expect_arrow_toward(*framing, framing->guardMarker.get(), g);
+                }
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "levels/Enemy.h"
 #include "levels/Interactable.h"
 #include "levels/PlayerController.h"
+#include "levels/interact_script.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
@@ -25,6 +26,7 @@
 #include "run/HideCue.h"
 #include "run/Timer.h"
 #include "run/canvasmanager.h"
+#include "scenes/level_kit.h"
 #include "scenes/level_map.h"
 #include "shell/PlayerPrefHelper.h"
 
@@ -96,6 +98,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, OpeningPage,
                                          PageCase{14, "shoot every bottle"}, PageCase{15, "to its stand"}),
                          [](const testing::TestParamInfo<PageCase>& i) { return "Level" + std::to_string(i.param.level); });
 
+// ---- No blank pan between the tour's pages
+
+class TourPages : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+// A page left blank while the camera moves read as the tour's end: after each Next the next page's
+// words are on screen within half a second, in every level with a tour.
+TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
+    const int level = GetParam();
+    auto map = scenes::load_level_map(level);
+    ASSERT_TRUE(map);
+    if (map->intro == scenes::IntroKind::none || map->views.size() < 2) GTEST_SKIP() << "no second page";
+    load_level(level);
+    const Rect screen{{0, 0}, eng.input().screen_size() + vec2(1)};
+    for (size_t k = 2; k <= map->views.size(); ++k) {
+        SCOPED_TRACE("to page " + std::to_string(k));
+        const std::string page = "Canvas/Intro/Text/View" + std::to_string(k);
+        ASSERT_TRUE(run("seconds 1\npress Canvas/Intro/Text/Next"));
+        const double from = plat::time().clock;
+        for (int i = 0; i < 600 && !shown(page); ++i) ASSERT_TRUE(run("frames 1"));
+        ASSERT_TRUE(shown(page));
+        EXPECT_LE(plat::time().clock - from, 0.5);
+        EXPECT_EQ(eng.find(page)->get_component<Text>()->text, device_words(map->views[k - 1].text));
+        EXPECT_EQ(shown(page + "/Stars"), k == map->views.size()) << "the stars are said once, on the last page";
+        const Rect at = eng.find("Canvas/Intro/Text")->get_component<RectWidget>()->screen_rect();
+        EXPECT_TRUE(screen.contains(at.min) && screen.contains(at.max)) << "the page is on screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TourPages, testing::Range(1, 16),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
 // ---- A retry opens on the goal page, and the tour is a button away
 
 struct RetryCase {
@@ -137,6 +173,8 @@ TEST_P(RetryPage, OpensOnTheGoalPageWhoseCloseStartsTheRunAndTourShowsTheTourAga
     EXPECT_TRUE(shown("Canvas/Intro/Text/View1"));
     EXPECT_EQ(pages(), 1);
     EXPECT_EQ(eng.find("Canvas/Intro/Text/View1")->get_component<Text>()->text, device_words(map->goal().text));
+    ASSERT_TRUE(shown("Canvas/Intro/Text/View1/Stars/Text")) << "and once before play what the stars are for";
+    EXPECT_EQ(eng.find("Canvas/Intro/Text/View1/Stars/Text")->get_component<Text>()->text, scenes::kWinFast);
     EXPECT_EQ(shown("Canvas/Intro/Text/Tour"), map->tour_beyond_goal()) << "a Tour button where there is more to see";
     ASSERT_TRUE(run("seconds 10"));
     run_held(true);
@@ -245,11 +283,37 @@ INSTANTIATE_TEST_SUITE_P(
                                {"W A S D", "(Space)", "(E)"}}),
     [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.name); });
 
-// ---- The win panel says what its stars are for, and the stars keep to what it says
+// ---- The win panel says what its stars are for, as the clock on screen reads, and keeps to it
+
+// The reading the star line names for `stars` ("66 s", "00:51"), or "" for "any time left".
+std::string star_reading(const std::string& line, int stars) {
+    const std::string from = std::to_string(stars) + " with ";
+    size_t at = line.find(from);
+    if (at == std::string::npos) return "?";
+    at += from.size();
+    if (line.compare(at, 13, "any time left") == 0) return "";
+    const size_t end = line.find_first_of(",.", at);
+    std::string r = end == std::string::npos ? "?" : line.substr(at, end - at);
+    const size_t more = r.find(" or more left");
+    return more == std::string::npos ? r : r.substr(0, more);
+}
+
+// Whole seconds of a reading, "66 s" or "01:05".
+int reading_seconds(const std::string& r) {
+    int m = 0, s = 0;
+    if (std::sscanf(r.c_str(), "%d:%d", &m, &s) == 2) return m * 60 + s;
+    return std::sscanf(r.c_str(), "%d s", &s) == 1 ? s : -1;
+}
+
+int lit_stars() {
+    int lit = 0;
+    for (const auto& s : canvasmanager::Instance->Stars) lit += s && s->active_self();
+    return lit;
+}
 
 struct StarCase {
     int level;
-    int stars;  // won with the clock just inside this many stars' time on the line
+    int stars;  // won with the clock reading just what the line names for this many
 };
 
 class StarRule : public LevelPlay<StarCase> {
@@ -257,32 +321,126 @@ protected:
     void SetUp() override { open(1280, 720); }
 };
 
-TEST_P(StarRule, TheLineNamesEachStarsTimeAndAWinJustInsideItEarnsThatMany) {
+// The level run's count is the clock on screen: a win at the reading the line names lights that
+// many stars, and one a second later fewer.
+TEST_P(StarRule, AWinAtTheReadingTheLineNamesEarnsThatManyAndASecondLaterFewer) {
     const StarCase& c = GetParam();
-    start_level(c.level);
-    canvasmanager* run_ = canvasmanager::Instance.get();
-    ASSERT_TRUE(run_);
-    const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
-    int for3 = 0, for2 = 0, for1 = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "Stars: win in under %d s for 3, %d s for 2, %d s for 1.", &for3, &for2, &for1), 3)
-        << line;
-    EXPECT_NE(line.find("cash"), std::string::npos) << "what they pay";
-    const int limit = c.stars == 3 ? for3 : c.stars == 2 ? for2 : for1;
-    // The clock, as if the player took a second less than the line's time.
-    run_->TotalAvailableTime = run_->timeAtStart() - float(limit - 1);
-    run_->Winmethod();
-    ASSERT_TRUE(run("seconds 2"));
-    close_ad();
-    ASSERT_TRUE(shown("Canvas/WinPanel/StarRule"));
-    int lit = 0;
-    for (const auto& s : run_->Stars) lit += s && s->active_self();
-    EXPECT_EQ(lit, c.stars) << line;
+    for (int late = 0; late <= 1; ++late) {
+        SCOPED_TRACE(late ? "a second later" : "at the reading");
+        start_level(c.level);
+        canvasmanager* run_ = canvasmanager::Instance.get();
+        ASSERT_TRUE(run_);
+        const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
+        EXPECT_EQ(line.find("under"), std::string::npos) << "in the clock's terms, not seconds used: " << line;
+        EXPECT_NE(line.find(" left"), std::string::npos) << line;
+        EXPECT_NE(line.find("cash"), std::string::npos) << "what they pay";
+        const std::string r = star_reading(line, c.stars);
+        ASSERT_NE(r, "?") << line;
+        if (r.empty() && late) break;  // any time left: there is no later
+        const int left = r.empty() ? 1 : reading_seconds(r) - late;
+        ASSERT_GT(left, 0) << line;
+        run_->TotalAvailableTime = float(left);
+        ASSERT_TRUE(run("frames 1"));
+        EXPECT_EQ(run_->levelTimerText->text, std::to_string(left)) << "the clock reads it";
+        run_->Winmethod();
+        ASSERT_TRUE(run("seconds 2"));
+        close_ad();
+        ASSERT_TRUE(shown("Canvas/WinPanel/StarRule"));
+        EXPECT_EQ(lit_stars(), c.stars - late) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, StarRule,
-                         testing::Values(StarCase{1, 3}, StarCase{1, 2}, StarCase{1, 1}, StarCase{9, 2}),
+                         testing::Values(StarCase{1, 3}, StarCase{1, 2}, StarCase{1, 1}, StarCase{3, 2}),
                          [](const testing::TestParamInfo<StarCase>& i) {
                              return "Level" + std::to_string(i.param.level) + "Stars" + std::to_string(i.param.stars);
+                         });
+
+// Where the event hub's Timer is the clock (mm:ss), it and the level run's count both start when the
+// tour closes: played out on the real clocks, every frame whose Timer reads at least what the line
+// names for a count of stars is inside that count's limit, and a win there lights them.
+class TimerStarRule : public LevelPlay<int> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(TimerStarRule, EveryFrameAtTheNamedReadingIsInsideItsLimitAndAWinThereEarnsIt) {
+    const int level = GetParam();
+    auto map = scenes::load_level_map(level);
+    ASSERT_TRUE(map);
+    start_level(level);
+    close_ad();
+    canvasmanager* run_ = canvasmanager::Instance.get();
+    ASSERT_TRUE(run_ && Timer::instance);
+    const std::string line = eng.find("Canvas/WinPanel/StarRule")->get_component<Text>()->text;
+    const int limits[4] = {0, map->TimeFor1star, map->TimeFor2star, map->TimeFor3star};
+    int at[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k) {
+        const std::string r = star_reading(line, k);
+        ASSERT_NE(r, "?") << line;
+        ASSERT_TRUE(r.empty() || r.find(':') != std::string::npos) << "as the Timer reads: " << line;
+        at[k] = r.empty() ? 1 : reading_seconds(r);
+    }
+    // Played out, each frame: a reading at or above what the line names is inside that limit.
+    for (int i = 0; i < 20000 && Timer::instance->timeInSeconds >= at[1] && !shown("Canvas/FailPanel"); ++i) {
+        const float used = run_->timeAtStart() - run_->TotalAvailableTime;
+        for (int k = 1; k <= 3; ++k)
+            if (Timer::instance->timeInSeconds >= at[k]) {
+                ASSERT_LT(used, float(limits[k])) << "reads " << Timer::instance->timeInSeconds << " s, " << k
+                                                  << " stars named: " << line;
+            }
+        ASSERT_TRUE(run("frames 1"));
+    }
+    // Again, won at the first frame that reads the 3-star time.
+    start_level(level);
+    close_ad();
+    run_ = canvasmanager::Instance.get();
+    for (int i = 0; i < 20000 && Timer::instance->timeInSeconds > at[3]; ++i) ASSERT_TRUE(run("frames 1"));
+    ASSERT_EQ(Timer::instance->timeInSeconds, at[3]);
+    run_->Winmethod();
+    ASSERT_TRUE(run("seconds 2"));
+    close_ad();
+    EXPECT_EQ(lit_stars(), 3) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TimerStarRule, testing::Values(4, 5),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// ---- What wins at Use looks like what its words call it, and the words say it wins
+
+struct LookCase {
+    int level;
+    const char* item;
+    const char* part;  // the part that makes its look (a radio's aerial, a switch's post)
+};
+
+class HintLooks : public LevelPlay<LookCase> {
+protected:
+    void SetUp() override { open(1280, 720); }
+};
+
+TEST_P(HintLooks, EachHasItsOwnLookAndItsWordsSayUseWins) {
+    const LookCase& c = GetParam();
+    load_level(c.level);
+    SceneObject* look = eng.find(std::string(c.item) + "/Look");
+    ASSERT_TRUE(look);
+    EXPECT_TRUE(look->find(c.part)) << c.item << " has no " << c.part;
+    static const char* const kLooks[] = {"Switch", "Radio", "Panel", "PostLeft", "Alarm"};
+    int looks = 0;
+    for (const char* l : kLooks) looks += look->find(l) != nullptr;
+    EXPECT_EQ(looks, 1) << "one look, not a switch under a radio";
+    auto* hint = eng.find(c.item)->get_component<interact_script>();
+    ASSERT_TRUE(hint);
+    const std::string words = hint->canInterct ? hint->Text_1 : hint->Text_2;
+    EXPECT_NE(words.find("win"), std::string::npos) << "Use on it wins at once, and it says so: " << words;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintLooks,
+                         testing::Values(LookCase{3, "Hint_1", "Switch"}, LookCase{5, "Hint_1", "Aerial"},
+                                         LookCase{10, "Hint_1", "Screen"}, LookCase{12, "Hint_1", "Switch"},
+                                         LookCase{12, "Hint_2", "Bar1"}, LookCase{15, "Hint_1", "Light"}),
+                         [](const testing::TestParamInfo<LookCase>& i) {
+                             return "Level" + std::to_string(i.param.level) + "_" + i.param.item;
                          });
 
 // ---- Use from a step away, on every side

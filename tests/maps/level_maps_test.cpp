@@ -244,7 +244,7 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
         "fade: 0.75\n"
         "players: 5\n"
         "theme:  museum \n"
-        "hint 2: First text | Second: text\n"
+        "hint 2  radio : First text | Second: text\n"
         "hint 3: | Only the second\n"
         "map:\n"
         "########\n"
@@ -289,7 +289,9 @@ TEST(LevelMapParser, ReadsTheHeaderItemsAndLinks) {
     EXPECT_EQ(m->hints[0].number, 3);
     EXPECT_EQ(m->hints[0].Text_2, "Only the second");
     EXPECT_FALSE(m->hints[0].canInterct);
+    EXPECT_EQ(m->hints[0].look, HintLook::switch_) << "the look left out";
     EXPECT_EQ(m->hints[1].number, 2);
+    EXPECT_EQ(m->hints[1].look, HintLook::radio);
     EXPECT_EQ(m->hints[1].Text_1, "First text");
     EXPECT_EQ(m->hints[1].Text_2, "Second: text");
     EXPECT_TRUE(m->hints[1].canInterct);
@@ -450,7 +452,9 @@ TEST(LevelMapParser, BadInputIsReportedWithItsPlace) {
         {doc({{"fade", "soon"}}), "t.map:8:7: fade: expected none or a number of seconds above 0, at most 60, found 'soon'"},
         {doc({{"players", "0"}}), "t.map:9:10: players: expected a whole number 1 to 8, found '0'"},
         {doc({}, "#####\n#@aA#\n#####\n", "hint 0: x\n"),
-         "t.map:10:1: expected 'hint N: TEXT_1 | TEXT_2' with N from 1 to 9"},
+         "t.map:10:1: expected 'hint N [LOOK]: TEXT_1 | TEXT_2' with N from 1 to 9"},
+        {doc({}, "#####\n#@aA#\n#####\n", "hint 1 telly: x\n"),
+         "t.map:10:1: hint 1: unknown look 'telly' (switch, radio, panel, gate or alarm)"},
         {doc({}, "#####\n#@aA#\n#####\n", "hint 1: |\n"),
          "t.map:10:9: hint 1: expected TEXT_1 | TEXT_2 (either may be left out), found '|'"},
         {doc({}, "#####\n#@aA#\n#####\n", "view: a Here.\n"),

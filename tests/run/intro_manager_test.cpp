@@ -105,33 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TourCase{3, "S", 0, 1, true, {0, 1, 2}, 0},
                       TourCase{3, "NS", 0, 2, true, {1}, 0}));
 
-// The first page is up with the tour; each later one 2.4 s after its switch, and a wait still
-// pending when the tour is skipped brings its text back all the same.
-TEST_F(IntroTest, FirstTextAtOnceLaterOnes2Point4SecondsAfterTheirSwitchAndAPendingWaitOutlivesASkip) {
-    IntroManager* intro = tour(3);  // set up at clock 0.25
+// Each page is up with its switch, while the camera still moves; the end and a skip take the panel
+// away for good, however soon they follow a page.
+TEST_F(IntroTest, EveryPageIsUpWithItsSwitchAndTheEndOrASkipTakesThePanelAwayForGood) {
+    IntroManager* intro = tour(4);
     EXPECT_TRUE(text_panel->active_self());
-    step(10, dt);  // clock 2.75
-
-    intro->Next();  // at clock 2.75: due at 5.15
-    EXPECT_FALSE(text_panel->active_self());
-    step(9, dt);
-    EXPECT_FALSE(text_panel->active_self());
+    intro->Next();
+    EXPECT_TRUE(text_panel->active_self()) << "no blank page while the camera moves";
+    EXPECT_EQ(shown_texts(), std::vector<int>{1});
+    intro->Next();
+    EXPECT_TRUE(text_panel->active_self());
+    EXPECT_EQ(shown_texts(), std::vector<int>{2});
     intro->Skip_button();
+    step(20, dt);
+    EXPECT_FALSE(text_panel->active_self()) << "nothing of the tour comes back over play";
+
+    IntroManager* again = tour(3);
+    again->Next();
+    again->Next();  // the end, a moment after a page
+    step(20, dt);
     EXPECT_FALSE(text_panel->active_self());
-    step(1, dt);  // clock 5.25
-    EXPECT_TRUE(text_panel->active_self());
     EXPECT_TRUE(logged("xx"));
     EXPECT_TRUE(logged("skiped"));
 }
 
-TEST_F(IntroTest, FrozenGameHoldsTheTextAndMissingPiecesAreReported) {
+TEST_F(IntroTest, MissingPiecesAreReported) {
     IntroManager* intro = tour(4);
-    intro->Next();  // the second page waits for its camera's move
-    eng.set_time_scale(0);
-    step(40, dt);
-    EXPECT_FALSE(text_panel->active_self());
-
-    eng.set_time_scale(1);
+    intro->Next();
     intro->textField.resize(2);  // no text for the third view
     intro->Next();
     EXPECT_TRUE(logged("[IntroManager] Intro: no text at 2"));

@@ -659,7 +659,8 @@ void GlRenderer::build_ui(const std::vector<UiItem>& items) {
         if (item.kind == UiKind::rect) {
             if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
             float fill_x = item.min.x + std::clamp(item.fill, 0.0f, 1.0f) * (item.max.x - item.min.x);
-            ui_.push_back({vec4(item.min, item.max), vec4(0.0f), item.color,
+            // A picture has no texture coordinates: both ends carry its turn, so it reads the same everywhere.
+            ui_.push_back({vec4(item.min, item.max), vec4(item.angle, 0.0f, item.angle, 0.0f), item.color,
                            vec4(0.0f, item.corner_px, fill_x, float(picture_id(item.picture)))});
         } else {
             glyphs_.clear();

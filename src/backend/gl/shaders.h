@@ -596,7 +596,7 @@ void main() {
             float s = max(min(half_size.x, half_size.y), 1.0);
             vec3 shade;
             g_px = 1.0 / s;
-            float d = picture(id, p / s, shade) * s;
+            float d = picture(id, turn(p / s, -v_uv.x), shade) * s;
             a = clamp(0.5 - d, 0.0, 1.0);
             c.rgb *= shade;
         }

@@ -262,6 +262,7 @@ void UiSystem::collect(RenderList& out) {
         if (auto* img = dynamic_cast<Image*>(g)) {
             item.kind = UiKind::rect;
             item.picture = img->picture;
+            item.angle = img->angle;
             item.fill = img->filled ? img->fill_amount() : 1.0f;
             item.corner_px = img->corner_px * s;
         } else if (auto* txt = dynamic_cast<Text*>(g)) {

@@ -86,6 +86,7 @@ public:
 class Image : public Graphic {
 public:
     std::string picture;   // a named built-in picture, "" for a plain rect
+    float angle = 0;       // radians, counter-clockwise: a picture turned about its centre
     float corner_px = 0;
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float f);  // kept in 0..1
