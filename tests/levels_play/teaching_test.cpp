@@ -111,7 +111,6 @@ TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
     const int level = GetParam();
     auto map = scenes::load_level_map(level);
     ASSERT_TRUE(map);
-    if (map->intro == scenes::IntroKind::none || map->views.size() < 2) GTEST_SKIP() << "no second page";
     load_level(level);
     const Rect screen{{0, 0}, eng.input().screen_size() + vec2(1)};
     for (size_t k = 2; k <= map->views.size(); ++k) {
@@ -129,7 +128,16 @@ TEST_P(TourPages, EachNextShowsTheNextPagesWordsWithinHalfASecond) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TourPages, testing::Range(1, 16),
+// The levels whose tour has a second page: the only ones with a Next that leads to another page.
+std::vector<int> levels_with_a_second_page() {
+    std::vector<int> out;
+    for (int level = 1; level <= 15; ++level)
+        if (auto map = scenes::load_level_map(level); map && map->intro != scenes::IntroKind::none && map->views.size() >= 2)
+            out.push_back(level);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TourPages, testing::ValuesIn(levels_with_a_second_page()),
                          [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 // ---- A retry opens on the goal page, and the tour is a button away
