@@ -152,13 +152,13 @@ struct Person {
         double at = now + reaction + std::uniform_real_distribution<double>(0.0, 0.08)(rng);
         return last_at = std::max(at, last_at);  // in the order decided
     }
-    // The stick as a thumb holds it: a slow drift and a tremble off the wanted direction, never
-    // quite at full tilt.
+    // The stick as a thumb holds it: a slow drift and a tremble off the wanted direction, pushed
+    // not quite to the half of its range where it reads full.
     vec2 thumb(vec2 v) {
         if (v == vec2(0, 0)) return v;
         drift = std::clamp(drift + std::normal_distribution<float>(0, 1.5f)(rng), -15.0f, 15.0f);
         float a = glm::radians(drift + std::normal_distribution<float>(0, 4.0f)(rng));
-        float tilt = std::uniform_real_distribution<float>(0.8f, 1.0f)(rng);
+        float tilt = std::uniform_real_distribution<float>(0.4f, 0.5f)(rng);
         return vec2(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)) * tilt;
     }
     double seconds(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
