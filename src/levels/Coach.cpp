@@ -85,7 +85,13 @@ std::string Coach::Decide() {
 
 void Coach::on_frame() {
     if (!player) return;
-    line = Decide();
+    std::string next = Decide();
+    // Out in the open the two calls follow the gap, which wavers as he turns corners: each stands
+    // a moment before the other may take its place, so the line never flickers between them.
+    const bool open_call = (next == kHide || next == kRunOn) && (line == kHide || line == kRunOn);
+    if (open_call && next != line && said_ < minSay) next = line;
+    said_ = next == line ? said_ + plat::time().delta : 0;
+    line = next;
     GuidelineUi* hint = GuidelineUi::instance_.get();
     if (!hint) return;
     if (player->interactable) {  // Use's hint has the line

@@ -36,6 +36,7 @@ public:
     plat::Ref<PlayerController> player;
     std::vector<plat::Ref<Enemy>> guards;
     float afterBox = 3.0f;  // seconds of game time kRunOn holds after the box, whatever he does
+    float minSay = 1.5f;    // seconds either call in the open stands before the other replaces it
 
     // ---- Run time (read by tests)
     std::string line;  // what it says now, "" for nothing
@@ -54,5 +55,6 @@ private:
     std::vector<Watch> watch_;
     bool wasHidden_ = false;
     float outFor_ = 0;    // seconds since the player left the box, while kRunOn holds
+    float said_ = 0;      // seconds `line` has been said
     bool speaking_ = false;  // the hint line shows `line`
 };

@@ -39,8 +39,9 @@ public:
     float aimPitch = 0.0f;  // degrees the view tilts down on entering aim mode: level with the horizon
     // The aim camera's place from the orbit centre, in the view's axes: right, up, forward. Down at
     // a bottle's height on its stand, so the bottles ahead sit on the cross-hair's row, above the
-    // controls in the bottom corners, and a level view meets them.
-    plat::vec3 shoulder{0.7f, -0.85f, -3.0f};
+    // controls in the bottom corners, and a level view meets them; far enough right that the
+    // head stands clear of the cross-hair.
+    plat::vec3 shoulder{1.1f, -0.85f, -3.0f};
     // Degrees a drag turns the aim per density-independent pixel at the look-speed slider's rest
     // value (the slider scales it as it scales every look): a bottle 20° off centre comes under
     // the cross-hair in a drag of 250 dp, under a thumb's length, and the view slides at about

@@ -784,6 +784,38 @@ TEST_F(InTheOpen, AStickHeldHalfWayOutwalksAChasingGuard) {
     EXPECT_EQ(says(), Coach::kRunOn);
 }
 
+// Walking on and standing by turns, a few frames each, as a thumb does at a corner: the two calls in
+// the open follow the gap, but neither gives way to the other before it has stood a moment.
+TEST_F(InTheOpen, TheCallsInTheOpenNeverFlicker) {
+    start_level(1);
+    SceneObject* player = eng.find("Player");
+    SceneObject* guard = eng.find("Guard1");
+    player->set_position({guard->position().x + 6, player->position().y, guard->position().z + 2});
+    ASSERT_TRUE(run("frames 2"));
+    const vec2 away = xz(guard->position()) + vec2(30, 2);
+    std::string last = says();
+    double changed_at = plat::time().clock, shortest = 1e9;
+    int changes = 0;
+    for (int i = 0; i < 360; ++i) {
+        if ((i / 20) % 2 == 0) {
+            ASSERT_TRUE(steer_to(away, 1.0f)) << "caught " << i / 60.0 << " s in";
+        } else {
+            ASSERT_TRUE(run("stick 0 0\nframes 1"));
+        }
+        const std::string now = says();
+        const bool calls = (now == Coach::kRunOn || now == device_words(Coach::kHide)) &&
+                           (last == Coach::kRunOn || last == device_words(Coach::kHide));
+        if (now != last && calls) {
+            shortest = std::min(shortest, plat::time().clock - changed_at);
+            ++changes;
+        }
+        if (now != last) changed_at = plat::time().clock;
+        last = now;
+    }
+    EXPECT_GT(changes, 0) << "the walk and the stops turn the calls over";
+    EXPECT_GE(shortest, 1.5 - 1e-3) << "seconds between two of " << changes << " changes between the calls";
+}
+
 // ---- Level 2's ways into the middle room: the box gets by a guard frozen in one
 
 using Level2Gap = WalkPlay<int>;
