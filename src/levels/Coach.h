@@ -22,8 +22,8 @@ public:
     static constexpr const char* kFrozenFar = "Hidden: the guards are frozen.";
     static constexpr const char* kRunOn = "Walk on: he is slower in the open.";
     // Centre to centre, with the player behind the frozen guard: from here one who comes out and
-    // walks on gets away (nearer, he is caught before he gets going).
-    static constexpr float clearOfGuard = 1.8f;
+    // walks on gets away, even from two at once (nearer, he is caught before he gets going).
+    static constexpr float clearOfGuard = 3.0f;
     // A frozen guard further than this is no matter for the way on: the box need not creep by him.
     static constexpr float nearGuard = 8.0f;
     // A guard closes in while the gap shrinks faster than this (units/s, smoothed); he stops

@@ -724,7 +724,7 @@ TEST_P(OutOfTheBox, GetsAwayOnlyFromFarEnoughPastHim) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true}, OutCase{1.5f, false}),
+INSTANTIATE_TEST_SUITE_P(Level1, OutOfTheBox, testing::Values(OutCase{0.5f, true}, OutCase{2.8f, false}),
                          [](const testing::TestParamInfo<OutCase>& i) {
                              return i.param.caught ? std::string("BesideHimIsCaught") : std::string("PastHimGetsAway");
                          });
