@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
 
@@ -28,6 +29,13 @@ protected:
         eng.build(fn);
     }
     bool logged(const std::string& text) const { return plat::log().count(text) > 0; }
+    // The scene's main camera, as `main_camera()` finds it: tagged "MainCamera", with a Camera.
+    plat::SceneObject* main_camera_object(const std::string& name = "Main Camera") {
+        plat::SceneObject* cam = eng.create_object(name);
+        cam->tag = "MainCamera";
+        cam->add_component<plat::Camera>();
+        return cam;
+    }
 
     plat::Engine eng;
 };

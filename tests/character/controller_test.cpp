@@ -27,9 +27,8 @@ protected:
             SceneObject* floor = eng.create_object("Floor");
             floor->set_position({0, -0.5f, 0});
             floor->add_component<BoxCollider>()->size = {2 * floor_half, 1, 2 * floor_half};
-            SceneObject* cam = eng.create_object("Main Camera");
-            cam->tag = "MainCamera";
-            camera = cam->add_component<Camera>();
+            SceneObject* cam = main_camera_object();
+            camera = cam->get_component<Camera>();
             player = eng.create_object("Player");
             player->set_position(start);
             capsule = player->add_component<CharacterController>();

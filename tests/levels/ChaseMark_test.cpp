@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         eng.input().set_screen_size(1920, 1080);
         scene([&] {
-            SceneObject* cam = eng.create_object("Main Camera");
-            cam->tag = "MainCamera";
-            cam->add_component<Camera>();  // at the origin, looking along +z
+            main_camera_object();  // at the origin, looking along +z
             SceneObject* g = eng.create_object("Guard");
             g->set_position({0, -2.4f, 10});  // his head at the middle of the screen
             guard = g->add_component<Animator>();

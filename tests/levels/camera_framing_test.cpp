@@ -19,9 +19,7 @@ protected:
     void SetUp() override {
         eng.input().set_screen_size(1920, 1080);
         scene([&] {
-            SceneObject* cam = eng.create_object("Main Camera");
-            cam->tag = "MainCamera";
-            cam->add_component<Camera>();
+            main_camera_object();
             SceneObject* p = eng.create_object("Player");
             tpc = p->add_component<ThirdPersonController>();
             tpc->camera_distance = 9;

@@ -13,9 +13,7 @@ class MenuCinemaTest : public MenusTest {
 protected:
     MenuCinemaTest() {
         scene([&] {
-            SceneObject* cam = engine().create_object("Main Camera");
-            cam->tag = "MainCamera";
-            cam->add_component<Camera>();
+            SceneObject* cam = main_camera_object();
             brain = cam->add_component<CameraBrain>();
             cinema = engine().create_object("Cinema")->add_component<Menu_Cinema>();
             for (int i = 0; i < 2; ++i) {

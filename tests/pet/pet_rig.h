@@ -36,9 +36,7 @@ protected:
     void build(Options o) {
         using namespace plat;
         scene([&] {
-            SceneObject* cam = engine().create_object("Camera");
-            cam->tag = "MainCamera";
-            cam->add_component<Camera>();
+            SceneObject* cam = main_camera_object("Camera");
             camera = cam->add_component<CameraController>();
             SceneObject* markers[4];
             const char* names[4] = {"OfficeCam", "KitchenCam", "ShowerCam", "BedroomCam"};
